@@ -1,0 +1,3 @@
+target_sources(kodavci_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/language.h ${CMAKE_CURRENT_LIST_DIR}/language.cpp
+)

@@ -1,0 +1,53 @@
+// Codes, scores and the typing rule shared by every code-entry box.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kodavci {
+
+// Four digit values 0..9, position 1 at index 0 (the left).
+struct TCode {
+    std::array<std::uint8_t, 4> d{};
+    friend bool operator==(const TCode &, const TCode &) = default;
+};
+
+struct TScore {
+    std::uint8_t plus = 0;
+    std::uint8_t minus = 0;
+    friend bool operator==(const TScore &, const TScore &) = default;
+};
+
+// Positions are judged on their own: a guess digit out of place counts once for
+// every position it takes, whether or not another position already matched it.
+TScore scoreGuess(const TCode &guess, const TCode &secret);
+
+// Character i gives digit i; anything that is not a digit, or is missing, gives 0.
+TCode codeFromText(std::string_view text);
+std::string codeToText(const TCode &code);
+
+// Numeric value of the code read as a four-digit number (1023 .. 9876 for admissible codes).
+int codeValue(const TCode &code);
+TCode codeFromValue(int value);
+
+// Four different digits and no leading 0.
+bool isAdmissible(const TCode &code);
+
+constexpr char16_t kBackspace = 8;
+
+struct KeyFilterResult {
+    bool accepted = false;   // the key reaches the box
+    bool clearBox = false;   // the box is emptied before the key acts
+};
+
+// The key-press rule of the guess and secret boxes. `text` is the box's text
+// before the key. Refused keys vanish silently.
+KeyFilterResult filterCodeKey(std::u16string_view text, char16_t key);
+
+// One line of a board: the last digit of the guess number once it reaches 10,
+// five spaces, the four digits, six spaces, plus, three spaces, minus.
+std::string boardLine(std::uint8_t number, const TCode &code, std::uint8_t plus, std::uint8_t minus);
+
+} // namespace kodavci
