@@ -1,0 +1,70 @@
+#include "app/prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace kodavci {
+
+QString applicationTitle()
+{
+    return QStringLiteral("Kodavci v1.10");
+}
+
+QWidget *DialogPrompts::parentWidget() const
+{
+    if (m_parent)
+        return m_parent;
+    return QApplication::activeWindow();
+}
+
+static void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &text)
+{
+    QMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void DialogPrompts::message(const QString &text)
+{
+    showBox(parentWidget(), QMessageBox::NoIcon, text);
+}
+
+void DialogPrompts::error(const QString &text)
+{
+    showBox(parentWidget(), QMessageBox::Critical, text);
+}
+
+bool DialogPrompts::confirm(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, applicationTitle(), text,
+                    QMessageBox::Yes | QMessageBox::No, parentWidget());
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> DialogPrompts::askText(const QString &caption, const QString &prompt,
+                                              const QString &initial)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parentWidget(), caption, prompt, QLineEdit::Normal,
+                                               initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString DialogPrompts::askSaveFileName()
+{
+    return QFileDialog::getSaveFileName(parentWidget(), QString(), QString(), QString(), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+std::optional<TScore> DialogPrompts::askScore(const TCode &)
+{
+    return std::nullopt;
+}
+
+} // namespace kodavci
