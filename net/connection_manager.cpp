@@ -1,0 +1,154 @@
+#include "net/connection_manager.h"
+
+#include "app/prompts.h"
+#include "net/peer_link.h"
+
+namespace kodavci {
+
+ConnectionManager::ConnectionManager(PeerLink &link, Prompts &prompts, NetworkView &view,
+                                     QObject *parent)
+    : QObject(parent), m_link(link), m_prompts(prompts), m_view(view),
+      m_localAddresses(&PeerLink::localAddresses)
+{
+    connect(&m_link, &PeerLink::serverPeerConnected, this, &ConnectionManager::ServerSocketClientConnect);
+    connect(&m_link, &PeerLink::serverPeerDisconnected, this, &ConnectionManager::ServerSocketClientDisconnect);
+    connect(&m_link, &PeerLink::clientConnected, this, &ConnectionManager::ClientSocketConnect);
+    connect(&m_link, &PeerLink::clientDisconnected, this, &ConnectionManager::ClientSocketDisconnect);
+    connect(&m_link, &PeerLink::socketError, this, &ConnectionManager::socketError);
+    connect(&m_link, &PeerLink::listenFailed, this, &ConnectionManager::listenFailed);
+    connect(&m_link, &PeerLink::messageReceived, this, &ConnectionManager::messageReceived);
+}
+
+bool ConnectionManager::isServer() const
+{
+    return m_link.isServer();
+}
+
+void ConnectionManager::setLocalAddressSource(std::function<QStringList()> source)
+{
+    m_localAddresses = std::move(source);
+}
+
+QString ConnectionManager::joinAddresses(const QStringList &addresses)
+{
+    QString text;
+    for (const QString &a : addresses)
+        text += a + QStringLiteral("\r\n");
+    return text;
+}
+
+QString ConnectionManager::listeningText() const
+{
+    return tr("Listening Mode On. Your Ip Address is: ") + joinAddresses(m_localAddresses());
+}
+
+void ConnectionManager::setListenMark(bool checked)
+{
+    m_listenChecked = checked;
+    m_view.setListenChecked(checked);
+}
+
+void ConnectionManager::FileListenItemClick()
+{
+    setListenMark(!m_listenChecked);
+    applyListenMark();
+}
+
+void ConnectionManager::applyListenMark()
+{
+    if (m_listenChecked) {
+        m_link.closeClient();
+        // A failure is shown by listenFailed; the mark stays and so does the status.
+        if (m_link.startListening())
+            m_view.setStatusText(listeningText());
+    } else {
+        m_link.stopListening();
+        m_view.setStatusText(QString());
+    }
+}
+
+void ConnectionManager::FileConnectItemClick()
+{
+    if (m_link.clientOpen())
+        m_link.closeClient();
+    const std::optional<QString> answer =
+        m_prompts.askText(tr("Computer to connect to"), tr("IP Address:"), m_hostAddress);
+    if (!answer)
+        return;
+    m_hostAddress = *answer;
+    const QString host = m_hostAddress.trimmed();
+    if (host.isEmpty())
+        return;
+    m_link.connectToHost(host);
+}
+
+void ConnectionManager::FileDisconnectItemClick()
+{
+    m_link.closeClient();
+    FileListenItemClick();
+}
+
+void ConnectionManager::MyIpAddress1Click()
+{
+    m_prompts.message(tr("Your IP address is : ") + joinAddresses(m_localAddresses()));
+}
+
+void ConnectionManager::startInternetMatch()
+{
+    m_link.closeClient();
+    if (!m_listenChecked) {
+        FileListenItemClick();
+    } else {
+        m_link.dropServerPeer();
+        if (!m_link.isListening())
+            m_link.startListening();
+    }
+    m_view.setStatusText(
+        QStringLiteral("Listening Mode On. To connect a server please select \"Connect\"."));
+}
+
+void ConnectionManager::sendToPeer(const QString &text)
+{
+    m_link.sendToPeer(text);
+}
+
+void ConnectionManager::shutdown()
+{
+    m_link.shutdown();
+}
+
+void ConnectionManager::ServerSocketClientConnect(const QString &address)
+{
+    m_view.setStatusText(tr("Connected: ") + address);
+    emit peerEstablished();
+}
+
+void ConnectionManager::ServerSocketClientDisconnect()
+{
+    m_link.stopListening();
+    applyListenMark();
+    m_view.setStatusText(tr("Disconnected."));
+}
+
+void ConnectionManager::ClientSocketConnect(const QString &hostName)
+{
+    m_view.setStatusText(tr("Connected: ") + hostName);
+    emit peerEstablished();
+}
+
+void ConnectionManager::ClientSocketDisconnect()
+{
+    m_view.setStatusText(tr("Disconnected."));
+}
+
+void ConnectionManager::socketError(const QString &)
+{
+    m_prompts.message(QStringLiteral("Connection error : ") + m_hostAddress);
+}
+
+void ConnectionManager::listenFailed(const QString &errorText)
+{
+    m_prompts.error(errorText);
+}
+
+} // namespace kodavci

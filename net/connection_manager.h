@@ -1,0 +1,85 @@
+// The Internet menu and the reactions to the connection's events: what the
+// player sees of the network, in the status bar and in message boxes.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace kodavci {
+
+class PeerLink;
+class Prompts;
+
+// What the connection logic needs of the main window.
+class NetworkView {
+public:
+    virtual ~NetworkView() = default;
+    // The one panel of the status bar; plain text.
+    virtual void setStatusText(const QString &text) = 0;
+    // The check mark of the Listen item.
+    virtual void setListenChecked(bool checked) = 0;
+};
+
+class ConnectionManager : public QObject {
+    Q_OBJECT
+public:
+    ConnectionManager(PeerLink &link, Prompts &prompts, NetworkView &view, QObject *parent = nullptr);
+
+    // The Listen check mark: checked means the server is meant to be listening.
+    bool listenChecked() const { return m_listenChecked; }
+    // The text last entered in the connect dialog.
+    QString hostAddress() const { return m_hostAddress; }
+    bool isServer() const;
+    PeerLink &link() { return m_link; }
+
+    // The menu items.
+    void FileListenItemClick();
+    void FileConnectItemClick();
+    void FileDisconnectItemClick();
+    void MyIpAddress1Click();
+
+    // The network steps of a new internet match: the client closed, the server
+    // listening, the closing status line. A server that already listens keeps
+    // listening but lets its peer go: the peer is in the old match, and only a
+    // new connection makes both sides send the codes of the new one.
+    void startInternetMatch();
+
+    // The one way to send a message to the peer.
+    void sendToPeer(const QString &text);
+    // Quit: both sockets closed.
+    void shutdown();
+
+    // Where the own addresses come from (the machine's, unless a test sets it).
+    void setLocalAddressSource(std::function<QStringList()> source);
+    // Each address followed by a line break.
+    static QString joinAddresses(const QStringList &addresses);
+
+signals:
+    // A peer is connected (either role): send it the own code.
+    void peerEstablished();
+    // One whole message of the peer.
+    void messageReceived(const QString &message);
+
+private:
+    void applyListenMark();
+    QString listeningText() const;
+    void setListenMark(bool checked);
+
+    void ServerSocketClientConnect(const QString &address);
+    void ServerSocketClientDisconnect();
+    void ClientSocketConnect(const QString &hostName);
+    void ClientSocketDisconnect();
+    void socketError(const QString &detail);
+    void listenFailed(const QString &errorText);
+
+    PeerLink &m_link;
+    Prompts &m_prompts;
+    NetworkView &m_view;
+    std::function<QStringList()> m_localAddresses;
+    QString m_hostAddress;
+    bool m_listenChecked = false;
+};
+
+} // namespace kodavci

@@ -1,0 +1,137 @@
+#include "net/peer_connection.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+
+namespace kodavci {
+
+namespace {
+constexpr qint64 kReadChunk = 4096;
+}
+
+PeerConnection::PeerConnection(QTcpSocket *socket, QObject *parent)
+    : QObject(parent), m_socket(socket)
+{
+    m_socket->setParent(this);
+    m_socket->setReadBufferSize(kSocketBufferBytes);
+    connect(m_socket, &QTcpSocket::readyRead, this, &PeerConnection::onReadyRead);
+    connect(m_socket, &QTcpSocket::disconnected, this, &PeerConnection::onDisconnected);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
+        // A peer that closes its end is a disconnect, not an error.
+        if (error == QAbstractSocket::RemoteHostClosedError)
+            return;
+        const QString detail = m_socket->errorString();
+        QMetaObject::invokeMethod(this, [this, detail] {
+            if (!m_discarded)
+                emit errorOccurred(detail);
+        }, Qt::QueuedConnection);
+    });
+}
+
+PeerConnection::~PeerConnection()
+{
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+    }
+}
+
+bool PeerConnection::isConnected() const
+{
+    return !m_discarded && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+void PeerConnection::send(const QString &text)
+{
+    if (isConnected())
+        m_socket->write(encodeMessage(text));
+}
+
+void PeerConnection::setHeld(bool held)
+{
+    m_held = held;
+    if (!held)
+        scheduleDrain();
+}
+
+void PeerConnection::discard()
+{
+    if (m_discarded)
+        return;
+    m_discarded = true;
+    m_socket->disconnect(this);
+    m_socket->flush();
+    m_socket->abort();
+    deleteLater();
+}
+
+void PeerConnection::onReadyRead()
+{
+    // Read what has come as one read, unless whole messages still wait: then
+    // the bytes stay in the socket, whose buffer is bounded.
+    while (!m_decoder.hasCompleteLine() && fill()) {
+    }
+    scheduleDrain();
+}
+
+void PeerConnection::onDisconnected()
+{
+    m_gone = true;
+    // What the peer sent before leaving still counts.
+    while (fill()) {
+    }
+    scheduleDrain();
+}
+
+void PeerConnection::scheduleDrain()
+{
+    if (m_drainQueued || m_discarded)
+        return;
+    m_drainQueued = true;
+    QMetaObject::invokeMethod(this, &PeerConnection::drain, Qt::QueuedConnection);
+}
+
+void PeerConnection::drain()
+{
+    m_drainQueued = false;
+    if (m_held || m_discarded)
+        return;
+    QPointer<PeerConnection> self(this);
+    QString message;
+    for (;;) {
+        if (m_decoder.next(message)) {
+            emit messageReceived(message);
+            if (!self || m_discarded || m_held)
+                return;
+            continue;
+        }
+        if (!fill())
+            break;
+    }
+    if (m_gone && !m_closedEmitted) {
+        m_closedEmitted = true;
+        emit closed();
+    }
+}
+
+bool PeerConnection::fill()
+{
+    if (m_decoder.overflowed() || m_discarded)
+        return false;
+    const qint64 available = m_socket->bytesAvailable();
+    if (available <= 0)
+        return false;
+    const QByteArray chunk = m_socket->read(qMin(available, kReadChunk));
+    m_decoder.feed(chunk, m_socket->bytesAvailable() == 0);
+    if (m_decoder.overflowed()) {
+        // A peer that sends more than a message without ending it is dropped; its
+        // leaving is reported like any other.
+        m_gone = true;
+        m_socket->abort();
+        scheduleDrain();
+        return false;
+    }
+    return true;
+}
+
+} // namespace kodavci

@@ -1,0 +1,60 @@
+// The receiving and sending side of one TCP connection to a peer.
+#pragma once
+
+#include "net/codec.h"
+
+#include <QObject>
+#include <QString>
+
+class QTcpSocket;
+
+namespace kodavci {
+
+// Wraps one socket (and owns it). Every signal is emitted from the event loop,
+// never from inside the socket's own code, so a slot may show a modal box or
+// close the connection. Each whole message is taken out of the buffer before it
+// is emitted: one that arrives while a slot runs a nested event loop is emitted
+// there, once.
+class PeerConnection : public QObject {
+    Q_OBJECT
+public:
+    // Bytes the socket may hold unread; past that the peer waits (TCP flow control).
+    static constexpr qint64 kSocketBufferBytes = 64 * 1024;
+
+    explicit PeerConnection(QTcpSocket *socket, QObject *parent = nullptr);
+    ~PeerConnection() override;
+
+    QTcpSocket *socket() const { return m_socket; }
+    bool isConnected() const;
+    // Sends one message in one write; nothing when not connected.
+    void send(const QString &text);
+
+    // While held, messages wait (the owner has not announced the peer yet).
+    void setHeld(bool held);
+    // Closes without any further signal and deletes itself later.
+    void discard();
+
+signals:
+    void messageReceived(const QString &message);
+    // The connection is gone (peer left, error, overflow). Emitted once, after
+    // every whole message that came before it.
+    void closed();
+    void errorOccurred(const QString &detail);
+
+private:
+    void onReadyRead();
+    void onDisconnected();
+    void scheduleDrain();
+    void drain();
+    bool fill();
+
+    QTcpSocket *m_socket = nullptr;
+    MessageDecoder m_decoder;
+    bool m_held = false;
+    bool m_drainQueued = false;
+    bool m_gone = false;
+    bool m_closedEmitted = false;
+    bool m_discarded = false;
+};
+
+} // namespace kodavci

@@ -1,0 +1,241 @@
+#include "net/peer_link.h"
+
+#include "net/peer_connection.h"
+
+#include <QHostInfo>
+#include <QNetworkInterface>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace kodavci {
+
+PeerLink::PeerLink(quint16 port, QObject *parent)
+    : QObject(parent), m_port(port), m_peerPort(port), m_server(new QTcpServer(this))
+{
+    connect(m_server, &QTcpServer::newConnection, this, &PeerLink::onNewConnection);
+}
+
+PeerLink::~PeerLink()
+{
+    shutdown();
+}
+
+quint16 PeerLink::serverPort() const
+{
+    return m_server->isListening() ? m_server->serverPort() : 0;
+}
+
+bool PeerLink::startListening()
+{
+    if (m_server->isListening())
+        return true;
+    if (!m_server->listen(QHostAddress::Any, m_port)) {
+        emit listenFailed(m_server->errorString());
+        return false;
+    }
+    return true;
+}
+
+void PeerLink::stopListening()
+{
+    m_server->close();
+    dropServerPeer();
+}
+
+bool PeerLink::isListening() const
+{
+    return m_server->isListening();
+}
+
+void PeerLink::dropServerPeer()
+{
+    if (m_serverPeer)
+        m_serverPeer->discard();
+    m_serverPeer = nullptr;
+}
+
+bool PeerLink::hasServerPeer() const
+{
+    return m_serverPeer != nullptr;
+}
+
+void PeerLink::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        if (m_serverPeer) {
+            // Only the connected peer speaks: a stranger's connection is closed
+            // before a byte of it is read.
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto *connection = new PeerConnection(socket, this);
+        m_serverPeer = connection;
+        m_isServer = true;
+        // Its messages wait until the peer has been announced.
+        connection->setHeld(true);
+        wireConnection(connection);
+        connect(connection, &PeerConnection::closed, this, [this, connection] {
+            if (m_serverPeer == connection) {
+                m_serverPeer = nullptr;
+                connection->deleteLater();
+                emit serverPeerDisconnected();
+            }
+        });
+        const QString address = addressText(socket->peerAddress());
+        QMetaObject::invokeMethod(this, [this, connection, address] {
+            if (m_serverPeer != connection)
+                return;
+            emit serverPeerConnected(address);
+            if (m_serverPeer == connection)
+                connection->setHeld(false);
+        }, Qt::QueuedConnection);
+    }
+}
+
+void PeerLink::wireConnection(PeerConnection *connection)
+{
+    connect(connection, &PeerConnection::messageReceived, this, &PeerLink::messageReceived);
+    connect(connection, &PeerConnection::errorOccurred, this, &PeerLink::socketError);
+}
+
+void PeerLink::connectToHost(const QString &host)
+{
+    closeClient();
+    auto *socket = new QTcpSocket;
+    auto *connection = new PeerConnection(socket, this);
+    m_client = connection;
+    m_clientWasConnected = false;
+    // The peer is announced after the reverse lookup; its messages wait for that.
+    connection->setHeld(true);
+    wireConnection(connection);
+    connect(socket, &QTcpSocket::connected, this, [this, connection] {
+        if (m_client == connection)
+            onClientSocketConnected();
+    });
+    connect(connection, &PeerConnection::closed, this, [this, connection] {
+        if (m_client != connection)
+            return;
+        m_client = nullptr;
+        connection->deleteLater();
+        if (m_clientWasConnected) {
+            m_clientWasConnected = false;
+            emit clientDisconnected();
+        }
+    });
+    socket->connectToHost(host, m_peerPort);
+}
+
+void PeerLink::onClientSocketConnected()
+{
+    m_clientWasConnected = true;
+    const QHostAddress address = m_client->socket()->peerAddress();
+    const QString text = addressText(address);
+    QPointer<PeerConnection> connection = m_client;
+    m_lookupId = QHostInfo::lookupHost(text, this, [this, connection, text](const QHostInfo &info) {
+        m_lookupId = -1;
+        if (!connection || m_client != connection)
+            return;
+        QString name = info.error() == QHostInfo::NoError ? info.hostName() : QString();
+        // A lookup that finds no name answers with the address itself.
+        if (name == text || QHostAddress(name) == QHostAddress(text))
+            name.clear();
+        emit clientConnected(name);
+        if (connection && m_client == connection)
+            connection->setHeld(false);
+    });
+}
+
+void PeerLink::closeClient()
+{
+    if (m_lookupId >= 0) {
+        QHostInfo::abortHostLookup(m_lookupId);
+        m_lookupId = -1;
+    }
+    if (!m_client)
+        return;
+    PeerConnection *connection = m_client;
+    m_client = nullptr;
+    // Connected and its departure not yet reported: the report is this close.
+    const bool wasConnected = m_clientWasConnected;
+    m_clientWasConnected = false;
+    connection->discard();
+    if (wasConnected)
+        emit clientDisconnected();
+}
+
+bool PeerLink::clientOpen() const
+{
+    if (!m_client)
+        return false;
+    const auto state = m_client->socket()->state();
+    return state != QAbstractSocket::UnconnectedState && state != QAbstractSocket::ClosingState;
+}
+
+bool PeerLink::isClientConnected() const
+{
+    return m_client && m_client->isConnected();
+}
+
+void PeerLink::sendToPeer(const QString &text)
+{
+    if (m_isServer && m_serverPeer && m_serverPeer->isConnected())
+        m_serverPeer->send(text);
+    else if (m_client && m_client->isConnected())
+        m_client->send(text);
+}
+
+void PeerLink::shutdown()
+{
+    if (m_lookupId >= 0) {
+        QHostInfo::abortHostLookup(m_lookupId);
+        m_lookupId = -1;
+    }
+    m_server->close();
+    dropServerPeer();
+    if (m_client)
+        m_client->discard();
+    m_client = nullptr;
+    m_clientWasConnected = false;
+}
+
+QString PeerLink::addressText(const QHostAddress &address)
+{
+    bool isV4 = false;
+    const quint32 v4 = address.toIPv4Address(&isV4);
+    if (isV4)
+        return QHostAddress(v4).toString();
+    return address.toString();
+}
+
+QStringList PeerLink::localAddresses()
+{
+    QStringList list;
+    const QString name = QHostInfo::localHostName().left(63);
+    if (!name.isEmpty()) {
+        const QHostInfo info = QHostInfo::fromName(name);
+        for (const QHostAddress &a : info.addresses()) {
+            if (a.protocol() != QAbstractSocket::IPv4Protocol)
+                continue;
+            const QString text = a.toString();
+            if (!list.contains(text))
+                list << text;
+            if (list.size() == kMaxLocalAddresses)
+                return list;
+        }
+    }
+    if (!list.isEmpty())
+        return list;
+    // The name gave nothing: the interfaces' own addresses, loopback last.
+    QStringList loopback;
+    for (const QHostAddress &a : QNetworkInterface::allAddresses()) {
+        if (a.protocol() != QAbstractSocket::IPv4Protocol)
+            continue;
+        (a.isLoopback() ? loopback : list) << a.toString();
+    }
+    list << loopback;
+    list.removeDuplicates();
+    return list.mid(0, kMaxLocalAddresses);
+}
+
+} // namespace kodavci

@@ -1,0 +1,99 @@
+// The two sockets of the game: the server that waits for a peer and the client
+// that connects to one, and the choice of socket when something is sent.
+#pragma once
+
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QTcpServer;
+
+namespace kodavci {
+
+class PeerConnection;
+
+class PeerLink : public QObject {
+    Q_OBJECT
+public:
+    static constexpr quint16 kGamePort = 1024;
+    // The number of own addresses a listening player is told.
+    static constexpr int kMaxLocalAddresses = 11;
+
+    // port: where the server listens and where the client connects (0 listens on
+    // any free port, for tests).
+    explicit PeerLink(quint16 port = kGamePort, QObject *parent = nullptr);
+    ~PeerLink() override;
+
+    // The client connects to this port; the listening port unless set, so two
+    // links can meet on one machine.
+    void setPeerPort(quint16 port) { m_peerPort = port; }
+    quint16 peerPort() const { return m_peerPort; }
+    // The port actually listened on (the ephemeral one when 0 was given), 0 when not listening.
+    quint16 serverPort() const;
+
+    // Listens on every local address, IPv4 and IPv6. On failure listenFailed()
+    // is emitted with the socket layer's text and false returned.
+    bool startListening();
+    // Stops listening and drops an accepted peer without reporting its departure.
+    void stopListening();
+    bool isListening() const;
+    // Drops an accepted peer, without report, and goes on listening.
+    void dropServerPeer();
+    bool hasServerPeer() const;
+
+    // A host name or an address; it is resolved as the socket opens. An open
+    // client connection is closed first.
+    void connectToHost(const QString &host);
+    // Closes the client socket; clientDisconnected() follows at once when it was connected.
+    void closeClient();
+    // True while the client socket is connecting or connected.
+    bool clientOpen() const;
+    bool isClientConnected() const;
+
+    // Set when a peer is accepted; never cleared.
+    bool isServer() const { return m_isServer; }
+
+    // One message to the current peer: the accepted one when this side is a
+    // server and holds it, otherwise the client connection when it is connected,
+    // otherwise nowhere.
+    void sendToPeer(const QString &text);
+
+    // Both sockets closed, without reports (the program ends).
+    void shutdown();
+
+    // This machine's IPv4 addresses in dotted form, at most 11: those of its host
+    // name in the resolver's order; when the name gives none, those of the
+    // network interfaces, loopback last.
+    static QStringList localAddresses();
+    // Dotted IPv4 for an IPv4 address that came in through an IPv6 socket.
+    static QString addressText(const QHostAddress &address);
+
+signals:
+    void serverPeerConnected(const QString &address);
+    void serverPeerDisconnected();
+    // hostName: the peer's name by reverse lookup of its address; empty when none.
+    void clientConnected(const QString &hostName);
+    void clientDisconnected();
+    // One per whole message, from whichever socket holds the current peer.
+    void messageReceived(const QString &message);
+    void socketError(const QString &detail);
+    void listenFailed(const QString &errorText);
+
+private:
+    void onNewConnection();
+    void onClientSocketConnected();
+    void wireConnection(PeerConnection *connection);
+
+    quint16 m_port;
+    quint16 m_peerPort;
+    QTcpServer *m_server = nullptr;
+    QPointer<PeerConnection> m_serverPeer;
+    QPointer<PeerConnection> m_client;
+    bool m_clientWasConnected = false;
+    int m_lookupId = -1;
+    bool m_isServer = false;
+};
+
+} // namespace kodavci

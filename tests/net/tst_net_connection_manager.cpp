@@ -1,0 +1,289 @@
+#include "app/language.h"
+#include "net/connection_manager.h"
+#include "net/peer_link.h"
+#include "scripted_prompts.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QtTest>
+#include <memory>
+
+using namespace kodavci;
+
+#define WAIT_FOR(cond) QTRY_VERIFY_WITH_TIMEOUT(cond, 20000)
+
+namespace {
+
+struct RecordingView : NetworkView {
+    QStringList statuses;
+    bool checked = false;
+    void setStatusText(const QString &text) override { statuses << text; }
+    void setListenChecked(bool c) override { checked = c; }
+    QString status() const { return statuses.isEmpty() ? QString() : statuses.last(); }
+};
+
+// One instance of the game as the network sees it.
+struct Instance {
+    explicit Instance(quint16 port = 0) : link(port), manager(link, prompts, view)
+    {
+        manager.setLocalAddressSource([] { return QStringList{"10.0.0.5", "192.168.1.2"}; });
+        QObject::connect(&manager, &ConnectionManager::messageReceived,
+                         [this](const QString &m) { got << m; });
+        QObject::connect(&manager, &ConnectionManager::peerEstablished, [this] { ++established; });
+    }
+    PeerLink link;
+    ScriptedPrompts prompts;
+    RecordingView view;
+    ConnectionManager manager;
+    QStringList got;
+    int established = 0;
+};
+
+const QString kListening = QStringLiteral("Listening Mode On. Your Ip Address is: 10.0.0.5\r\n192.168.1.2\r\n");
+const QString kStartText =
+    QStringLiteral("Listening Mode On. To connect a server please select \"Connect\".");
+
+} // namespace
+
+class TestNetConnectionManager : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { installLanguage(TLanguage::english); }
+    void listenToggles();
+    void myIpAddress();
+    void connectDialogKeepsTheLastHost();
+    void cancelledOrEmptyConnectDoesNothing();
+    void errorQuotesTheHost_data();
+    void errorQuotesTheHost();
+    void takenPortShowsErrorAndKeepsTheMark();
+    void bothSidesAnnounceAndTalk();
+    void disconnectAsClientListens();
+    void disconnectAsServerGoesIdle();
+    void startInternetMatch();
+    void startWhileListeningLetsThePeerGo();
+    void turkishTexts();
+
+private:
+    // A listening server and a client connected to it.
+    void meet(Instance &server, Instance &client);
+};
+
+void TestNetConnectionManager::meet(Instance &server, Instance &client)
+{
+    server.manager.FileListenItemClick();
+    QVERIFY(server.link.isListening());
+    client.link.setPeerPort(server.link.serverPort());
+    client.prompts.textAnswers.push_back(QStringLiteral("127.0.0.1"));
+    client.manager.FileConnectItemClick();
+    WAIT_FOR(server.established == 1 && client.established == 1);
+}
+
+void TestNetConnectionManager::listenToggles()
+{
+    Instance a;
+    a.manager.FileListenItemClick();
+    QVERIFY(a.manager.listenChecked());
+    QVERIFY(a.view.checked);
+    QVERIFY(a.link.isListening());
+    QCOMPARE(a.view.status(), kListening);
+
+    a.manager.FileListenItemClick();
+    QVERIFY(!a.view.checked);
+    QVERIFY(!a.link.isListening());
+    QCOMPARE(a.view.status(), QString());
+}
+
+void TestNetConnectionManager::myIpAddress()
+{
+    Instance a;
+    a.manager.MyIpAddress1Click();
+    QCOMPARE(a.prompts.texts("message"),
+             QStringList{"Your IP address is : 10.0.0.5\r\n192.168.1.2\r\n"});
+}
+
+void TestNetConnectionManager::connectDialogKeepsTheLastHost()
+{
+    Instance server;
+    Instance client;
+    meet(server, client);
+    QCOMPARE(client.prompts.texts("text"), QStringList{"Computer to connect to|IP Address:|"});
+    QCOMPARE(client.manager.hostAddress(), QStringLiteral("127.0.0.1"));
+
+    // Connecting again closes the open connection first and offers the last host.
+    client.prompts.textAnswers.push_back(std::nullopt);
+    client.manager.FileConnectItemClick();
+    QCOMPARE(client.prompts.texts("text").last(), QStringLiteral("Computer to connect to|IP Address:|127.0.0.1"));
+    QCOMPARE(client.view.status(), QStringLiteral("Disconnected."));
+    QVERIFY(!client.link.clientOpen());
+}
+
+void TestNetConnectionManager::cancelledOrEmptyConnectDoesNothing()
+{
+    Instance a;
+    a.prompts.textAnswers = {std::nullopt, QString()};
+    a.manager.FileConnectItemClick();
+    QVERIFY(!a.link.clientOpen());
+    a.manager.FileConnectItemClick();
+    QVERIFY(!a.link.clientOpen());
+    QCOMPARE(a.view.statuses, QStringList{});
+    QCOMPARE(a.prompts.texts("message"), QStringList{});
+}
+
+void TestNetConnectionManager::errorQuotesTheHost_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("refused address") << "127.0.0.1" << "Connection error : 127.0.0.1";
+    QTest::newRow("name that does not resolve") << "no-such-host.invalid"
+                                                << "Connection error : no-such-host.invalid";
+}
+
+void TestNetConnectionManager::errorQuotesTheHost()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, box);
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    Instance a(closedPort);
+    a.prompts.textAnswers.push_back(host);
+    a.manager.FileConnectItemClick();
+    WAIT_FOR(!a.prompts.texts("message").isEmpty());
+    QCOMPARE(a.prompts.texts("message"), QStringList{box});
+    QCOMPARE(a.view.statuses, QStringList{});
+    QCOMPARE(a.established, 0);
+}
+
+void TestNetConnectionManager::takenPortShowsErrorAndKeepsTheMark()
+{
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::Any, 0));
+    Instance a(holder.serverPort());
+    a.manager.FileListenItemClick();
+    QCOMPARE(a.prompts.texts("error").size(), 1);
+    QVERIFY(!a.prompts.texts("error").at(0).isEmpty());
+    QVERIFY(a.manager.listenChecked());
+    QVERIFY(a.view.checked);
+    QCOMPARE(a.view.statuses, QStringList{});
+
+    // A server-side error with nothing ever entered quotes nothing.
+    emit a.link.socketError(QStringLiteral("reset"));
+    QCOMPARE(a.prompts.texts("message"), QStringList{"Connection error : "});
+}
+
+void TestNetConnectionManager::bothSidesAnnounceAndTalk()
+{
+    Instance server;
+    Instance client;
+    meet(server, client);
+    QCOMPARE(server.view.status(), QStringLiteral("Connected: 127.0.0.1"));
+    QVERIFY(client.view.status().startsWith(QStringLiteral("Connected: ")));
+    QVERIFY(server.manager.isServer());
+
+    client.manager.sendToPeer(QStringLiteral("!1234"));
+    server.manager.sendToPeer(QStringLiteral("!5678"));
+    WAIT_FOR(server.got.size() == 1 && client.got.size() == 1);
+    QCOMPARE(server.got, QStringList{"!1234"});
+    QCOMPARE(client.got, QStringList{"!5678"});
+}
+
+void TestNetConnectionManager::disconnectAsClientListens()
+{
+    Instance server;
+    Instance client;
+    meet(server, client);
+    const int before = client.view.statuses.size();
+
+    client.manager.FileDisconnectItemClick();
+    QCOMPARE(client.view.statuses.mid(before), (QStringList{"Disconnected.", kListening}));
+    QVERIFY(client.view.checked);
+    QVERIFY(client.link.isListening());
+
+    // The server's peer left while its mark is set: it listens again at once.
+    WAIT_FOR(server.view.status() == QStringLiteral("Disconnected."));
+    QCOMPARE(server.view.statuses.mid(server.view.statuses.size() - 2),
+             (QStringList{kListening, "Disconnected."}));
+    QVERIFY(server.link.isListening());
+    QVERIFY(server.view.checked);
+}
+
+void TestNetConnectionManager::disconnectAsServerGoesIdle()
+{
+    Instance server;
+    Instance client;
+    meet(server, client);
+
+    server.manager.FileDisconnectItemClick();
+    QVERIFY(!server.view.checked);
+    QVERIFY(!server.link.isListening());
+    QVERIFY(!server.link.hasServerPeer());
+    QCOMPARE(server.view.status(), QString());
+    WAIT_FOR(client.view.status() == QStringLiteral("Disconnected."));
+}
+
+void TestNetConnectionManager::startInternetMatch()
+{
+    Instance a;
+    a.manager.startInternetMatch();
+    QVERIFY(a.view.checked);
+    QVERIFY(a.link.isListening());
+    QCOMPARE(a.view.statuses, (QStringList{kListening, kStartText}));
+
+    // Starting again keeps listening; the mark is not inverted.
+    a.manager.startInternetMatch();
+    QVERIFY(a.view.checked);
+    QVERIFY(a.link.isListening());
+    QCOMPARE(a.view.status(), kStartText);
+}
+
+void TestNetConnectionManager::startWhileListeningLetsThePeerGo()
+{
+    Instance server;
+    Instance client;
+    meet(server, client);
+
+    server.manager.startInternetMatch();
+    QVERIFY(server.view.checked);
+    QVERIFY(server.link.isListening());
+    QVERIFY(!server.link.hasServerPeer());
+    QCOMPARE(server.view.status(), kStartText);
+    WAIT_FOR(client.view.status() == QStringLiteral("Disconnected."));
+
+    // The peer connects again and both sides send their codes anew.
+    client.prompts.textAnswers.push_back(QStringLiteral("127.0.0.1"));
+    client.manager.FileConnectItemClick();
+    WAIT_FOR(server.established == 2 && client.established == 2);
+}
+
+void TestNetConnectionManager::turkishTexts()
+{
+    installLanguage(TLanguage::turkish);
+    Instance a;
+    a.manager.FileListenItemClick();
+    QCOMPARE(a.view.status(),
+             QString::fromUtf8("Bağlantı bekleniyor... Ip Adresiniz: 10.0.0.5\r\n192.168.1.2\r\n"));
+    a.manager.MyIpAddress1Click();
+    QCOMPARE(a.prompts.texts("message"),
+             QStringList{QString::fromUtf8("IP adresiniz : 10.0.0.5\r\n192.168.1.2\r\n")});
+    a.prompts.textAnswers.push_back(std::nullopt);
+    a.manager.FileConnectItemClick();
+    QCOMPARE(a.prompts.texts("text"), QStringList{QString::fromUtf8("Bağlanılacak bilgisayar|IP Adres:|")});
+    // The closing line of a match start is English in both languages.
+    a.manager.startInternetMatch();
+    QCOMPARE(a.view.status(), kStartText);
+
+    Instance client;
+    client.link.setPeerPort(a.link.serverPort());
+    client.prompts.textAnswers.push_back(QStringLiteral("127.0.0.1"));
+    client.manager.FileConnectItemClick();
+    WAIT_FOR(a.established == 1 && client.established == 1);
+    QCOMPARE(a.view.status(), QString::fromUtf8("Bağlanıldı: 127.0.0.1"));
+    client.manager.FileDisconnectItemClick();
+    WAIT_FOR(a.view.status() == QString::fromUtf8("Bağlantı kesildi."));
+}
+
+QTEST_GUILESS_MAIN(TestNetConnectionManager)
+#include "tst_net_connection_manager.moc"

@@ -1,0 +1,302 @@
+#include "net/codec.h"
+#include "net/peer_link.h"
+
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+#include <memory>
+
+using namespace kodavci;
+
+// Network events take their time under sanitizers; the limit only guards against a hang.
+#define WAIT_FOR(cond) QTRY_VERIFY_WITH_TIMEOUT(cond, 20000)
+
+namespace {
+
+// A server link listening on a free port and a client link pointed at it.
+struct Pair {
+    PeerLink server{0};
+    PeerLink client{0};
+    QStringList serverGot;
+    QStringList clientGot;
+
+    Pair()
+    {
+        QObject::connect(&server, &PeerLink::messageReceived, [this](const QString &m) { serverGot << m; });
+        QObject::connect(&client, &PeerLink::messageReceived, [this](const QString &m) { clientGot << m; });
+    }
+    bool listen()
+    {
+        if (!server.startListening())
+            return false;
+        client.setPeerPort(server.serverPort());
+        return true;
+    }
+};
+
+std::unique_ptr<QTcpSocket> rawPeer(quint16 port)
+{
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    socket->waitForConnected(20000);
+    return socket;
+}
+
+} // namespace
+
+class TestNetPeerLink : public QObject {
+    Q_OBJECT
+private slots:
+    void peersMeetAndTalkBothWays();
+    void clientHearsNothingBeforeItIsAnnounced();
+    void furtherConnectionIsRefused();
+    void ownCloseReportsAtOnce();
+    void peerDepartureComesAfterItsLastMessage();
+    void stopListeningDropsThePeerSilently();
+    void overflowDropsTheConnection();
+    void unframedPeerIsUnderstood();
+    void messageDuringNestedLoopIsHandledOnceWhole();
+    void refusedConnectionIsAnError();
+    void takenPortFailsToListen();
+    void sendingWithoutPeerSendsNothing();
+    void localAddressesAreDottedIPv4();
+};
+
+void TestNetPeerLink::peersMeetAndTalkBothWays()
+{
+    Pair p;
+    QVERIFY(p.listen());
+    QVERIFY(p.server.isListening());
+    QVERIFY(p.server.serverPort() != 0);
+    QSignalSpy accepted(&p.server, &PeerLink::serverPeerConnected);
+    QSignalSpy connected(&p.client, &PeerLink::clientConnected);
+
+    p.client.connectToHost(QStringLiteral("127.0.0.1"));
+    QVERIFY(p.client.clientOpen());
+    WAIT_FOR(accepted.size() == 1 && connected.size() == 1);
+    // A v4 peer on the dual-stack server is shown in dotted form.
+    QCOMPARE(accepted.at(0).at(0).toString(), QStringLiteral("127.0.0.1"));
+    // The reverse lookup gives a name, never the address itself.
+    QVERIFY(connected.at(0).at(0).toString() != QStringLiteral("127.0.0.1"));
+    QVERIFY(p.server.isServer());
+    QVERIFY(!p.client.isServer());
+    QVERIFY(p.client.isClientConnected());
+
+    p.client.sendToPeer(QStringLiteral("!1234"));
+    p.server.sendToPeer(QString::fromUtf8("*Merhaba, ğüşıöç ĞÜŞİÖÇ"));
+    p.client.sendToPeer(QStringLiteral("5678"));
+    WAIT_FOR(p.serverGot.size() == 2 && p.clientGot.size() == 1);
+    QCOMPARE(p.serverGot, (QStringList{"!1234", "5678"}));
+    QCOMPARE(p.clientGot, QStringList{QString::fromUtf8("*Merhaba, ğüşıöç ĞÜŞİÖÇ")});
+}
+
+void TestNetPeerLink::clientHearsNothingBeforeItIsAnnounced()
+{
+    // The server sends its code as soon as it accepts; the client must report the
+    // connection (and send its own code) before that code is handled.
+    Pair p;
+    QVERIFY(p.listen());
+    QObject::connect(&p.server, &PeerLink::serverPeerConnected,
+                     [&] { p.server.sendToPeer(QStringLiteral("!1234")); });
+    QStringList events;
+    QObject::connect(&p.client, &PeerLink::clientConnected, [&] { events << "connected"; });
+    QObject::connect(&p.client, &PeerLink::messageReceived, [&](const QString &m) { events << m; });
+    p.client.connectToHost(QStringLiteral("localhost"));
+    WAIT_FOR(events.size() == 2);
+    QCOMPARE(events, (QStringList{"connected", "!1234"}));
+}
+
+void TestNetPeerLink::furtherConnectionIsRefused()
+{
+    Pair p;
+    QVERIFY(p.listen());
+    QSignalSpy accepted(&p.server, &PeerLink::serverPeerConnected);
+    p.client.connectToHost(QStringLiteral("127.0.0.1"));
+    WAIT_FOR(accepted.size() == 1);
+
+    auto stranger = rawPeer(p.server.serverPort());
+    stranger->write("!9999\n1234\n*hello from a stranger\n");
+    WAIT_FOR(stranger->state() == QAbstractSocket::UnconnectedState);
+
+    // The real peer still speaks, and only it.
+    p.client.sendToPeer(QStringLiteral("5678"));
+    WAIT_FOR(!p.serverGot.isEmpty());
+    QCOMPARE(p.serverGot, QStringList{"5678"});
+    QCOMPARE(accepted.size(), 1);
+    QVERIFY(p.client.isClientConnected());
+}
+
+void TestNetPeerLink::ownCloseReportsAtOnce()
+{
+    Pair p;
+    QVERIFY(p.listen());
+    QSignalSpy connected(&p.client, &PeerLink::clientConnected);
+    QSignalSpy clientGone(&p.client, &PeerLink::clientDisconnected);
+    QSignalSpy serverGone(&p.server, &PeerLink::serverPeerDisconnected);
+    p.client.connectToHost(QStringLiteral("127.0.0.1"));
+    WAIT_FOR(connected.size() == 1 && p.server.hasServerPeer());
+
+    p.client.closeClient();
+    QCOMPARE(clientGone.size(), 1);
+    QVERIFY(!p.client.clientOpen());
+    WAIT_FOR(serverGone.size() == 1);
+    QVERIFY(!p.server.hasServerPeer());
+    QVERIFY(p.server.isServer());
+    // Closing again reports nothing.
+    p.client.closeClient();
+    QCOMPARE(clientGone.size(), 1);
+}
+
+void TestNetPeerLink::peerDepartureComesAfterItsLastMessage()
+{
+    PeerLink server(0);
+    QVERIFY(server.startListening());
+    QStringList events;
+    QObject::connect(&server, &PeerLink::serverPeerConnected, [&] { events << "connected"; });
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { events << m; });
+    QObject::connect(&server, &PeerLink::serverPeerDisconnected, [&] { events << "gone"; });
+
+    auto peer = rawPeer(server.serverPort());
+    peer->write("!1234\n5678\n");
+    peer->disconnectFromHost();
+    WAIT_FOR(events.size() == 4);
+    QCOMPARE(events, (QStringList{"connected", "!1234", "5678", "gone"}));
+
+    // The next peer is welcome again.
+    auto next = rawPeer(server.serverPort());
+    next->write("1357\n");
+    WAIT_FOR(events.size() == 6);
+    QCOMPARE(events.mid(4), (QStringList{"connected", "1357"}));
+}
+
+void TestNetPeerLink::stopListeningDropsThePeerSilently()
+{
+    Pair p;
+    QVERIFY(p.listen());
+    QSignalSpy connected(&p.client, &PeerLink::clientConnected);
+    QSignalSpy clientGone(&p.client, &PeerLink::clientDisconnected);
+    QSignalSpy serverGone(&p.server, &PeerLink::serverPeerDisconnected);
+    p.client.connectToHost(QStringLiteral("127.0.0.1"));
+    WAIT_FOR(connected.size() == 1 && p.server.hasServerPeer());
+
+    p.server.stopListening();
+    QVERIFY(!p.server.isListening());
+    QVERIFY(!p.server.hasServerPeer());
+    WAIT_FOR(clientGone.size() == 1);
+    QCOMPARE(serverGone.size(), 0);
+}
+
+void TestNetPeerLink::overflowDropsTheConnection()
+{
+    PeerLink server(0);
+    QVERIFY(server.startListening());
+    QSignalSpy gone(&server, &PeerLink::serverPeerDisconnected);
+    QStringList got;
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { got << m; });
+
+    auto peer = rawPeer(server.serverPort());
+    peer->write("!1234\n");
+    peer->write(QByteArray(3 * kMaxMessageBytes, 'x'));
+    peer->write("\n5678\n");
+    WAIT_FOR(gone.size() == 1);
+    WAIT_FOR(peer->state() == QAbstractSocket::UnconnectedState);
+    QCOMPARE(got, QStringList{"!1234"});
+}
+
+void TestNetPeerLink::unframedPeerIsUnderstood()
+{
+    PeerLink server(0);
+    QVERIFY(server.startListening());
+    QStringList got;
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { got << m; });
+
+    // One message per write, no line feed, each write read before the next.
+    auto peer = rawPeer(server.serverPort());
+    peer->write("!1234");
+    WAIT_FOR(got.size() == 1);
+    peer->write("5678");
+    WAIT_FOR(got.size() == 2);
+    peer->write(encodeText(QString::fromUtf8("*Nasılsın?")));
+    WAIT_FOR(got.size() == 3);
+    QCOMPARE(got, (QStringList{"!1234", "5678", QString::fromUtf8("*Nasılsın?")}));
+}
+
+void TestNetPeerLink::messageDuringNestedLoopIsHandledOnceWhole()
+{
+    // A handler that shows a modal box runs a nested event loop; the next message
+    // is handled inside it, and neither is handled twice.
+    Pair p;
+    QVERIFY(p.listen());
+    QSignalSpy connected(&p.client, &PeerLink::clientConnected);
+    p.client.connectToHost(QStringLiteral("127.0.0.1"));
+    WAIT_FOR(connected.size() == 1 && p.server.hasServerPeer());
+
+    QStringList events;
+    QObject::connect(&p.client, &PeerLink::messageReceived, [&](const QString &m) {
+        events << "begin " + m;
+        if (m == QLatin1String("!1234")) {
+            p.server.sendToPeer(QStringLiteral("5678"));
+            QEventLoop box;
+            QObject::connect(&p.client, &PeerLink::messageReceived, &box, &QEventLoop::quit);
+            box.exec();
+        }
+        events << "end " + m;
+    });
+    p.server.sendToPeer(QStringLiteral("!1234"));
+    WAIT_FOR(events.size() == 4);
+    QCOMPARE(events, (QStringList{"begin !1234", "begin 5678", "end 5678", "end !1234"}));
+}
+
+void TestNetPeerLink::refusedConnectionIsAnError()
+{
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        closedPort = probe.serverPort();
+    }
+    PeerLink client(closedPort);
+    QSignalSpy error(&client, &PeerLink::socketError);
+    QSignalSpy connected(&client, &PeerLink::clientConnected);
+    client.connectToHost(QStringLiteral("127.0.0.1"));
+    WAIT_FOR(error.size() == 1);
+    QVERIFY(!error.at(0).at(0).toString().isEmpty());
+    QVERIFY(!client.clientOpen());
+    QCOMPARE(connected.size(), 0);
+}
+
+void TestNetPeerLink::takenPortFailsToListen()
+{
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::Any, 0));
+    PeerLink link(holder.serverPort());
+    QSignalSpy failed(&link, &PeerLink::listenFailed);
+    QVERIFY(!link.startListening());
+    QCOMPARE(failed.size(), 1);
+    QVERIFY(!failed.at(0).at(0).toString().isEmpty());
+    QVERIFY(!link.isListening());
+}
+
+void TestNetPeerLink::sendingWithoutPeerSendsNothing()
+{
+    PeerLink link(0);
+    QSignalSpy error(&link, &PeerLink::socketError);
+    link.sendToPeer(QStringLiteral("1234"));
+    QVERIFY(link.startListening());
+    link.sendToPeer(QStringLiteral("1234"));
+    QCOMPARE(error.size(), 0);
+}
+
+void TestNetPeerLink::localAddressesAreDottedIPv4()
+{
+    const QStringList list = PeerLink::localAddresses();
+    QVERIFY(!list.isEmpty());
+    QVERIFY(list.size() <= PeerLink::kMaxLocalAddresses);
+    for (const QString &a : list)
+        QCOMPARE(QHostAddress(a).protocol(), QAbstractSocket::IPv4Protocol);
+}
+
+QTEST_GUILESS_MAIN(TestNetPeerLink)
+#include "tst_net_peer_link.moc"
