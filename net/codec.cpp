@@ -86,8 +86,9 @@ void MessageDecoder::feed(QByteArrayView chunk, bool endOfRead)
 
     compact();
     if (m_overflow) {
-        // Drop the unended line the buffer held, keep the ended ones.
-        m_buffer.truncate(m_buffer.size() - m_lineLength);
+        // The over-long line may have begun in an earlier chunk: drop that part.
+        if (!sawLineFeed)
+            m_buffer.truncate(m_buffer.size() - m_lineLength);
         m_buffer.append(begin, keepEnd - begin);
         m_lineLength = 0;
         return;

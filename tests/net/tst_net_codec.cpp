@@ -166,6 +166,8 @@ void TestNetCodec::overflow_data()
         << QList<Read>{{"!1234\n"}, {longLine.left(600)}, {longLine.mid(600)}} << QStringList{"!1234"};
     QTest::newRow("an ended line over the bound")
         << QList<Read>{{"!1234\n"}, {longLine + "\n5678\n"}} << QStringList{"!1234"};
+    QTest::newRow("a line begun earlier ends, the next one overflows")
+        << QList<Read>{{"!1234\n56"}, {"78\n" + longLine}} << QStringList{"!1234", "5678"};
     QTest::newRow("messages ended before it in the same read still count")
         << QList<Read>{{"!1234\n5678\n12" + longLine}} << QStringList{"!1234", "5678"};
     QTest::newRow("unframed read over the bound") << QList<Read>{{longLine}} << QStringList{};
