@@ -7,21 +7,37 @@
 namespace kodavci {
 
 namespace {
-// Opening a converter costs far more than converting a short message.
+// Opening a converter costs far more than converting a short message. Stateless:
+// each text stands alone, no half of a surrogate pair waits for the next one.
 QStringEncoder &encoder()
 {
-    thread_local QStringEncoder e("windows-1254");
+    thread_local QStringEncoder e("windows-1254", QStringConverter::Flag::Stateless);
     return e;
 }
 QStringDecoder &decoder()
 {
-    thread_local QStringDecoder d("windows-1254");
+    thread_local QStringDecoder d("windows-1254", QStringConverter::Flag::Stateless);
     return d;
+}
+
+// Half a surrogate pair is no character; the converter would drop it silently.
+QString withoutLoneSurrogates(const QString &text)
+{
+    QString out = text;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (c.isHighSurrogate() && i + 1 < out.size() && out.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            out[i] = QLatin1Char('?');
+    }
+    return out;
 }
 } // namespace
 
-QByteArray encodeText(const QString &text)
+QByteArray encodeText(const QString &input)
 {
+    const QString text = withoutLoneSurrogates(input);
     QStringEncoder &e = encoder();
     QByteArray bytes = e.encode(text);
     // The converter writes SUB (0x1a) for a character the code page lacks; its

@@ -42,6 +42,7 @@ private slots:
     void encodesTextAndLineFeed();
     void turkishLettersRoundTrip();
     void everyByteDecodesAndEncodesBack();
+    void noStateCarriesOverBetweenMessages();
     void readsToMessages_data();
     void readsToMessages();
     void framedStreamSplitAtEveryOffset();
@@ -93,6 +94,15 @@ void TestNetCodec::everyByteDecodesAndEncodesBack()
     const QString text = decodeText(all);
     QCOMPARE(text.size(), all.size());
     QCOMPARE(encodeText(text), all);
+}
+
+void TestNetCodec::noStateCarriesOverBetweenMessages()
+{
+    const QString loneHigh = QStringLiteral("*a") + QChar(0xD83D);
+    QCOMPARE(encodeMessage(loneHigh), QByteArray("*a?\n"));
+    QCOMPARE(encodeMessage(QString(QChar(0xDE00)) + QStringLiteral("1234")), QByteArray("?1234\n"));
+    QCOMPARE(encodeMessage(QStringLiteral("5678")), QByteArray("5678\n"));
+    QCOMPARE(encodeMessage(QString::fromUtf8("*ğ😀ş")), QByteArray("*\xf0?\xfe\n"));
 }
 
 void TestNetCodec::readsToMessages_data()
