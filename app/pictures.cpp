@@ -1,11 +1,21 @@
 #include "app/pictures.h"
 
+#include "resources/resources_init.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QWidget>
 
 namespace kodavci {
+
+namespace {
+// whoever shows a picture links this file, so the pictures are always registered
+const bool g_resourcesRegistered = [] {
+    initResources();
+    return true;
+}();
+} // namespace
 
 QPixmap svgPixmap(const QString &resource, QSize size, const QWidget *shownOn, bool mirrored)
 {

@@ -1,5 +1,7 @@
 #include "app/prompts.h"
 
+#include "opponent/score_dialog.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -62,9 +64,9 @@ QString DialogPrompts::askSaveFileName()
                                         QFileDialog::DontConfirmOverwrite);
 }
 
-std::optional<TScore> DialogPrompts::askScore(const TCode &)
+std::optional<TScore> DialogPrompts::askScore(const TCode &guess)
 {
-    return std::nullopt;
+    return runScoreDialog(parentWidget(), guess);
 }
 
 } // namespace kodavci

@@ -70,11 +70,11 @@ bool isAdmissible(const TCode &code)
 KeyFilterResult filterCodeKey(std::u16string_view text, char16_t key)
 {
     KeyFilterResult r;
+    // A box that starts with 0 is emptied by the next key, whatever it is.
+    r.clearBox = !text.empty() && text.front() == u'0';
     const bool digit = key >= u'0' && key <= u'9';
     if (!digit && key != kBackspace)
         return r;
-    // A box that starts with 0 is emptied by the next key, whatever it is.
-    r.clearBox = !text.empty() && text.front() == u'0';
     if (digit && text.find(key) != std::u16string_view::npos)
         return r;
     r.accepted = true;

@@ -1,5 +1,6 @@
 #include "game/match_controller.h"
 #include "recording_view.h"
+#include "setup/match_start.h"
 #include "scripted_prompts.h"
 
 #include <QSignalSpy>
