@@ -497,7 +497,6 @@ void Tkodavciform::closeEvent(QCloseEvent *event)
         m_chat->hide();
     HelpWindow::instance()->close();
     QMainWindow::closeEvent(event);
-    QApplication::quit();
 }
 
 void Tkodavciform::yardm1Click()

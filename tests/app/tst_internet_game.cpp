@@ -1,0 +1,71 @@
+#include "net/chat_window.h"
+#include "net/peer_link.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QSignalSpy>
+#include <QTextEdit>
+
+using namespace kodavci;
+
+// Two real main windows in one process play over loopback.
+class TestInternetGame : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void wholeMatchAndChat();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestInternetGame::wholeMatchAndChat()
+{
+    WindowFixture server(m_dir.filePath(QStringLiteral("a.ini")), 0, 1);
+    server.next.mode = 3;
+    server.next.first = QStringLiteral("1234");
+    server.startUp();
+    const quint16 port = server.window->peerLink()->serverPort();
+    QVERIFY(port != 0);
+    QVERIFY(server.get<QAction>(QStringLiteral("FileListenItem"))->isChecked());
+
+    WindowFixture client(m_dir.filePath(QStringLiteral("b.ini")), port, 2);
+    client.next.mode = 3;
+    client.next.first = QStringLiteral("5678");
+    client.startUp();   // its own listening fails: the port is the server's
+    client.prompts.textAnswers.push_back(QStringLiteral("127.0.0.1"));
+    client.get<QAction>(QStringLiteral("FileConnectItem"))->trigger();
+
+    QTRY_VERIFY(client.box(1)->isEnabled() && server.box(1)->isEnabled());
+    QTRY_COMPARE(codeToText(server.state().secondSecret), std::string("5678"));
+    QCOMPARE(codeToText(client.state().secondSecret), std::string("1234"));
+    QCOMPARE(server.window->statusText(), QStringLiteral("Game is started, you can make your first guess."));
+
+    // round 1: both miss; round 2: the server finds, the client misses
+    server.guess(1, QStringLiteral("1567"));
+    client.guess(1, QStringLiteral("2345"));
+    QTRY_COMPARE(server.lines(2).size(), 1);
+    QTRY_COMPARE(client.lines(2).size(), 1);
+    server.guess(1, QStringLiteral("5678"));
+    QCOMPARE(server.window->statusText(), QStringLiteral("Waiting for 2. guess of the opponent."));
+    client.guess(1, QStringLiteral("2346"));
+    QTRY_VERIFY(server.state().matchOver && client.state().matchOver);
+    QCOMPARE(server.messages(), QStringList{QStringLiteral("First player won! Congratulations!")});
+    QCOMPARE(client.messages().last(), QStringLiteral("Our opponent has found out our code. We lost. How sad."));
+    QCOMPARE(server.window->statusText(), QStringLiteral("We won!"));
+    QCOMPARE(server.label("Labelm1"), QStringLiteral("5678"));
+    QCOMPARE(client.label("Labelm1"), QStringLiteral("1234"));
+
+    // chat both ways, Turkish letters included
+    client.get<QAction>(QStringLiteral("ChatItem"))->trigger();
+    auto *kutu = client.window->chatWindow()->findChild<QLineEdit *>(QStringLiteral("kutu"));
+    kutu->setText(QStringLiteral("Güzel oyundu, bir daha?"));
+    QTest::keyClick(kutu, Qt::Key_Return);
+    QTRY_VERIFY(server.window->chatWindow()->chatLines().join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("Güzel oyundu, bir daha?")));
+    server.window->connection()->sendToPeer(QStringLiteral("*Tabii, şimdi!"));
+    QTRY_VERIFY(client.window->chatWindow()->chatLines().join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("Tabii, şimdi!")));
+}
+
+QTEST_MAIN(TestInternetGame)
+#include "tst_internet_game.moc"

@@ -1,0 +1,427 @@
+#include "notepad/notepad_window.h"
+#include "opponent/score_dialog.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+
+using namespace kodavci;
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void layoutAtStart();
+    void typeAndSubmit();
+    void keyFilterInTheGuessBox();
+    void boardsNeverKeepTheFocus();
+    void hotseatToEachOutcome_data();
+    void hotseatToEachOutcome();
+    void scrollingMovesTheHeaders();
+    void shortcutsFromTheGuessBox();
+    void newGameDialogClosedWithoutStarting();
+    void wholeMatchAgainstEachLevel_data();
+    void wholeMatchAgainstEachLevel();
+    void scoreDialogAnsweredByThePlayer();
+    void languageSwitchAndRestart();
+    void portraitCycle();
+    void notePadFillsTheGuessBox();
+
+private:
+    QTemporaryDir m_dir;
+    QString storePath() const { return m_dir.filePath(QStringLiteral("statistics.ini")); }
+};
+
+void TestMainWindow::init()
+{
+    QFile::remove(storePath());
+    installLanguage(TLanguage::english);
+}
+
+void TestMainWindow::cleanup()
+{
+    HelpWindow::instance()->hide();
+}
+
+void TestMainWindow::layoutAtStart()
+{
+    WindowFixture f(storePath());
+    f.next.start = false;
+    f.startUp();
+    QCOMPARE(f.window->centralWidget()->size() + QSize(0, f.window->statusBar()->height()), QSize(339, 368));
+    QCOMPARE(f.board(1)->geometry(), QRect(19, 75, 142, 193));
+    QCOMPARE(f.board(2)->geometry(), QRect(175, 75, 142, 193));
+    QCOMPARE(f.box(1)->geometry(), QRect(56, 277, 40, 22));
+    QCOMPARE(f.box(1)->maxLength(), 4);
+    QCOMPARE(f.get<QLabel>(QStringLiteral("Labelm1"))->pos(), QPoint(61, 57));
+    QCOMPARE(f.label("Labelm2"), QStringLiteral("****"));
+    // closed without starting: no match, boxes disabled, F2 offers a new one
+    QVERIFY(!f.box(1)->isEnabled());
+    QVERIFY(!f.box(2)->isEnabled());
+    QVERIFY(!f.get<QPushButton>(QStringLiteral("Button1"))->isVisible());
+    QCOMPARE(f.label("ratinglabel"), QStringLiteral("1000"));
+    QCOMPARE(f.window->windowTitle(), QStringLiteral("Kodavci v1.10"));
+    for (const char *name : {"FileListenItem", "FileConnectItem", "FileDisconnectItem", "ChatItem"})
+        QVERIFY(!f.get<QAction>(QLatin1String(name))->isEnabled());
+    QVERIFY(f.get<QAction>(QStringLiteral("MyIpAddress1"))->isEnabled());
+    // the first start runs in English and stores the record with the portrait step
+    QVERIFY(f.get<QAction>(QStringLiteral("english"))->isChecked());
+    QVERIFY(QFile::exists(storePath()));
+    QVERIFY(f.get<QLabel>(QStringLiteral("resim2"))->isVisible());
+}
+
+void TestMainWindow::typeAndSubmit()
+{
+    WindowFixture f(storePath());
+    f.startUp();
+    QVERIFY(f.box(1)->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), f.box(1));
+    f.state().secondSecret = codeFromText("5678");
+    QTest::keyClicks(f.box(1), QStringLiteral("127"));
+    QVERIFY(QApplication::focusWidget() == f.box(1));
+    QTest::keyClicks(f.box(1), QStringLiteral("6"));
+    QCOMPARE(QApplication::focusWidget(), f.ok(1));
+    QTest::keyClick(f.ok(1), Qt::Key_Return);
+    QCOMPARE(f.lines(1), QStringList{QStringLiteral("1     1276      1   1")});
+    QCOMPARE(f.lines(2).size(), 1);
+    QVERIFY(f.box(1)->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), f.box(1));
+    // Space submits too
+    QTest::keyClicks(f.box(1), QStringLiteral("5679"));
+    QTest::keyClick(f.ok(1), Qt::Key_Space);
+    QCOMPARE(f.lines(1).size(), 2);
+}
+
+void TestMainWindow::keyFilterInTheGuessBox()
+{
+    WindowFixture f(storePath());
+    f.startUp();
+    QTest::keyClicks(f.box(1), QStringLiteral("1a1 -2"));
+    QCOMPARE(f.box(1)->text(), QStringLiteral("12"));
+    f.box(1)->clear();
+    QTest::keyClicks(f.box(1), QStringLiteral("0"));
+    QTest::keyClicks(f.box(1), QStringLiteral("5"));
+    QCOMPARE(f.box(1)->text(), QStringLiteral("5"));
+    QApplication::clipboard()->setText(QStringLiteral("9999"));
+    QTest::keyClick(f.box(1), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.box(1)->text(), QStringLiteral("5"));
+}
+
+void TestMainWindow::boardsNeverKeepTheFocus()
+{
+    WindowFixture f(storePath());
+    f.next.mode = 1;
+    f.next.first = QStringLiteral("1234");
+    f.next.second = QStringLiteral("5678");
+    f.startUp();
+    f.guess(1, QStringLiteral("9870"));
+    // player 2 to move: box 1 is disabled, so a click parks the focus
+    QTest::mouseClick(f.board(1)->viewport(), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), f.get<QPushButton>(QStringLiteral("xxx")));
+    f.guess(2, QStringLiteral("9870"));
+    QTest::mouseClick(f.board(2)->viewport(), Qt::LeftButton);
+    QCOMPARE(QApplication::focusWidget(), f.box(1));
+}
+
+void TestMainWindow::hotseatToEachOutcome_data()
+{
+    QTest::addColumn<QString>("moves");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("player 1 wins") << "1:5670 2:4320 1:5678 2:2130" << "First player won! Congratulations!";
+    QTest::newRow("player 2 wins") << "1:5670 2:1234" << "Second player won. Congratulations!";
+    QTest::newRow("draw") << "1:5678 2:1234" << "Draw.";
+}
+
+void TestMainWindow::hotseatToEachOutcome()
+{
+    QFETCH(QString, moves);
+    QFETCH(QString, message);
+    WindowFixture f(storePath());
+    f.next.mode = 1;
+    f.next.first = QStringLiteral("1234");
+    f.next.second = QStringLiteral("5678");
+    f.startUp();
+    QVERIFY(f.box(2)->isVisible());
+    QVERIFY(f.get<QLabel>(QStringLiteral("Image2"))->isVisible());
+    QVERIFY(!f.get<QLabel>(QStringLiteral("ampul1"))->isVisible());
+    for (const QString &move : moves.split(QLatin1Char(' ')))
+        f.guess(move.at(0).digitValue(), move.mid(2));
+    QCOMPARE(f.messages(), QStringList{message});
+    auto *button = f.get<QPushButton>(QStringLiteral("Button1"));
+    QVERIFY(button->isVisible());
+    QCOMPARE(QApplication::focusWidget(), button);
+    QCOMPARE(f.label("Labelm1"), QStringLiteral("5678"));
+    QCOMPARE(f.label("Labelm2"), QStringLiteral("1234"));
+    QVERIFY(!f.box(1)->isEnabled());
+    // the button offers the next match
+    f.next.start = false;
+    QTest::keyClick(button, Qt::Key_Return);
+    QCOMPARE(f.dialogsShown, 2);
+    QVERIFY(!button->isVisible());
+}
+
+void TestMainWindow::scrollingMovesTheHeaders()
+{
+    WindowFixture f(storePath());
+    f.next.mode = 1;
+    f.next.first = QStringLiteral("1234");
+    f.next.second = QStringLiteral("5678");
+    f.startUp();
+    auto *labelPlus2 = f.get<QLabel>(QStringLiteral("Labeld2"));
+    for (int i = 0; i < 12; ++i) {
+        f.guess(1, QStringLiteral("9870"));
+        f.guess(2, QStringLiteral("9870"));
+    }
+    QCOMPARE(labelPlus2->x(), 273);
+    QCOMPARE(f.board(1)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // twelve lines fit without scrolling
+    QCOMPARE(f.board(1)->verticalScrollBar()->maximum(), 0);
+    f.guess(1, QStringLiteral("9870"));
+    QCOMPARE(labelPlus2->x(), 266);
+    QCOMPARE(f.get<QLabel>(QStringLiteral("Labeln1"))->x(), 26);
+    QCOMPARE(f.board(2)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    f.window->controller().newGameReset();
+    MatchSetup again;
+    again.vsComputer = false;
+    again.firstText = QStringLiteral("1234");
+    again.secondText = QStringLiteral("5678");
+    f.window->controller().startMatch(again);
+    QCOMPARE(labelPlus2->x(), 273);
+    QCOMPARE(f.board(1)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+void TestMainWindow::shortcutsFromTheGuessBox()
+{
+    WindowFixture f(storePath());
+    f.startUp();
+    f.guess(1, QStringLiteral("5678"));
+    f.box(1)->setFocus();
+    QTest::keyClicks(f.box(1), QStringLiteral("12"));
+
+    QTest::keyClick(f.box(1), Qt::Key_F1);
+    QVERIFY(HelpWindow::instance()->isVisible());
+    QVERIFY(HelpWindow::instance()->currentUrl().contains(QStringLiteral("help_en.html")));
+    HelpWindow::instance()->hide();
+    QApplication::setActiveWindow(f.window.get());
+
+    // F2 in the middle of a match, then the dialog is closed: counters restart, lines stay
+    f.next.start = false;
+    f.box(1)->setFocus();
+    QTest::keyClick(f.box(1), Qt::Key_F2);
+    QCOMPARE(f.dialogsShown, 2);
+    QCOMPARE(f.state().guessCount1, std::uint8_t(0));
+    QCOMPARE(f.lines(1).size(), 1);
+
+    bool statisticsShown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto *w = QApplication::activeModalWidget()) {
+            statisticsShown = w->objectName() == QLatin1String("tarihform");
+            w->close();
+        }
+    });
+    f.box(1)->setFocus();
+    QTest::keyClick(f.box(1), Qt::Key_F3);
+    QVERIFY(statisticsShown);
+
+    QApplication::setActiveWindow(f.window.get());
+    f.box(1)->setFocus();
+    QTest::keyClick(f.box(1), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!f.window->isVisible());
+}
+
+void TestMainWindow::newGameDialogClosedWithoutStarting()
+{
+    WindowFixture f(storePath());
+    f.startUp();
+    f.guess(1, QStringLiteral("5678"));
+    const TCode secret = f.state().secondSecret;
+    f.next.start = false;
+    f.window->yenioyunmenuitemClick();
+    QCOMPARE(f.state().computerGuessCount, std::uint8_t(0));
+    QCOMPARE(int(f.window->controller().computer().pool().count), 4536);
+    QVERIFY(f.state().secondSecret == secret);
+    // the next guess is numbered 1 again
+    if (!f.state().matchOver) {
+        f.guess(1, QStringLiteral("5679"));
+        QVERIFY(f.lines(1).last().startsWith(QLatin1Char('1')));
+    }
+}
+
+void TestMainWindow::wholeMatchAgainstEachLevel_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("averell") << "avarel" << "Avarel: ";
+    QTest::newRow("william") << "akilli" << "William: ";
+    QTest::newRow("jack") << "dahaakilli" << "Jack: ";
+    QTest::newRow("joe") << "cokakilli" << "Joe: ";
+}
+
+void TestMainWindow::wholeMatchAgainstEachLevel()
+{
+    QFETCH(QString, level);
+    QFETCH(QString, prefix);
+    WindowFixture f(storePath());
+    f.next.level = level;
+    f.next.first = QStringLiteral("4071");
+    f.startUp();
+    QVERIFY(f.get<QLabel>(QStringLiteral("ampul1"))->isVisible());
+    QCOMPARE(QString::fromStdString(f.state().opponentPrefix), prefix);
+    int value = 1023;
+    while (!f.state().matchOver) {
+        while (!isAdmissible(codeFromValue(value)))
+            ++value;
+        f.guess(1, QString::number(value++));
+        QCOMPARE(f.lines(1).size(), f.lines(2).size());
+    }
+    QCOMPARE(f.messages().size(), 1);
+    const QString message = f.messages().first();
+    const int li = int(f.state().level);
+    if (message == QLatin1String("You won! Congratulations!"))
+        QCOMPARE(f.window->statistics().wins[li], 1);
+    else if (message.startsWith(QLatin1String("You lost")))
+        QCOMPARE(f.window->statistics().losses[li], 1);
+    else
+        QCOMPARE(message, QStringLiteral("Draw."));
+    QCOMPARE(f.label("Labelm2"), QStringLiteral("4071"));
+    // the result is in the store at once
+    StatisticsStore again(storePath());
+    TStatistics loaded;
+    again.reloadStatistics(loaded);
+    QCOMPARE(loaded.wins, f.window->statistics().wins);
+    QCOMPARE(loaded.losses, f.window->statistics().losses);
+}
+
+void TestMainWindow::scoreDialogAnsweredByThePlayer()
+{
+    WindowFixture f(storePath());
+    f.next.autoScoring = false;
+    // each guess of the computer opens the real score dialog, answered for the secret 4071
+    int dialogs = 0;
+    f.prompts.scoreAnswerer = [&dialogs](const TCode &guess) {
+        const TScore answer = scoreGuess(guess, codeFromText("4071"));
+        QTimer::singleShot(0, [answer, &dialogs] {
+            auto *dialog = qobject_cast<Tinsanasorform *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            ++dialogs;
+            QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("Edit1")), QString::number(answer.plus));
+            QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("Edit2")), QString::number(answer.minus));
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("tamam")), Qt::LeftButton);
+        });
+        return runScoreDialog(nullptr, guess);
+    };
+    f.startUp();
+    QCOMPARE(f.messages().first(), QStringLiteral("Game is starting, please take your code."));
+    QVERIFY(!f.state().autoScoring);
+    int value = 1023;
+    while (!f.state().matchOver) {
+        while (!isAdmissible(codeFromValue(value)))
+            ++value;
+        f.guess(1, QString::number(value++));
+        QCOMPARE(f.lines(2).size(), dialogs);
+    }
+    QVERIFY(dialogs > 0);
+    QVERIFY(!f.state().computerGaveUp);
+    if (f.messages().last().startsWith(QLatin1String("You lost")))
+        QCOMPARE(f.label("Labelm2"), QStringLiteral("4071"));
+}
+
+void TestMainWindow::languageSwitchAndRestart()
+{
+    {
+        WindowFixture f(storePath());
+        f.startUp();
+        f.guess(1, QStringLiteral("5678"));
+        const QString status = f.window->statusText();
+        f.get<QAction>(QStringLiteral("turkce"))->trigger();
+        QCOMPARE(f.get<QMenu>(QStringLiteral("Oyun1"))->title(), QStringLiteral("Oyun"));
+        QCOMPARE(f.get<QAction>(QStringLiteral("yenioyunmenuitem"))->text(), QStringLiteral("Yeni Oyun"));
+        QCOMPARE(f.get<QAction>(QStringLiteral("cikis"))->text(), QStringLiteral("Çıkış"));
+        QCOMPARE(f.get<QPushButton>(QStringLiteral("Button1"))->text(), QStringLiteral("Yeni Oyun"));
+        QCOMPARE(f.box(1)->toolTip(), QStringLiteral("Tahmininizi buraya yazınız."));
+        QCOMPARE(f.get<QLabel>(QStringLiteral("Labeld1"))->toolTip(), QStringLiteral("doğru basamaktaki rakam miktarı"));
+        QCOMPARE(f.get<QMenu>(QStringLiteral("internetmenu"))->title(), QStringLiteral("Internet"));
+        QVERIFY(f.get<QAction>(QStringLiteral("turkce"))->isChecked());
+        // what is already on screen keeps its wording
+        QCOMPARE(f.window->statusText(), status);
+        f.get<QAction>(QStringLiteral("english"))->trigger();
+        QCOMPARE(f.get<QMenu>(QStringLiteral("Oyun1"))->title(), QStringLiteral("Game"));
+        f.get<QAction>(QStringLiteral("turkce"))->trigger();
+        f.window->close();
+    }
+    installLanguage(TLanguage::english);
+    WindowFixture restarted(storePath());
+    restarted.next.start = false;
+    restarted.startUp();
+    QCOMPARE(restarted.state().language, TLanguage::turkish);
+    QVERIFY(restarted.get<QAction>(QStringLiteral("turkce"))->isChecked());
+    QCOMPARE(restarted.get<QMenu>(QStringLiteral("yardim"))->title(), QStringLiteral("Yardım"));
+    QCOMPARE(restarted.get<QAction>(QStringLiteral("Tarih1"))->text(), QStringLiteral("Tarih"));
+    restarted.window->yardm1Click();
+    QVERIFY(HelpWindow::instance()->currentUrl().contains(QStringLiteral("help_tr.html")));
+    installLanguage(TLanguage::english);
+}
+
+void TestMainWindow::portraitCycle()
+{
+    {
+        WindowFixture f(storePath());
+        f.next.start = false;
+        f.startUp();
+        auto portrait = [&f](int i) { return f.get<QLabel>(QStringLiteral("resim%1").arg(i)); };
+        QVERIFY(portrait(2)->isVisible());
+        int shown = 2;
+        for (int click = 0; click < 9; ++click) {
+            QTest::mouseClick(portrait(shown), Qt::LeftButton);
+            QVERIFY(!portrait(shown)->isVisible());
+            shown = shown % 9 + 1;
+            QVERIFY(portrait(shown)->isVisible());
+        }
+        QCOMPARE(shown, 2);
+        QCOMPARE(int(f.window->statistics().portrait), 1);
+        // stop on picture 1: resim9 was clicked last
+        for (int click = 0; click < 8; ++click) {
+            QTest::mouseClick(portrait(shown), Qt::LeftButton);
+            shown = shown % 9 + 1;
+        }
+        QCOMPARE(shown, 1);
+        QCOMPARE(int(f.window->statistics().portrait), 9);
+    }
+    WindowFixture again(storePath());
+    again.next.start = false;
+    again.startUp();
+    QVERIFY(again.get<QLabel>(QStringLiteral("resim1"))->isVisible());
+}
+
+void TestMainWindow::notePadFillsTheGuessBox()
+{
+    for (int mode : {2, 1}) {
+        WindowFixture f(storePath());
+        f.next.mode = mode;
+        f.next.first = QStringLiteral("1234");
+        f.next.second = QStringLiteral("5678");
+        f.startUp();
+        Tcetvelform *pad = f.window->notePad();
+        QVERIFY(pad);
+        QVERIFY(!pad->isVisible());
+        f.get<QAction>(QStringLiteral("rintintin"))->trigger();
+        QVERIFY(pad->isVisible());
+        const int digits[4] = {5, 0, 7, 2};
+        for (int c = 1; c <= 4; ++c)
+            QTest::mouseClick(pad->cellButton(c, digits[c - 1]), Qt::RightButton);
+        QCOMPARE(f.box(1)->text(), mode == 2 ? QStringLiteral("5072") : QString());
+        f.get<QAction>(QStringLiteral("rintintin"))->trigger();
+        QVERIFY(!pad->isVisible());
+    }
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
