@@ -109,6 +109,9 @@ Tkodavciform::Tkodavciform(const AppServices &services, QWidget *parent)
     connect(m_connection, &ConnectionManager::messageReceived, m_controller.get(),
             &MatchController::handlePeerMessage);
 
+    Tyenioyunformu::setHelpHandler(
+        [](int context) { HelpWindow::openContext(installedLanguage(), context); });
+
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // centred on the screen
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -371,6 +374,10 @@ void Tkodavciform::buildMenus()
     yardim->addSeparator()->setObjectName(QStringLiteral("N4"));
     Hakknda1 = action(yardim, "Hakknda1", &Tkodavciform::hakknda1Click);
 
+    // F1 on a highlighted item opens the help of that item
+    for (QMenu *menu : {Oyun1, internetmenu})
+        menu->installEventFilter(this);
+
     // the shortcuts work wherever the focus is in the window
     for (QAction *a : {yenioyunmenuitem, Tarih1, cikis, Yardm1}) {
         a->setShortcutContext(Qt::WindowShortcut);
@@ -624,6 +631,15 @@ void Tkodavciform::guessTextChanged(int box)
 
 bool Tkodavciform::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1
+        && (watched == Oyun1 || watched == internetmenu)) {
+        auto *menu = static_cast<QMenu *>(watched);
+        const int context = menu == internetmenu ? 6
+                            : menu->activeAction() == yenioyunmenuitem ? 5 : 1;
+        menu->close();
+        HelpWindow::openContext(m_controller->state().language, context);
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         if (watched == tahminkutusu1 || watched == tahminkutusu2)
             return guessKeyPress(static_cast<QLineEdit *>(watched), static_cast<QKeyEvent *>(event));
