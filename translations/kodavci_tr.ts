@@ -192,10 +192,6 @@ Press F2 to start a new game.</source>
         <source>portrait (click for the next one)</source>
         <translation>portre (sonraki için tıklayın)</translation>
     </message>
-    <message>
-        <source>new game</source>
-        <translation>yeni oyun</translation>
-    </message>
 </context>
 <context>
     <name>kodavci::Tyenioyunformu</name>
@@ -253,6 +249,64 @@ Find the four different digits of the other side&apos;s code: &quot;+&quot; is a
         <translation>Bir ya da iki kişilik sayı bulmaca oyunu.
 
 Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru basamaktaki doğru rakam, &quot;-&quot; yanlış basamaktaki doğru rakamdır.</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::ConnectionManager</name>
+    <message>
+        <source>Listening Mode On. Your Ip Address is: </source>
+        <translation>Bağlantı bekleniyor... Ip Adresiniz: </translation>
+    </message>
+    <message>
+        <source>Computer to connect to</source>
+        <translation>Bağlanılacak bilgisayar</translation>
+    </message>
+    <message>
+        <source>IP Address:</source>
+        <translation>IP Adres:</translation>
+    </message>
+    <message>
+        <source>Your IP address is : </source>
+        <translation>IP adresiniz : </translation>
+    </message>
+    <message>
+        <source>Connected: </source>
+        <translation>Bağlanıldı: </translation>
+    </message>
+    <message>
+        <source>Disconnected.</source>
+        <translation>Bağlantı kesildi.</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::Tinsanasorform</name>
+    <message>
+        <source>What is the result of my estimation?</source>
+        <translation>Tahminimin sonucu nedir?</translation>
+    </message>
+    <message>
+        <source>Please compare my estimation with your secret number..</source>
+        <translation>Şimdi lütfen tuttuğunuz sayı ile tahminimi karşılaştırın.</translation>
+    </message>
+    <message>
+        <source>My estimation</source>
+        <translation>tahminim :</translation>
+    </message>
+    <message>
+        <source>positive :</source>
+        <translation>artı :</translation>
+    </message>
+    <message>
+        <source>negative :</source>
+        <translation>eksi :</translation>
+    </message>
+    <message>
+        <source>okay</source>
+        <translation>tamam</translation>
+    </message>
+    <message>
+        <source>my estimation :    </source>
+        <translation>tahminim :    </translation>
     </message>
 </context>
 </TS>
