@@ -1,3 +1,4 @@
+#include "app/language.h"
 #include "game/match_controller.h"
 #include "recording_view.h"
 #include "setup/match_start.h"
@@ -133,6 +134,7 @@ private Q_SLOTS:
     void internetRestartAfterReconnect();
     void internetShortAndStrayMessages();
     void chatLinesLeaveTheMatchAlone();
+    void turkishMessages();
 };
 
 void TestMatch::hotseatOutcomes_data()
@@ -630,6 +632,27 @@ void TestMatch::chatLinesLeaveTheMatchAlone()
     QCOMPARE(link.a.view.status, status);
     QVERIFY(!link.a.view.boxEnabled[1]);
     QCOMPARE(link.a.state().opponentGuessNo, std::uint8_t(0));
+}
+
+void TestMatch::turkishMessages()
+{
+    installLanguage(TLanguage::turkish);
+    Side side;
+    side.state().language = TLanguage::turkish;
+    side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
+    side.guess1(QStringLiteral("5678"));
+    side.guess2(QStringLiteral("1234"));
+    Link link;
+    link.start(QStringLiteral("1234"), QStringLiteral("5678"));
+    link.b.guess1(QStringLiteral("1234"));
+    link.pump();
+    link.a.guess1(QStringLiteral("9876"));
+    link.pump();
+    installLanguage(TLanguage::english);
+    QCOMPARE(side.messages(), QStringList{QStringLiteral("Berabere.")});
+    QCOMPARE(link.a.messages(), QStringList{QStringLiteral("Rakibimiz sayımızı buldu. Kaybettik. İyi olmadı.")});
+    QCOMPARE(link.a.view.status, QStringLiteral("1. tahminde yenildik."));
+    QCOMPARE(link.b.view.status, QStringLiteral("Kazandık!"));
 }
 
 QTEST_GUILESS_MAIN(TestMatch)
