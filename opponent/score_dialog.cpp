@@ -100,6 +100,9 @@ Tinsanasorform::Tinsanasorform(const TCode &guess, QWidget *parent)
 
     setTabOrder(m_edit1, m_edit2);
     setTabOrder(m_edit2, m_tamam);
+    // screen readers name each count box after the label beside it
+    m_label1->setBuddy(m_edit1);
+    m_label2->setBuddy(m_edit2);
     applyTexts();
 }
 
