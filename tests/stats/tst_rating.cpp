@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
 
@@ -28,6 +29,14 @@ QString describe(const Counters &c)
     for (auto v : c)
         parts << QString::number(v);
     return parts.join(u' ');
+}
+
+// Doubles compared bit for bit (QCOMPARE on doubles is fuzzy), shown in hexadecimal.
+QByteArray exact(double d)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%a", d);
+    return text;
 }
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
@@ -130,7 +139,7 @@ void TestRating::largestCounters()
 {
     QFETCH(Counters, counters);
     QFETCH(double, sum);
-    QCOMPARE(ratingSum(record(counters)), sum);
+    QCOMPARE(exact(ratingSum(record(counters))), exact(sum));
 }
 
 void TestRating::bandColour_data()
@@ -199,19 +208,14 @@ void TestRating::sameAsStepByStep()
 {
     QFETCH(Counters, counters);
     const TStatistics stats = record(counters);
-    const double expected = test::referenceRatingSum(stats);
-    const double actual = ratingSum(stats);
-    if (actual != expected)
-        QFAIL(qPrintable(QStringLiteral("sum %1, step by step %2")
-                             .arg(actual, 0, 'g', 17)
-                             .arg(expected, 0, 'g', 17)));
+    QCOMPARE(exact(ratingSum(stats)), exact(test::referenceRatingSum(stats)));
     QCOMPARE(kodavci::computeRating(stats), test::referenceRating(stats));
 }
 
 void TestRating::extendedConstants()
 {
-    QCOMPARE(std::ldexp(double(extendedTenth.mantissa), extendedTenth.exponent), 0.1);
-    QCOMPARE(std::ldexp(double(extendedHundredth.mantissa), extendedHundredth.exponent), 0.01);
+    QCOMPARE(exact(std::ldexp(double(extendedTenth.mantissa), extendedTenth.exponent)), exact(0.1));
+    QCOMPARE(exact(std::ldexp(double(extendedHundredth.mantissa), extendedHundredth.exponent)), exact(0.01));
     QVERIFY(extendedTenth.mantissa >> 63);
     QVERIFY(extendedHundredth.mantissa >> 63);
     if (!nativeLongDoubleIsExtended())
@@ -254,9 +258,9 @@ void TestRating::extendedAddRoundsTwice()
     QFETCH(bool, negative);
     QFETCH(double, expected);
     const ExtendedValue step{mantissa, exponent, negative};
-    QCOMPARE(addThroughExtended(r, step), expected);
+    QCOMPARE(exact(addThroughExtended(r, step)), exact(expected));
     if (nativeLongDoubleIsExtended())
-        QCOMPARE(addThroughNativeLongDouble(r, step), expected);
+        QCOMPARE(exact(addThroughNativeLongDouble(r, step)), exact(expected));
 }
 
 // The integer version against the x87 one over values across the whole range in use.
@@ -295,13 +299,12 @@ void TestRating::extendedAddMatchesLongDouble()
         }
         const double expected = addThroughNativeLongDouble(r, step);
         const double actual = addThroughExtended(r, step);
-        if (actual != expected)
-            QFAIL(qPrintable(QStringLiteral("r %1 step %2 * 2^%3: %4 instead of %5")
-                                 .arg(r, 0, 'a')
+        if (exact(actual) != exact(expected))
+            QFAIL(qPrintable(QStringLiteral("%1 + %2 * 2^%3: %4 instead of %5")
+                                 .arg(QLatin1String(exact(r)))
                                  .arg(step.mantissa)
                                  .arg(step.exponent)
-                                 .arg(actual, 0, 'a')
-                                 .arg(expected, 0, 'a')));
+                                 .arg(QLatin1String(exact(actual)), QLatin1String(exact(expected)))));
         ++checked;
     }
     QVERIFY(checked > 150000);

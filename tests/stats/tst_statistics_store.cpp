@@ -5,6 +5,7 @@
 #include <QLockFile>
 #include <QMap>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <limits>
@@ -121,6 +122,7 @@ private slots:
     void concurrentSavesLeaveWholeRecords();
     void killedSaverLeavesWholeRecord();
     void storeLockedByLiveInstanceIsLeftAlone();
+    void defaultStoreIsInUserConfiguration();
 
 private:
     void writeStore(const QByteArray &text);
@@ -470,6 +472,22 @@ void TestStatisticsStore::storeLockedByLiveInstanceIsLeftAlone()
     lock.unlock();
     StatisticsStore(m_path).saveStatistics(stats({}, false, 0, 0));
     QCOMPARE(valuesInFile(m_path), fullRecord({}, 0, 0, 0)); // "J" kept from before
+}
+
+void TestStatisticsStore::defaultStoreIsInUserConfiguration()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString expected = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                             + QStringLiteral("/kodavci/statistics.ini");
+    QFile::remove(expected);
+    StatisticsStore store;
+    QCOMPARE(store.location(), expected);
+    const TStatistics saved = stats(kCounters, true, 0, 6);
+    store.saveStatistics(saved);
+    TStatistics loaded;
+    StatisticsStore().loadStatisticsAtStart(loaded);
+    QCOMPARE(loaded, saved);
+    QVERIFY(QFile::remove(expected));
 }
 
 int main(int argc, char **argv)

@@ -156,18 +156,20 @@ void TestStatisticsWindow::openingWithEmptyStatistics()
 
 void TestStatisticsWindow::openingLimitsCountersInMemory()
 {
-    m_stats.wins[3] = 1000000;
-    m_stats.wins[0] = std::numeric_limits<std::int32_t>::max();
+    m_stats.wins[1] = 1500000;
+    m_stats.wins[3] = std::numeric_limits<std::int32_t>::max();
     m_stats.losses[1] = -3;
-    m_stats.losses[2] = 17;
+    m_stats.losses[2] = 2300000;
     const int fromLargerValues = computeRating(m_stats);
+    TStatistics limited = m_stats;
+    limited.wins[1] = limited.wins[3] = limited.losses[2] = 999999;
+    limited.losses[1] = 0;
+    QVERIFY(computeRating(limited) != fromLargerValues);
     QSignalSpy computed(m_window.get(), &Ttarihform::ratingComputed);
 
     m_window->show();
-    QCOMPARE(counterTexts(), (QStringList{"999999", "0", "0", "999999", "0", "0", "17", "0"}));
-    QCOMPARE(m_stats.wins[3], 999999);
-    QCOMPARE(m_stats.wins[0], 999999);
-    QCOMPARE(m_stats.losses[1], 0);
+    QCOMPARE(counterTexts(), (QStringList{"0", "999999", "0", "999999", "0", "0", "999999", "0"}));
+    QCOMPARE(m_stats, limited);
     QCOMPARE(label("ratinglabel")->text(), QString::number(fromLargerValues));
     QCOMPARE(computed.count(), 1);
     QCOMPARE(computed.at(0).at(0).toInt(), fromLargerValues);
@@ -177,8 +179,8 @@ void TestStatisticsWindow::openingLimitsCountersInMemory()
     // The next opening computes from what is held now.
     m_window->hide();
     m_window->show();
-    QCOMPARE(label("ratinglabel")->text(), QString::number(computeRating(m_stats)));
-    QCOMPARE(counterTexts().at(3), QStringLiteral("999999"));
+    QCOMPARE(label("ratinglabel")->text(), QString::number(computeRating(limited)));
+    QCOMPARE(m_stats, limited);
 }
 
 void TestStatisticsWindow::clearSavesZerosAndKeepsPreferences()
