@@ -30,9 +30,8 @@ void drawSegmentDigit(QPainter &painter, int digit, int originX);
 // The black face at (1,1)-(31,24) and both digits of the tally (mod 100, leading 0).
 void paintScoreBox(QPainter &painter, int tally);
 
-// A 33 x 25 tally display. It fills itself with the 3D light colour and draws the sunken
-// one-pixel bevel of the original frame in the rim the face leaves free, so the owner needs
-// no frame of its own. The picture is drawn at 1x and scaled without smoothing, so every
+// A 33 x 25 tally display. It fills itself with the 3D light colour and draws a sunken
+// one-pixel bevel in the rim the face leaves free, so the owner needs no frame of its own. The picture is drawn at 1x and scaled without smoothing, so every
 // pixel stays exact on high-DPI screens.
 class ScoreBox : public QWidget {
     Q_OBJECT

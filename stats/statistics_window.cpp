@@ -42,8 +42,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int le
     return label;
 }
 
-// A label that keeps its right edge where it is and grows to the left, like an auto-sized
-// right-aligned label of the original layout.
+// A right-aligned label keeps its right edge where it is and grows to the left with its text.
 void placeRightAligned(QLabel *label, int right, int minimumWidth = 0)
 {
     label->adjustSize();
