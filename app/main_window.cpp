@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/about_box.h"
+#include "app/code_entry.h"
 #include "app/help_window.h"
 #include "app/language.h"
 #include "app/pictures.h"
@@ -232,11 +233,8 @@ void Tkodavciform::buildBoardArea(QWidget *client)
         box->setObjectName(QLatin1String(name));
         box->setGeometry(left, top, 40, 22);
         box->setFont(pixelFont("Verdana", 12));
-        box->setMaxLength(4);
+        makeCodeBox(box);
         box->setAlignment(Qt::AlignCenter);
-        box->setContextMenuPolicy(Qt::NoContextMenu);
-        box->setDragEnabled(false);
-        box->setAcceptDrops(false);
         box->setTextMargins(0, 0, 0, 0);
         box->installEventFilter(this);
         return box;
@@ -602,23 +600,6 @@ void Tkodavciform::selectPortrait(int k)
     m_controller->saveStatistics();
 }
 
-bool Tkodavciform::guessKeyPress(QLineEdit *box, QKeyEvent *event)
-{
-    const QString typed = event->text();
-    const bool backspace = event->key() == Qt::Key_Backspace;
-    if (!backspace && (typed.isEmpty() || typed.at(0).unicode() < 0x20 || typed.at(0) == QChar(0x7f))) {
-        // Ctrl+V and the like would bring in text the filter never saw
-        if (event->matches(QKeySequence::Paste))
-            return true;
-        return false;
-    }
-    const char16_t key = backspace ? kBackspace : char16_t(typed.at(0).unicode());
-    const KeyFilterResult r = filterCodeKey(box->text().toStdU16String(), key);
-    if (r.clearBox)
-        box->clear();
-    return !r.accepted;
-}
-
 void Tkodavciform::guessTextChanged(int box)
 {
     QLineEdit *edit = box == 1 ? tahminkutusu1 : tahminkutusu2;
@@ -642,7 +623,8 @@ bool Tkodavciform::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress) {
         if (watched == tahminkutusu1 || watched == tahminkutusu2)
-            return guessKeyPress(static_cast<QLineEdit *>(watched), static_cast<QKeyEvent *>(event));
+            return filterCodeKeyEvent(static_cast<QLineEdit *>(watched), static_cast<QKeyEvent *>(event))
+                   == CodeKey::refused;
     }
     if (event->type() == QEvent::MouseButtonPress) {
         if (watched == m1->viewport() || watched == m2->viewport()) {

@@ -127,7 +127,6 @@ private:
     void createSecondaryWindows();
     void showNewGameDialog();
     void setLanguage(TLanguage language);
-    bool guessKeyPress(QLineEdit *box, QKeyEvent *event);
     void guessTextChanged(int box);
     void refreshLampPictures();
     void writeComposedCode(const QString &code);

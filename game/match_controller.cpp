@@ -172,6 +172,16 @@ void MatchController::appendLine(int board, std::uint8_t number, const TCode &co
         updateLamps();
 }
 
+void MatchController::scoreAndShow(int board, std::uint8_t number, TCode &guess,
+                                   const QString &text, const TCode &secret)
+{
+    guess = codeFromText(asciiOf(text));
+    const TScore score = scoreGuess(guess, secret);
+    m_state.lastPlus = score.plus;
+    m_state.lastMinus = score.minus;
+    appendLine(board, number, guess);
+}
+
 void MatchController::updateLamps()
 {
     const int count = m_computer.pool().count;
@@ -224,13 +234,9 @@ void MatchController::okBirClick()
     if (s.guessCount1 == 13)
         m_view.setBoardsScrolling(true);
 
-    s.guess1 = codeFromText(asciiOf(text));
-    const TScore score = scoreGuess(s.guess1, s.secondSecret);
-    s.lastPlus = score.plus;
-    s.lastMinus = score.minus;
+    scoreAndShow(1, s.guessCount1, s.guess1, text, s.secondSecret);
     if (s.lastPlus == 4)
         s.found1 = true;
-    appendLine(1, s.guessCount1, s.guess1);
 
     if (s.isVsComputer)
         showRemark(guessRemark(s.opponentPrefix, s.lastPlus, s.lastMinus));
@@ -296,11 +302,7 @@ void MatchController::okIkiClick()
         return;
     m_view.setGuessBoxEnabled(2, false);
     ++s.guessCount2;
-    s.guess2 = codeFromText(asciiOf(text));
-    const TScore score = scoreGuess(s.guess2, s.firstSecret);
-    s.lastPlus = score.plus;
-    s.lastMinus = score.minus;
-    appendLine(2, s.guessCount2, s.guess2);
+    scoreAndShow(2, s.guessCount2, s.guess2, text, s.firstSecret);
     if (s.lastPlus == 4) {
         s.found2 = true;
         declarePlayer2Won();
@@ -506,12 +508,8 @@ void MatchController::handlePeerMessage(const QString &text)
         ++s.guessCount2;
         // true only while the opponent's guess of this round came before ours
         s.opponentAhead = s.guessCount2 > s.guessCount1;
-        s.guess2 = codeFromText(asciiOf(text));
         m_view.setStatusText(tr("%1. guess of the opponent is received.").arg(s.opponentGuessNo));
-        const TScore score = scoreGuess(s.guess2, s.firstSecret);
-        s.lastPlus = score.plus;
-        s.lastMinus = score.minus;
-        appendLine(2, s.guessCount2, s.guess2);
+        scoreAndShow(2, s.guessCount2, s.guess2, text, s.firstSecret);
         if (s.lastPlus == 4) {
             s.found2 = true;
             if (!s.opponentAhead) {

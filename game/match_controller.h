@@ -75,6 +75,9 @@ Q_SIGNALS:
 
 private:
     void appendLine(int board, std::uint8_t number, const TCode &code);
+    // Takes the guess from its text, scores it into lastPlus and lastMinus, shows its line.
+    void scoreAndShow(int board, std::uint8_t number, TCode &guess, const QString &text,
+                      const TCode &secret);
     void updateLamps();
     void guessLimitStop();
     void restartMatchFromPeer();

@@ -1,5 +1,6 @@
 #include "setup/new_game_dialog.h"
 
+#include "app/code_entry.h"
 #include "app/pictures.h"
 #include "game/match_controller.h"
 #include "setup/match_start.h"
@@ -34,10 +35,7 @@ QLineEdit *secretBox(QWidget *parent, const char *name, QRect geometry)
     auto *box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
     box->setGeometry(geometry);
-    box->setMaxLength(4);
-    box->setContextMenuPolicy(Qt::NoContextMenu);
-    box->setDragEnabled(false);
-    box->setAcceptDrops(false);
+    makeCodeBox(box);
     // hidden codes show as "*" as on every desktop, not as the style's dots
     box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     QFont f = box->font();
@@ -327,18 +325,13 @@ void Tyenioyunformu::radioButton3Click()
 
 bool Tyenioyunformu::codeKeyPress(QLineEdit *box, QLineEdit *other, QKeyEvent *event)
 {
-    const QString typed = event->text();
-    const bool backspace = event->key() == Qt::Key_Backspace;
-    if (!backspace && (typed.isEmpty() || typed.at(0).unicode() < 0x20 || typed.at(0) == QChar(0x7f)))
-        return false; // navigation and editing keys work as usual
-    const char16_t key = backspace ? kBackspace : char16_t(typed.at(0).unicode());
-    const std::u16string before = box->text().toStdU16String();
-    const KeyFilterResult r = filterCodeKey(before, key);
-    if (r.clearBox)
-        box->clear();
-    if (!r.accepted)
-        return true;
-    if (before.size() == 3 && other->text().size() == 4) {
+    const int heldBefore = int(box->text().size());
+    switch (filterCodeKeyEvent(box, event)) {
+    case CodeKey::other: return false;
+    case CodeKey::refused: return true;
+    case CodeKey::accepted: break;
+    }
+    if (heldBefore == 3 && other->text().size() == 4) {
         basla->setEnabled(true);
         basla->setFocus();
     }
@@ -398,30 +391,26 @@ void Tyenioyunformu::tut2Change()
         basla->setEnabled(false);
 }
 
-void Tyenioyunformu::at1Click()
+void Tyenioyunformu::drawInto(QLineEdit *box, QLineEdit *other, TCode &secret)
 {
     m_random.reseedFromClock();
-    tut->clear();
-    const TCode code = drawRandomCode(m_random);
-    m_controller.state().firstSecret = code;
-    tut->setText(QString::fromLatin1(codeToText(code)));
-    if (RadioButton1->isChecked() && tut2->text().size() != 4)
+    box->clear();
+    secret = drawRandomCode(m_random);
+    box->setText(QString::fromLatin1(codeToText(secret)));
+    if (RadioButton1->isChecked() && other->text().size() != 4)
         return;
     basla->setEnabled(true);
     basla->setFocus();
 }
 
+void Tyenioyunformu::at1Click()
+{
+    drawInto(tut, tut2, m_controller.state().firstSecret);
+}
+
 void Tyenioyunformu::at2Click()
 {
-    m_random.reseedFromClock();
-    tut2->clear();
-    const TCode code = drawRandomCode(m_random);
-    m_controller.state().secondSecret = code;
-    tut2->setText(QString::fromLatin1(codeToText(code)));
-    if (RadioButton1->isChecked() && tut->text().size() != 4)
-        return;
-    basla->setEnabled(true);
-    basla->setFocus();
+    drawInto(tut2, tut, m_controller.state().secondSecret);
 }
 
 void Tyenioyunformu::itimatClick()

@@ -13,6 +13,7 @@ class QRadioButton;
 namespace kodavci {
 
 class MatchController;
+struct TCode;
 class RandomSource;
 
 class Tyenioyunformu : public QDialog {
@@ -41,6 +42,7 @@ private:
     void at1Click();
     void at2Click();
     void itimatClick();
+    void drawInto(QLineEdit *box, QLineEdit *other, TCode &secret);
     void baslaClick();
     bool codeKeyPress(QLineEdit *box, QLineEdit *other, QKeyEvent *event);
     void setLevelsEnabled(bool enabled);
