@@ -96,6 +96,9 @@ Tkodavciform::Tkodavciform(const AppServices &services, QWidget *parent)
     m_statusLabel->setObjectName(QStringLiteral("statuspanel"));
     m_statusLabel->setTextFormat(Qt::PlainText);
     m_statusLabel->setFrameShape(QFrame::NoFrame);
+    // a long status text is cut at the window's edge; it never widens the window
+    m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_statusLabel->setMinimumWidth(1);
     StatusBar1->addWidget(m_statusLabel, 1);
     setStatusBar(StatusBar1);
 

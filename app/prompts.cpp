@@ -50,12 +50,15 @@ bool DialogPrompts::confirm(const QString &text)
 std::optional<QString> DialogPrompts::askText(const QString &caption, const QString &prompt,
                                               const QString &initial)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parentWidget(), caption, prompt, QLineEdit::Normal,
-                                               initial, &ok);
-    if (!ok)
+    QInputDialog dialog(parentWidget());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    // wide enough for the caption and a host name
+    dialog.resize(qMax(dialog.sizeHint().width(), 320), dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 QString DialogPrompts::askSaveFileName()

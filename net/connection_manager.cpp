@@ -148,7 +148,9 @@ void ConnectionManager::socketError(const QString &)
 
 void ConnectionManager::listenFailed(const QString &errorText)
 {
-    m_prompts.error(errorText);
+    // the socket layer's own words, with what was being tried
+    m_prompts.error(tr("Cannot wait for a connection on port %1.").arg(m_link.listenPort())
+                    + QLatin1Char('\n') + errorText);
 }
 
 } // namespace kodavci

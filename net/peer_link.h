@@ -32,6 +32,8 @@ public:
     quint16 peerPort() const { return m_peerPort; }
     // The port actually listened on (the ephemeral one when 0 was given), 0 when not listening.
     quint16 serverPort() const;
+    // The port the server is asked to listen on (0: any free one).
+    quint16 listenPort() const { return m_port; }
 
     // Listens on every local address, IPv4 and IPv6. On failure listenFailed()
     // is emitted with the socket layer's text and false returned.

@@ -277,6 +277,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
         <source>Disconnected.</source>
         <translation>Bağlantı kesildi.</translation>
     </message>
+    <message>
+        <source>Cannot wait for a connection on port %1.</source>
+        <translation>%1 numaralı kapıda bağlantı beklenemiyor.</translation>
+    </message>
 </context>
 <context>
     <name>kodavci::Tinsanasorform</name>

@@ -75,6 +75,12 @@ void TestMainWindow::layoutAtStart()
     QVERIFY(f.get<QAction>(QStringLiteral("english"))->isChecked());
     QVERIFY(QFile::exists(storePath()));
     QVERIFY(f.get<QLabel>(QStringLiteral("resim2"))->isVisible());
+    // a long status text is cut, the window keeps its size
+    const QSize size = f.window->size();
+    f.window->setStatusText(QStringLiteral("Listening Mode On. To connect a server please select \"Connect\". ").repeated(3));
+    QApplication::processEvents();
+    QCOMPARE(f.window->size(), size);
+    QCOMPARE(f.window->centralWidget()->width(), 339);
 }
 
 void TestMainWindow::typeAndSubmit()
