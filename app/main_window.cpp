@@ -581,6 +581,13 @@ void Tkodavciform::applyLanguage()
     PaintBox2->setAccessibleName(tr("games won by the second player"));
     for (QLabel *portrait : m_portraits)
         portrait->setAccessibleName(tr("portrait (click for the next one)"));
+    Image2->setAccessibleName(tr("second player's portrait"));
+    ratingshape->setAccessibleName(tr("rating colour"));
+    Button1->setAccessibleName(Button1->text());
+    for (std::size_t i = 0; i < 3; ++i) {
+        m_lampOff[i]->setAccessibleName(tr("lamp %1: the computer is not close yet").arg(i + 1));
+        m_lampOn[i]->setAccessibleName(tr("lamp %1: the computer is getting close").arg(i + 1));
+    }
     const bool isTurkish = m_controller->state().language == TLanguage::turkish;
     turkce->setChecked(isTurkish);
     english->setChecked(!isTurkish);

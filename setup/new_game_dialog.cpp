@@ -202,6 +202,8 @@ void Tyenioyunformu::applyTexts()
     Image5->setToolTip(QStringLiteral("human vs computer"));
     Image1->setToolTip(QStringLiteral("human vs computer"));
     Image2->setToolTip(QStringLiteral("internet game"));
+    for (QLabel *image : {Image3, Image4, Image5, Image1, Image2})
+        image->setAccessibleName(image->toolTip());
     tut->setToolTip(QStringLiteral("Enter here your secret code."));
     tut2->setToolTip(QStringLiteral("Enter here your secret code."));
     tut->setAccessibleName(tr("first player's secret code"));

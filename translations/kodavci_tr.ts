@@ -192,6 +192,22 @@ Press F2 to start a new game.</source>
         <source>portrait (click for the next one)</source>
         <translation>portre (sonraki için tıklayın)</translation>
     </message>
+    <message>
+        <source>second player&apos;s portrait</source>
+        <translation>ikinci oyuncunun portresi</translation>
+    </message>
+    <message>
+        <source>rating colour</source>
+        <translation>puan rengi</translation>
+    </message>
+    <message>
+        <source>lamp %1: the computer is not close yet</source>
+        <translation>lamba %1: bilgisayar henüz yakın değil</translation>
+    </message>
+    <message>
+        <source>lamp %1: the computer is getting close</source>
+        <translation>lamba %1: bilgisayar yaklaşıyor</translation>
+    </message>
 </context>
 <context>
     <name>kodavci::Tyenioyunformu</name>
