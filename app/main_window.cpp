@@ -126,6 +126,11 @@ Tkodavciform::Tkodavciform(const AppServices &services, QWidget *parent)
 
 Tkodavciform::~Tkodavciform()
 {
+    // the connection goes first, so closing sockets reports to nobody half destroyed
+    delete m_connection;
+    m_connection = nullptr;
+    delete m_link;
+    m_link = nullptr;
     delete m_notePad;
     delete m_chat;
     delete m_statisticsWindow;
@@ -498,7 +503,8 @@ void Tkodavciform::cikisClick()
 
 void Tkodavciform::closeEvent(QCloseEvent *event)
 {
-    m_connection->shutdown();
+    if (m_connection)
+        m_connection->shutdown();
     if (m_notePad)
         m_notePad->close();
     if (m_chat)
