@@ -59,6 +59,8 @@ Tyenioyunformu::Tyenioyunformu(MatchController &controller, RandomSource &random
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                    | Qt::WindowContextHelpButtonHint);
     setFixedSize(343, 308);
+    // modal to the main window only, so the help it opens can be read meanwhile
+    setWindowModality(Qt::WindowModal);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
