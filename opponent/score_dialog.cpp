@@ -18,7 +18,7 @@ namespace {
 
 // One count box: only digit keys reach it (not even backspace); each digit that
 // got in is reported so the dialog can move the focus on.
-class ScoreBox : public QLineEdit {
+class CountBox : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
     std::function<void(int)> onDigit;
@@ -78,7 +78,7 @@ Tinsanasorform::Tinsanasorform(const TCode &guess, QWidget *parent)
     // Paste and drops go past the key filter; the validator keeps them to one digit too.
     auto *oneDigit = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]")), this);
     auto makeBox = [this, oneDigit](const char *name, int top) {
-        auto *box = new ScoreBox(this);
+        auto *box = new CountBox(this);
         box->setObjectName(QLatin1String(name));
         box->setMaxLength(1);
         box->setValidator(oneDigit);
