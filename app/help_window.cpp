@@ -58,11 +58,12 @@ void HelpWindow::showUrl(const QString &url)
         m_browser->scrollToAnchor(u.fragment());
     else
         m_browser->scrollToAnchor(QString());
+    m_shownUrl = url;
 }
 
 QString HelpWindow::currentUrl() const
 {
-    return m_browser->source().toString();
+    return m_shownUrl;
 }
 
 HelpWindow *HelpWindow::instance()

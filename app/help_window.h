@@ -22,6 +22,7 @@ class HelpWindow : public QWidget {
 public:
     explicit HelpWindow(QWidget *parent = nullptr);
     void showUrl(const QString &url);
+    // The page and section last opened, as "qrc:/help/help_en.html#context4".
     QString currentUrl() const;
 
     // One help window for the whole run.
@@ -31,6 +32,7 @@ public:
 
 private:
     QTextBrowser *m_browser;
+    QString m_shownUrl;   // the page and section last asked for
 };
 
 } // namespace kodavci

@@ -27,6 +27,7 @@ private Q_SLOTS:
     void scrollingMovesTheHeaders();
     void shortcutsFromTheGuessBox();
     void newGameDialogClosedWithoutStarting();
+    void helpOfTheNewGameDialog();
     void wholeMatchAgainstEachLevel_data();
     void wholeMatchAgainstEachLevel();
     void scoreDialogAnsweredByThePlayer();
@@ -213,7 +214,7 @@ void TestMainWindow::shortcutsFromTheGuessBox()
 
     QTest::keyClick(f.box(1), Qt::Key_F1);
     QVERIFY(HelpWindow::instance()->isVisible());
-    QVERIFY(HelpWindow::instance()->currentUrl().contains(QStringLiteral("help_en.html")));
+    QCOMPARE(HelpWindow::instance()->currentUrl(), QStringLiteral("qrc:/help/help_en.html#Contents001"));
     HelpWindow::instance()->hide();
     QApplication::setActiveWindow(f.window.get());
 
@@ -258,6 +259,22 @@ void TestMainWindow::newGameDialogClosedWithoutStarting()
         f.guess(1, QStringLiteral("5679"));
         QVERIFY(f.lines(1).last().startsWith(QLatin1Char('1')));
     }
+}
+
+void TestMainWindow::helpOfTheNewGameDialog()
+{
+    WindowFixture f(storePath());
+    QString url;
+    f.window->setNewGameDialogRunner([&url](Tyenioyunformu &dialog) {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QTest::keyClick(&dialog, Qt::Key_F1);
+        url = HelpWindow::instance()->currentUrl();
+        dialog.reject();
+    });
+    f.startUp();
+    QCOMPARE(url, QStringLiteral("qrc:/help/help_en.html#context4"));
+    QVERIFY(HelpWindow::instance()->isVisible());
 }
 
 void TestMainWindow::wholeMatchAgainstEachLevel_data()
@@ -372,7 +389,7 @@ void TestMainWindow::languageSwitchAndRestart()
     QCOMPARE(restarted.get<QMenu>(QStringLiteral("yardim"))->title(), QStringLiteral("Yardım"));
     QCOMPARE(restarted.get<QAction>(QStringLiteral("Tarih1"))->text(), QStringLiteral("Tarih"));
     restarted.window->yardm1Click();
-    QVERIFY(HelpWindow::instance()->currentUrl().contains(QStringLiteral("help_tr.html")));
+    QCOMPARE(HelpWindow::instance()->currentUrl(), QStringLiteral("qrc:/help/help_tr.html#Contents011"));
     installLanguage(TLanguage::english);
 }
 
