@@ -53,13 +53,6 @@ constexpr PortraitPlace kPortraits[9] = {{8, 32, 34},  {9, 33, 33},  {10, 33, 32
                                          {9, 34, 33},  {9, 34, 33},  {8, 30, 34},
                                          {11, 34, 31}, {9, 34, 33},  {8, 31, 34}};
 
-QFont pixelFont(const char *family, int pixels)
-{
-    QFont f{QString::fromLatin1(family)};
-    f.setPixelSize(pixels);
-    return f;
-}
-
 } // namespace
 
 Tkodavciform::Tkodavciform(const AppServices &services, QWidget *parent)
@@ -85,7 +78,7 @@ Tkodavciform::Tkodavciform(const AppServices &services, QWidget *parent)
     face.setColor(QPalette::Window, kFaceColour);
     m_client->setPalette(face);
     m_client->setAutoFillBackground(true);
-    m_client->setFont(pixelFont("MS Sans Serif", 11));
+    m_client->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
     setCentralWidget(m_client);
 
     StatusBar1 = new QStatusBar(this);
@@ -178,7 +171,7 @@ void Tkodavciform::buildTop(QWidget *client)
 
     ratinglabel = new QLabel(QStringLiteral("0"), client);
     ratinglabel->setObjectName(QStringLiteral("ratinglabel"));
-    ratinglabel->setFont(pixelFont("Verdana", 9));
+    ratinglabel->setFont(pixelFont(QStringLiteral("Verdana"), 9));
     ratinglabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     ratinglabel->setGeometry(20, 29, 50, 12);
     ratingshape = new ColourSquare(client);
@@ -195,7 +188,7 @@ void Tkodavciform::buildBoardArea(QWidget *client)
         board->setReadOnly(true);
         board->setTextInteractionFlags(Qt::NoTextInteraction);
         board->setFocusPolicy(Qt::NoFocus);
-        board->setFont(pixelFont("Verdana", 12));
+        board->setFont(pixelFont(QStringLiteral("Verdana"), 12));
         board->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         board->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         board->setLineWrapMode(QTextEdit::NoWrap);
@@ -227,7 +220,7 @@ void Tkodavciform::buildBoardArea(QWidget *client)
     for (std::size_t i = 0; i < 8; ++i) {
         auto *label = new QLabel(QLatin1String(headers[i].caption), client);
         label->setObjectName(QLatin1String(headers[i].name));
-        label->setFont(pixelFont("Fixedsys", 11));
+        label->setFont(pixelFont(QStringLiteral("Fixedsys"), 11));
         QPalette pal = label->palette();
         pal.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
         label->setPalette(pal);
@@ -240,7 +233,7 @@ void Tkodavciform::buildBoardArea(QWidget *client)
         auto *box = new QLineEdit(client);
         box->setObjectName(QLatin1String(name));
         box->setGeometry(left, top, 40, 22);
-        box->setFont(pixelFont("Verdana", 12));
+        box->setFont(pixelFont(QStringLiteral("Verdana"), 12));
         makeCodeBox(box);
         box->setAlignment(Qt::AlignCenter);
         box->setTextMargins(0, 0, 0, 0);
@@ -449,9 +442,8 @@ void Tkodavciform::createSecondaryWindows()
 
 void Tkodavciform::writeComposedCode(const QString &code)
 {
-    const TMatchState &s = m_controller->state();
-    if (s.isVsComputer || (s.isInternet && tahminkutusu1->isEnabled()))
-        tahminkutusu1->setText(code);
+    // the note pad emits only when its target policy above allows it
+    tahminkutusu1->setText(code);
 }
 
 void Tkodavciform::showNewGameDialog()

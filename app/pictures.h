@@ -2,6 +2,7 @@
 // any scaling.
 #pragma once
 
+#include <QFont>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -18,4 +19,7 @@ QPixmap svgPixmap(const QString &resource, QSize size, const QWidget *shownOn = 
 namespace kodavci {
 // The faces the windows ask for, mapped onto fonts every desktop has.
 void installFontSubstitutes();
+
+// A face at a size in pixels, as the windows are laid out in pixels.
+QFont pixelFont(const QString &family, int pixels);
 } // namespace kodavci

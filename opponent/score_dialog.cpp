@@ -1,5 +1,7 @@
 #include "opponent/score_dialog.h"
 
+#include "app/pictures.h"
+
 #include "app/language.h"
 
 #include <QEvent>
@@ -46,13 +48,6 @@ protected:
     }
 };
 
-QFont verdana()
-{
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(11);
-    return font;
-}
-
 } // namespace
 
 Tinsanasorform::Tinsanasorform(const TCode &guess, QWidget *parent)
@@ -67,7 +62,7 @@ Tinsanasorform::Tinsanasorform(const TCode &guess, QWidget *parent)
     auto makeLabel = [this](const char *name) {
         auto *label = new QLabel(this);
         label->setObjectName(QLatin1String(name));
-        label->setFont(verdana());
+        label->setFont(pixelFont(QStringLiteral("Verdana"), 11));
         return label;
     };
     m_label3 = makeLabel("Label3");

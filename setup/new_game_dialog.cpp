@@ -223,12 +223,6 @@ void Tyenioyunformu::applyTexts()
     basla->setText(tr("start!"));
 }
 
-void Tyenioyunformu::changeEvent(QEvent *event)
-{
-    // the dialog takes its language when it is created; a new one is made for every game
-    QDialog::changeEvent(event);
-}
-
 void Tyenioyunformu::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

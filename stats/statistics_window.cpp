@@ -1,5 +1,7 @@
 #include "stats/statistics_window.h"
 
+#include "app/pictures.h"
+
 #include "stats/colour_square.h"
 #include "stats/rating.h"
 
@@ -25,13 +27,6 @@ constexpr int kRatingLeft = 127;
 constexpr int kRatingWidth = 21;
 constexpr std::array<int, 4> kRowTops{38, 53, 69, 84};
 constexpr std::int32_t kShownCounterLimit = 999999;
-
-QFont verdana(int pixelSize)
-{
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(pixelSize);
-    return font;
-}
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int left, int top)
 {
@@ -81,7 +76,7 @@ Ttarihform::Ttarihform(TStatistics &stats, StatisticsStore &store, QWidget *pare
     setModal(true);
     setFixedSize(kClientWidth, kClientHeight);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-    setFont(verdana(11));
+    setFont(pixelFont(QStringLiteral("Verdana"), 11));
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
@@ -136,7 +131,7 @@ Ttarihform::Ttarihform(TStatistics &stats, StatisticsStore &store, QWidget *pare
         const int top = 120 + 16 * i;
         auto *label = new QLabel(QLatin1String(band.text), this);
         label->setObjectName(QLatin1String(band.label));
-        label->setFont(verdana(9));
+        label->setFont(pixelFont(QStringLiteral("Verdana"), 9));
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
         label->move(0, top);
         placeRightAligned(label, kLegendRight);
