@@ -1,13 +1,10 @@
-#include "app/main_window.h"
-#include "app/pictures.h"
-#include "app/prompts.h"
-#include "game/clock.h"
-#include "game/random.h"
-#include "resources/resources_init.h"
-#include "stats/statistics.h"
+#include "app/composition.h"
+#include "core/version.h"
+#include "ui/dialog_prompts.h"
+#include "ui/pictures.h"
+#include "ui/resources_init.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QIcon>
 #include <QTimer>
 
@@ -15,7 +12,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kodavci"));
-    QApplication::setApplicationVersion(QStringLiteral("1.10"));
+    QApplication::setApplicationVersion(QString::fromLatin1(kodavci::kVersion));
     QApplication::setOrganizationName(QStringLiteral("Kodavci"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Kodavci"));
     kodavci::initResources();
@@ -33,10 +30,10 @@ int main(int argc, char **argv)
     services.prompts = &prompts;
     services.store = &store;
 
-    kodavci::Tkodavciform window(services);
-    prompts.setParent(&window);
-    window.show();
+    kodavci::Composition game(services);
+    prompts.setParent(&game.window());
+    game.window().show();
     // the first new game dialog opens over the main window once it is on screen
-    QTimer::singleShot(0, &window, [&window] { window.runStartUp(); });
+    QTimer::singleShot(0, &game, [&game] { game.runStartUp(); });
     return app.exec();
 }

@@ -1,7 +1,7 @@
 // The transport between two copies of the game over loopback: the round trip of
 // one message, the decoder alone, and the memory of a receiver fed 100 MB of
 // garbage by a peer.
-#include "net/codec.h"
+#include "net/framing.h"
 #include "net/peer_link.h"
 
 #include <QCoreApplication>

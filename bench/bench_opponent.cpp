@@ -1,9 +1,9 @@
 // Speed of the computer's side: scoring, the pool filter per level and history
 // length, and one whole turn.
-#include "game/code.h"
-#include "game/random.h"
-#include "opponent/candidate_pool.h"
-#include "opponent/computer_opponent.h"
+#include "core/candidate_pool.h"
+#include "core/code.h"
+#include "core/computer_opponent.h"
+#include "core/random.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>

@@ -1,6 +1,6 @@
 // The rating of a long-standing player and the store round trip of every start-up.
-#include "stats/rating.h"
-#include "stats/statistics.h"
+#include "core/rating.h"
+#include "store/statistics_store.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -2,11 +2,11 @@
 // every admissible code, several rounds each, and the guesses it needs are counted.
 //
 //   kodavci_strength [rounds] [seed]
-#include "game/code.h"
-#include "game/random.h"
-#include "game/types.h"
-#include "opponent/candidate_pool.h"
-#include "opponent/computer_opponent.h"
+#include "core/candidate_pool.h"
+#include "core/code.h"
+#include "core/computer_opponent.h"
+#include "core/random.h"
+#include "core/types.h"
 
 #include <cstdio>
 #include <cstdlib>

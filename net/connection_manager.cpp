@@ -1,6 +1,6 @@
 #include "net/connection_manager.h"
 
-#include "app/prompts.h"
+#include "match/prompts.h"
 #include "net/peer_link.h"
 
 namespace kodavci {
@@ -16,7 +16,10 @@ ConnectionManager::ConnectionManager(PeerLink &link, Prompts &prompts, NetworkVi
     connect(&m_link, &PeerLink::clientDisconnected, this, &ConnectionManager::ClientSocketDisconnect);
     connect(&m_link, &PeerLink::socketError, this, &ConnectionManager::socketError);
     connect(&m_link, &PeerLink::listenFailed, this, &ConnectionManager::listenFailed);
-    connect(&m_link, &PeerLink::messageReceived, this, &ConnectionManager::messageReceived);
+    connect(&m_link, &PeerLink::messageReceived, this, [this](const QString &text) {
+        if (const std::optional<PeerMessage> message = parsePeerMessage(text))
+            emit messageReceived(*message);
+    });
 }
 
 bool ConnectionManager::isServer() const
@@ -93,7 +96,7 @@ void ConnectionManager::MyIpAddress1Click()
     m_prompts.message(tr("Your IP address is : ") + joinAddresses(m_localAddresses()));
 }
 
-void ConnectionManager::startInternetMatch()
+bool ConnectionManager::startInternetMatch()
 {
     m_link.closeClient();
     if (!m_listenChecked) {
@@ -105,11 +108,17 @@ void ConnectionManager::startInternetMatch()
     }
     m_view.setStatusText(
         QStringLiteral("Listening Mode On. To connect a server please select \"Connect\"."));
+    return m_link.hasServerPeer() || m_link.isClientConnected();
 }
 
-void ConnectionManager::sendToPeer(const QString &text)
+void ConnectionManager::send(const PeerMessage &message)
 {
-    m_link.sendToPeer(text);
+    m_link.sendToPeer(formatPeerMessage(message));
+}
+
+void ConnectionManager::closeClient()
+{
+    m_link.closeClient();
 }
 
 void ConnectionManager::shutdown()

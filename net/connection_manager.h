@@ -2,6 +2,9 @@
 // player sees of the network, in the status bar and in message boxes.
 #pragma once
 
+#include "match/match_view.h"
+#include "match/peer_port.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -12,17 +15,9 @@ namespace kodavci {
 class PeerLink;
 class Prompts;
 
-// What the connection logic needs of the main window.
-class NetworkView {
-public:
-    virtual ~NetworkView() = default;
-    // The one panel of the status bar; plain text.
-    virtual void setStatusText(const QString &text) = 0;
-    // The check mark of the Listen item.
-    virtual void setListenChecked(bool checked) = 0;
-};
-
-class ConnectionManager : public QObject {
+// The connection as the match sees it: the PeerPort. Every message of the peer is parsed here,
+// once, and handed on as a value.
+class ConnectionManager : public QObject, public PeerPort {
     Q_OBJECT
 public:
     ConnectionManager(PeerLink &link, Prompts &prompts, NetworkView &view, QObject *parent = nullptr);
@@ -43,11 +38,13 @@ public:
     // The network steps of a new internet match: the client closed, the server
     // listening, the closing status line. A server that already listens keeps
     // listening but lets its peer go: the peer is in the old match, and only a
-    // new connection makes both sides send the codes of the new one.
-    void startInternetMatch();
+    // new connection makes both sides send the codes of the new one. True when a
+    // peer is still connected afterwards.
+    bool startInternetMatch() override;
 
     // The one way to send a message to the peer.
-    void sendToPeer(const QString &text);
+    void send(const PeerMessage &message) override;
+    void closeClient() override;
     // Quit: both sockets closed.
     void shutdown();
 
@@ -60,7 +57,7 @@ signals:
     // A peer is connected (either role): send it the own code.
     void peerEstablished();
     // One whole message of the peer.
-    void messageReceived(const QString &message);
+    void messageReceived(const kodavci::PeerMessage &message);
 
 private:
     void applyListenMark();

@@ -1,7 +1,7 @@
 // The receiving and sending side of one TCP connection to a peer.
 #pragma once
 
-#include "net/codec.h"
+#include "net/framing.h"
 
 #include <QObject>
 #include <QString>

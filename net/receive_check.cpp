@@ -1,6 +1,6 @@
 #include "net/receive_check.h"
 
-#include "net/codec.h"
+#include "net/framing.h"
 
 #include <QStringList>
 

@@ -1,16 +1,17 @@
 // Renders every window of the game into PNG files, for the README and for
 // checking layouts at other scalings:
 //   QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 kodavci_screenshots <folder> [tr]
-#include "app/language.h"
-#include "app/main_window.h"
-#include "app/pictures.h"
-#include "app/prompts.h"
-#include "net/chat_window.h"
-#include "notepad/notepad_window.h"
-#include "opponent/score_dialog.h"
-#include "setup/new_game_dialog.h"
-#include "stats/statistics.h"
-#include "stats/statistics_window.h"
+#include "app/composition.h"
+#include "match/language.h"
+#include "store/statistics_store.h"
+#include "ui/chat_window.h"
+#include "ui/dialog_prompts.h"
+#include "ui/main_window.h"
+#include "ui/new_game_dialog.h"
+#include "ui/notepad_window.h"
+#include "ui/pictures.h"
+#include "ui/score_dialog.h"
+#include "ui/statistics_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,7 +65,8 @@ int main(int argc, char **argv)
     EngineRandom random(11u);
     SilentPrompts prompts;
     AppServices services{&clock, &random, &prompts, &store, 0};
-    Tkodavciform window(services);
+    Composition game(services);
+    Tkodavciform &window = game.window();
     window.setNewGameDialogRunner([&](Tyenioyunformu &dialog) {
         dialog.show();
         QTest::keyClicks(dialog.findChild<QLineEdit *>(QStringLiteral("tut")), QStringLiteral("4071"));
@@ -72,10 +74,9 @@ int main(int argc, char **argv)
         QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("basla")), Qt::LeftButton);
     });
     window.show();
-    window.runStartUp();
+    game.runStartUp();
     for (const char *guess : {"1234", "5678", "9012", "3456", "7890"}) {
-        window.findChild<QLineEdit *>(QStringLiteral("tahminkutusu1"))->setText(QLatin1String(guess));
-        window.controller().okBirClick();
+        game.controller().submitGuess(GuessSide::first, QLatin1String(guess));
     }
     QApplication::processEvents();
     save(&window, out + QStringLiteral("/main-window") + suffix + QStringLiteral(".png"));

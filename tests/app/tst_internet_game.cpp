@@ -1,5 +1,5 @@
-#include "net/chat_window.h"
 #include "net/peer_link.h"
+#include "ui/chat_window.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -24,7 +24,7 @@ void TestInternetGame::wholeMatchAndChat()
     server.next.mode = 3;
     server.next.first = QStringLiteral("1234");
     server.startUp();
-    const quint16 port = server.window->peerLink()->serverPort();
+    const quint16 port = server.game->peerLink().serverPort();
     QVERIFY(port != 0);
     QVERIFY(server.get<QAction>(QStringLiteral("FileListenItem"))->isChecked());
 
@@ -62,7 +62,7 @@ void TestInternetGame::wholeMatchAndChat()
     QTest::keyClick(kutu, Qt::Key_Return);
     QTRY_VERIFY(server.window->chatWindow()->chatLines().join(QLatin1Char('\n'))
                     .contains(QStringLiteral("Güzel oyundu, bir daha?")));
-    server.window->connection()->sendToPeer(QStringLiteral("*Tabii, şimdi!"));
+    server.game->connection().send(PeerChat{QStringLiteral("Tabii, şimdi!")});
     QTRY_VERIFY(client.window->chatWindow()->chatLines().join(QLatin1Char('\n'))
                     .contains(QStringLiteral("Tabii, şimdi!")));
 }

@@ -1,5 +1,5 @@
-#include "notepad/notepad_window.h"
-#include "opponent/score_dialog.h"
+#include "ui/notepad_window.h"
+#include "ui/score_dialog.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -194,12 +194,12 @@ void TestMainWindow::scrollingMovesTheHeaders()
     QCOMPARE(labelPlus2->x(), 266);
     QCOMPARE(f.get<QLabel>(QStringLiteral("Labeln1"))->x(), 26);
     QCOMPARE(f.board(2)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    f.window->controller().newGameReset();
+    f.controller().newGameReset();
     MatchSetup again;
     again.vsComputer = false;
     again.firstText = QStringLiteral("1234");
     again.secondText = QStringLiteral("5678");
-    f.window->controller().startMatch(again);
+    f.controller().startMatch(again);
     QCOMPARE(labelPlus2->x(), 273);
     QCOMPARE(f.board(1)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
@@ -216,7 +216,7 @@ void TestMainWindow::shortcutsFromTheGuessBox()
     QVERIFY(HelpWindow::instance()->isVisible());
     QCOMPARE(HelpWindow::instance()->currentUrl(), QStringLiteral("qrc:/help/help_en.html#Contents001"));
     HelpWindow::instance()->hide();
-    QApplication::setActiveWindow(f.window.get());
+    QApplication::setActiveWindow(f.window);
 
     // F2 in the middle of a match, then the dialog is closed: counters restart, lines stay
     f.next.start = false;
@@ -237,7 +237,7 @@ void TestMainWindow::shortcutsFromTheGuessBox()
     QTest::keyClick(f.box(1), Qt::Key_F3);
     QVERIFY(statisticsShown);
 
-    QApplication::setActiveWindow(f.window.get());
+    QApplication::setActiveWindow(f.window);
     f.box(1)->setFocus();
     QTest::keyClick(f.box(1), Qt::Key_Q, Qt::ControlModifier);
     QVERIFY(!f.window->isVisible());

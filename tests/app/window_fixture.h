@@ -1,12 +1,14 @@
 // A real main window with a clock, a random source, dialogs and a store of the test's own.
 #pragma once
 
-#include "app/help_window.h"
-#include "app/language.h"
-#include "app/main_window.h"
+#include "app/composition.h"
+#include "match/language.h"
+#include "match_probe.h"
 #include "scripted_prompts.h"
-#include "setup/new_game_dialog.h"
-#include "stats/statistics.h"
+#include "store/statistics_store.h"
+#include "ui/help_window.h"
+#include "ui/main_window.h"
+#include "ui/new_game_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,16 +51,17 @@ public:
         services.prompts = &prompts;
         services.store = &store;
         services.port = port;
-        window = std::make_unique<Tkodavciform>(services);
+        game = std::make_unique<Composition>(services);
+        window = &game->window();
         window->setNewGameDialogRunner([this](Tyenioyunformu &dialog) { fill(dialog); });
     }
 
     void startUp()
     {
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->runStartUp();
-        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        game->runStartUp();
+        QApplication::setActiveWindow(window);
     }
 
     void fill(Tyenioyunformu &dialog)
@@ -105,8 +108,8 @@ public:
     void guess(int i, const QString &code)
     {
         // a closed modal dialog hands the activation back to the window
-        if (QApplication::activeWindow() != window.get())
-            QApplication::setActiveWindow(window.get());
+        if (QApplication::activeWindow() != window)
+            QApplication::setActiveWindow(window);
         box(i)->setFocus();
         QTest::keyClicks(box(i), code);
         if (code.size() == 4)
@@ -114,7 +117,9 @@ public:
     }
 
     QStringList messages() const { return prompts.texts(QStringLiteral("message")); }
-    TMatchState &state() { return window->controller().state(); }
+    // a position set up by hand, as the match tests do
+    TMatchState &state() { return MatchControllerProbe::state(game->controller()); }
+    MatchController &controller() { return game->controller(); }
 
     FixedClock clock;
     EngineRandom random;
@@ -122,7 +127,8 @@ public:
     StatisticsStore store;
     DialogChoice next;
     int dialogsShown = 0;
-    std::unique_ptr<Tkodavciform> window;
+    std::unique_ptr<Composition> game;
+    Tkodavciform *window = nullptr;
 };
 
 } // namespace kodavci

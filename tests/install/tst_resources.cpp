@@ -1,6 +1,6 @@
 // The pictures and help pages compiled into the program: each loads, has its design size,
 // draws something, and the help pages carry the anchors the help command jumps to.
-#include "resources/resources_init.h"
+#include "ui/resources_init.h"
 
 #include <QFile>
 #include <QImage>

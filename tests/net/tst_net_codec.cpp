@@ -1,4 +1,4 @@
-#include "net/codec.h"
+#include "net/framing.h"
 #include "net/receive_check.h"
 
 #include <QDir>

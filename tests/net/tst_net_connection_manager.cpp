@@ -1,4 +1,4 @@
-#include "app/language.h"
+#include "match/language.h"
 #include "net/connection_manager.h"
 #include "net/peer_link.h"
 #include "scripted_prompts.h"
@@ -28,7 +28,7 @@ struct Instance {
     {
         manager.setLocalAddressSource([] { return QStringList{"10.0.0.5", "192.168.1.2"}; });
         QObject::connect(&manager, &ConnectionManager::messageReceived,
-                         [this](const QString &m) { got << m; });
+                         [this](const PeerMessage &m) { got << formatPeerMessage(m); });
         QObject::connect(&manager, &ConnectionManager::peerEstablished, [this] { ++established; });
     }
     PeerLink link;
@@ -183,8 +183,8 @@ void TestNetConnectionManager::bothSidesAnnounceAndTalk()
     QVERIFY(client.view.status().startsWith(QStringLiteral("Connected: ")));
     QVERIFY(server.manager.isServer());
 
-    client.manager.sendToPeer(QStringLiteral("!1234"));
-    server.manager.sendToPeer(QStringLiteral("!5678"));
+    client.manager.send(PeerCode{QStringLiteral("1234")});
+    server.manager.send(PeerCode{QStringLiteral("5678")});
     WAIT_FOR(server.got.size() == 1 && client.got.size() == 1);
     QCOMPARE(server.got, QStringList{"!1234"});
     QCOMPARE(client.got, QStringList{"!5678"});

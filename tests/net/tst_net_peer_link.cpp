@@ -1,4 +1,4 @@
-#include "net/codec.h"
+#include "net/framing.h"
 #include "net/peer_link.h"
 
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "stats/statistics.h"
+#include "store/statistics_store.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,8 @@
 // A screen for the match controller that remembers what it was told.
 #pragma once
 
-#include "game/match_view.h"
+#include "match/match_view.h"
+#include "match/peer_port.h"
 
 #include <QStringList>
 #include <functional>
@@ -56,7 +57,6 @@ public:
         secretRight = r;
         effects << QStringLiteral("secrets %1 %2").arg(l, r);
     }
-    QString guessText(int box) const override { return guess[box]; }
     void clearGuessBox(int box) override { guess[box].clear(); }
     void setGuessBoxEnabled(int box, bool e) override { boxEnabled[box] = e; }
     void focusGuessBox(int box) override { focusedBox = box; }
@@ -99,8 +99,10 @@ public:
     bool staysConnected = false;
     std::function<void(const QString &)> deliver;
 
-    void sendToPeer(const QString &text) override
+    // recorded as the text the wire carries
+    void send(const PeerMessage &message) override
     {
+        const QString text = formatPeerMessage(message);
         sent << text;
         if (deliver)
             deliver(text);

@@ -1,7 +1,7 @@
 // Answers the game's modal questions from a script and records every question.
 #pragma once
 
-#include "app/prompts.h"
+#include "match/prompts.h"
 
 #include <QStringList>
 #include <deque>

@@ -1,0 +1,74 @@
+#include "app/composition.h"
+
+#include "ui/chat_window.h"
+
+#include <variant>
+
+namespace kodavci {
+
+Composition::Composition(const AppServices &services, QObject *parent)
+    : QObject(parent), m_services(services)
+{
+    WindowServices windowServices;
+    windowServices.clock = services.clock;
+    windowServices.random = services.random;
+    windowServices.prompts = services.prompts;
+    windowServices.store = services.store;
+    windowServices.statistics = &m_statistics;
+    m_window = std::make_unique<Tkodavciform>(windowServices);
+    m_networkScreen = std::make_unique<NetworkScreen>(*m_window);
+
+    m_controller = std::make_unique<MatchController>(*m_window, *services.prompts, *services.random,
+                                                     *services.clock, m_statistics, services.store);
+    m_window->setController(*m_controller);
+
+    m_link = std::make_unique<PeerLink>(services.port);
+    m_connection = std::make_unique<ConnectionManager>(*m_link, *services.prompts, *m_networkScreen);
+    m_controller->setPeerPort(m_connection.get());
+    m_window->setPeerPort(m_connection.get());
+
+    connect(m_connection.get(), &ConnectionManager::peerEstablished, m_controller.get(),
+            &MatchController::sendOwnCode);
+    connect(m_connection.get(), &ConnectionManager::messageReceived, this, &Composition::route);
+
+    ConnectionManager *connection = m_connection.get();
+    Tkodavciform *window = m_window.get();
+    // the check mark is the connection's to set, not the click's
+    connect(window, &Tkodavciform::listenRequested, connection, [window, connection] {
+        window->setListenChecked(connection->listenChecked());
+        connection->FileListenItemClick();
+    });
+    connect(window, &Tkodavciform::connectRequested, connection, &ConnectionManager::FileConnectItemClick);
+    connect(window, &Tkodavciform::disconnectRequested, connection,
+            &ConnectionManager::FileDisconnectItemClick);
+    connect(window, &Tkodavciform::myAddressRequested, connection, &ConnectionManager::MyIpAddress1Click);
+    connect(window, &Tkodavciform::closing, connection, &ConnectionManager::shutdown);
+}
+
+Composition::~Composition()
+{
+    // the connection goes first, so closing sockets reports to nobody half destroyed
+    m_connection.reset();
+    m_link.reset();
+    m_window.reset();
+}
+
+void Composition::runStartUp()
+{
+    m_window->runStartUp();
+}
+
+void Composition::route(const PeerMessage &message)
+{
+    // chat goes from the parse straight to the chat window; the rest is the match's
+    if (const auto *chat = std::get_if<PeerChat>(&message)) {
+        if (Tchatform *window = m_window->chatWindow()) {
+            window->addChatLine(chat->text, false);
+            window->scrollChatLog();
+        }
+        return;
+    }
+    m_controller->receive(message);
+}
+
+} // namespace kodavci

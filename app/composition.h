@@ -1,0 +1,70 @@
+// The one place that builds the program's parts and wires them: the store, the record, the
+// peer link and its connection, the match controller and the main window. The program and
+// the window tests build the game through it.
+#pragma once
+
+#include "core/clock.h"
+#include "core/random.h"
+#include "core/statistics_record.h"
+#include "match/match_controller.h"
+#include "match/prompts.h"
+#include "net/connection_manager.h"
+#include "net/peer_link.h"
+#include "store/statistics_store.h"
+#include "ui/main_window.h"
+
+#include <QObject>
+#include <memory>
+
+namespace kodavci {
+
+// What the program is built from; tests hand in their own clock, random source, prompts,
+// store and port.
+struct AppServices {
+    const Clock *clock = nullptr;
+    RandomSource *random = nullptr;
+    Prompts *prompts = nullptr;
+    StatisticsStore *store = nullptr;  // null: nothing is stored
+    quint16 port = PeerLink::kGamePort;
+};
+
+class Composition : public QObject {
+    Q_OBJECT
+public:
+    explicit Composition(const AppServices &services, QObject *parent = nullptr);
+    ~Composition() override;
+
+    Tkodavciform &window() { return *m_window; }
+    MatchController &controller() { return *m_controller; }
+    ConnectionManager &connection() { return *m_connection; }
+    PeerLink &peerLink() { return *m_link; }
+    const TStatistics &statistics() const { return m_statistics; }
+
+    // The start-up sequence up to the first match, then the other windows, wired.
+    void runStartUp();
+
+private:
+    // The connection's view of the screen: the status bar and the Listen check mark.
+    class NetworkScreen : public NetworkView {
+    public:
+        explicit NetworkScreen(Tkodavciform &window) : m_window(window) {}
+        void setStatusText(const QString &text) override { m_window.setStatusText(text); }
+        void setListenChecked(bool checked) override { m_window.setListenChecked(checked); }
+
+    private:
+        Tkodavciform &m_window;
+    };
+
+    void wireSecondaryWindows();
+    void route(const PeerMessage &message);
+
+    AppServices m_services;
+    TStatistics m_statistics;
+    std::unique_ptr<Tkodavciform> m_window;
+    std::unique_ptr<NetworkScreen> m_networkScreen;
+    std::unique_ptr<MatchController> m_controller;
+    std::unique_ptr<PeerLink> m_link;
+    std::unique_ptr<ConnectionManager> m_connection;
+};
+
+} // namespace kodavci

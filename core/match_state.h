@@ -1,0 +1,64 @@
+// The one record of the running match.
+#pragma once
+
+#include "core/code.h"
+#include "core/types.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kodavci {
+
+enum class TGameMode : std::uint8_t { humanVsHuman, humanVsComputer, internet };
+
+struct TMatchState {
+    bool isVsComputer = false;
+    bool isInternet = false;
+    TOpponentLevel level = TOpponentLevel::william;
+    bool autoScoring = true;
+
+    TCode firstSecret;
+    TCode secondSecret;
+    TCode guess1;
+    TCode guess2;
+    TCode computerGuess;
+
+    std::uint8_t guessCount1 = 0;
+    std::uint8_t guessCount2 = 0;
+    std::uint8_t computerGuessCount = 0;
+    std::uint8_t lastPlus = 0;
+    std::uint8_t lastMinus = 0;
+
+    bool found1 = false;
+    bool found2 = false;
+    bool computerFound = false;
+    bool computerGaveUp = false;
+    bool matchOver = false;
+
+    std::uint8_t opponentGuessNo = 0;
+    bool opponentAhead = false;
+
+    std::uint8_t winTally1 = 0;
+    std::uint8_t winTally2 = 0;
+
+    TLanguage language = TLanguage::english;
+    std::string opponentPrefix;
+    std::string remark;
+
+    std::uint16_t startYear = 2000;
+    std::uint16_t startMonth = 1;
+    std::uint16_t startDay = 1;
+    std::uint16_t startHour = 0;
+    std::uint16_t startMinute = 0;
+    std::uint16_t startSecond = 0;
+    std::uint16_t startMsec = 0;
+
+    TGameMode mode() const
+    {
+        if (isInternet)
+            return TGameMode::internet;
+        return isVsComputer ? TGameMode::humanVsComputer : TGameMode::humanVsHuman;
+    }
+};
+
+} // namespace kodavci

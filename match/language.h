@@ -1,0 +1,13 @@
+// The interface language: Turkish from the compiled translations, English from the sources.
+#pragma once
+
+#include "core/types.h"
+
+namespace kodavci {
+
+// Installs the Turkish translators (every ":/i18n/*_tr.qm") or removes them.
+// Windows get a LanguageChange event and re-apply their texts.
+void installLanguage(TLanguage language);
+TLanguage installedLanguage();
+
+} // namespace kodavci

@@ -1,0 +1,614 @@
+#include "match/match_controller.h"
+
+#include "core/match_start.h"
+#include "core/rating.h"
+#include "core/seven_segment_table.h"
+#include "match/win1254.h"
+
+#include <limits>
+
+namespace kodavci {
+
+namespace {
+
+// remarks may carry lines of the talk file, which is in the program's 8-bit set
+QString toQString(const std::string &text)
+{
+    return decodeText(text);
+}
+
+QString codeText(const TCode &code)
+{
+    return QString::fromLatin1(codeToText(code));
+}
+
+std::string asciiOf(const QString &text)
+{
+    // non-ASCII characters become '?' and so count as "not a digit"
+    std::string out;
+    for (QChar c : text)
+        out.push_back(c.unicode() < 128 ? char(c.unicode()) : '?');
+    return out;
+}
+
+void increment(std::int32_t &counter)
+{
+    if (counter < std::numeric_limits<std::int32_t>::max())
+        ++counter;
+}
+
+} // namespace
+
+MatchController::MatchController(MatchView &view, Prompts &prompts, RandomSource &random,
+                                 const Clock &clock, TStatistics &statistics,
+                                 StatisticsSink *sink, QObject *parent)
+    : QObject(parent), m_view(view), m_prompts(prompts), m_random(random), m_clock(clock),
+      m_statistics(statistics), m_sink(sink)
+{
+    m_computer.reset();
+}
+
+void MatchController::captureStartClock()
+{
+    const LocalTime t = m_clock.now();
+    m_state.startYear = std::uint16_t(t.year);
+    m_state.startMonth = std::uint16_t(t.month);
+    m_state.startDay = std::uint16_t(t.day);
+    setTimeOfDay(t);
+}
+
+void MatchController::setTimeOfDay(const LocalTime &t)
+{
+    m_state.startHour = std::uint16_t(t.hour);
+    m_state.startMinute = std::uint16_t(t.minute);
+    m_state.startSecond = std::uint16_t(t.second);
+    m_state.startMsec = std::uint16_t(t.msec);
+}
+
+std::int32_t MatchController::refreshRating()
+{
+    m_rating = computeRating(m_statistics);
+    m_view.showRating(m_rating, ratingBandColour(m_rating));
+    return m_rating;
+}
+
+void MatchController::saveStatistics()
+{
+    if (m_sink)
+        m_sink->saveStatistics(m_statistics);
+}
+
+void MatchController::wrapTallies()
+{
+    normaliseTallies(m_state.winTally1, m_state.winTally2);
+}
+
+void MatchController::adoptStoredLanguage()
+{
+    m_state.language = m_statistics.turkish ? TLanguage::turkish : TLanguage::english;
+}
+
+void MatchController::setLanguage(TLanguage language)
+{
+    m_state.language = language;
+    m_statistics.turkish = language == TLanguage::turkish;
+    saveStatistics();
+}
+
+void MatchController::setPortrait(int portrait)
+{
+    m_statistics.portrait = std::uint8_t(portrait);
+    saveStatistics();
+}
+
+NewGameContext MatchController::newGameContext() const
+{
+    NewGameContext context;
+    context.level = m_state.level;
+    context.isVsComputer = m_state.isVsComputer;
+    context.winTally1 = m_state.winTally1;
+    context.winTally2 = m_state.winTally2;
+    return context;
+}
+
+void MatchController::applyNewGame(const NewGameResult &result)
+{
+    // Closed without starting: the running match goes on exactly as it was, its level
+    // and mode included; what the dialog's buttons did counts only for a new match.
+    if (!result.start)
+        return;
+    TMatchState &s = m_state;
+    s.level = result.level;
+    if (result.internetCleared)
+        s.isInternet = false;
+    if (result.talliesCleared)
+        s.winTally1 = s.winTally2 = 0;
+    if (result.firstDrawn)
+        s.firstSecret = *result.firstDrawn;
+    if (result.secondDrawn)
+        s.secondSecret = *result.secondDrawn;
+    startMatch(*result.start);
+}
+
+void MatchController::newGameReset()
+{
+    m_state.computerGuessCount = 0;
+    m_state.guessCount1 = 0;
+    m_state.guessCount2 = 0;
+    m_computer.reset();
+}
+
+void MatchController::startMatch(const MatchSetup &setup)
+{
+    TMatchState &s = m_state;
+    s.isVsComputer = setup.vsComputer;
+    s.isInternet = setup.internet && !setup.vsComputer;
+    s.autoScoring = setup.autoScoring;
+
+    s.matchOver = s.found1 = s.found2 = false;
+    s.computerFound = s.computerGaveUp = s.opponentAhead = false;
+    s.lastPlus = s.lastMinus = 0;
+    s.opponentGuessNo = 0;
+    s.computerGuessCount = s.guessCount1 = s.guessCount2 = 0;
+
+    m_view.setSecretLabels(QStringLiteral("****"), QStringLiteral("****"));
+    m_view.clearBoards();
+    for (int box = 1; box <= 2; ++box) {
+        m_view.clearGuessBox(box);
+        m_view.setGuessBoxEnabled(box, true);
+    }
+    m_view.setNewGameButtonVisible(false);
+    if (m_view.boardsScrolling())
+        m_view.setBoardsScrolling(false);
+
+    if (setup.resetScores)
+        s.winTally1 = s.winTally2 = 0;
+
+    if (s.isVsComputer && !s.autoScoring)
+        m_prompts.message(tr("Game is starting, please take your code."));
+
+    const TGameMode mode = s.mode();
+    m_view.setSecondPlayerControlsVisible(mode == TGameMode::humanVsHuman);
+
+    for (bool &lit : m_lampLit)
+        lit = false;
+    m_view.setLampsVisible(s.isVsComputer);
+    if (s.isVsComputer)
+        for (int lamp = 1; lamp <= 3; ++lamp)
+            m_view.setLampLit(lamp, false);
+
+    if (s.isInternet) {
+        m_view.setInternetItemsEnabled(true);
+        m_view.setOkEnabled(1, false);
+        m_view.setGuessBoxEnabled(1, false);
+    } else {
+        m_view.setInternetItemsEnabled(false);
+    }
+
+    m_view.repaintTallies();
+
+    m_random.reseedFromClock();
+    s.firstSecret = codeFromText(asciiOf(setup.firstText));
+    s.secondSecret = s.isVsComputer ? drawComputerSecret(m_random)
+                                    : codeFromText(asciiOf(setup.secondText));
+
+    QString status = QStringLiteral("Welcome.");
+    if (s.winTally1 == 0 && s.winTally2 == 0)
+        status = toQString(chooseGreeting(s.startHour, m_clock.now().dayOfWeek, m_random,
+                                          "Welcome."));
+    if (isNewYearDate(s.startMonth, s.startDay))
+        status = QStringLiteral("Programmer wishes to you a happy new year! :)");
+    m_view.setStatusText(status);
+
+    m_view.setSecondPortraitVisible(mode == TGameMode::humanVsHuman);
+    s.opponentPrefix = opponentPrefixFor(s.level);
+
+    if (s.isInternet) {
+        // the secret is set first, so a peer that is still connected gets the new code
+        const bool peerStaysConnected = m_peer && m_peer->startInternetMatch();
+        m_view.setStatusText(
+            QStringLiteral("Listening Mode On. To connect a server please select \"Connect\"."));
+        if (peerStaysConnected)
+            sendOwnCode();
+    }
+}
+
+void MatchController::appendLine(int board, std::uint8_t number, const TCode &code)
+{
+    m_view.appendBoardLine(board, QString::fromLatin1(
+                                      boardLine(number, code, m_state.lastPlus, m_state.lastMinus)));
+    if (m_state.isVsComputer)
+        updateLamps();
+}
+
+void MatchController::scoreAndShow(int board, std::uint8_t number, TCode &guess,
+                                   const QString &text, const TCode &secret)
+{
+    guess = codeFromText(asciiOf(text));
+    const TScore score = scoreGuess(guess, secret);
+    m_state.lastPlus = score.plus;
+    m_state.lastMinus = score.minus;
+    appendLine(board, number, guess);
+}
+
+void MatchController::updateLamps()
+{
+    const int count = m_computer.pool().count;
+    const int limits[3] = {2000, 800, 15};
+    for (int i = 0; i < 3; ++i) {
+        // a lit lamp stays lit until the next match
+        if (!m_lampLit[i] && count < limits[i]) {
+            m_lampLit[i] = true;
+            m_view.setLampLit(i + 1, true);
+        }
+    }
+}
+
+QString MatchController::statusWithNumber(const QString &translated, int number) const
+{
+    // some texts carry the number only in one language
+    if (translated.contains(QLatin1String("%1")))
+        return translated.arg(number);
+    return translated;
+}
+
+void MatchController::showRemark(const std::string &remark)
+{
+    if (!remark.empty())
+        m_view.setStatusText(toQString(remark));
+}
+
+void MatchController::submitGuess(GuessSide side, const QString &typed)
+{
+    if (side == GuessSide::second) {
+        secondGuessHotseat(typed);
+        return;
+    }
+    TMatchState &s = m_state;
+    if (s.isInternet && (s.firstSecret.d[0] == 0 || s.secondSecret.d[0] == 0)) {
+        m_prompts.message(QStringLiteral(
+            "Connection Error #7. Please Disconnect, open a New Game and Connect again."));
+        if (m_peer)
+            m_peer->closeClient();
+        s.matchOver = true;
+        return;
+    }
+    if (!takeFirstGuess(typed))
+        return;
+    switch (s.mode()) {
+    case TGameMode::humanVsComputer: firstGuessAgainstComputer(); break;
+    case TGameMode::humanVsHuman: firstGuessHotseat(); break;
+    case TGameMode::internet: firstGuessInternet(typed); break;
+    }
+}
+
+bool MatchController::takeFirstGuess(const QString &typed)
+{
+    TMatchState &s = m_state;
+    if (s.matchOver || typed.size() != 4)
+        return false;
+    if (s.isInternet && s.guessCount1 > s.guessCount2)
+        return false;
+    if (s.guessCount1 == kMaxGuessCount)
+        return false;
+
+    ++s.guessCount1;
+    if (s.guessCount1 == 13)
+        m_view.setBoardsScrolling(true);
+    scoreAndShow(1, s.guessCount1, s.guess1, typed, s.secondSecret);
+    if (s.lastPlus == 4)
+        s.found1 = true;
+    return true;
+}
+
+void MatchController::stopAtGuessLimit()
+{
+    if (m_state.guessCount2 == kGuessLimit || m_state.computerGuessCount == kGuessLimit)
+        guessLimitStop();
+}
+
+void MatchController::firstGuessAgainstComputer()
+{
+    TMatchState &s = m_state;
+    showRemark(guessRemark(s.opponentPrefix, s.lastPlus, s.lastMinus));
+    computerTurn();
+    if (s.found1 && s.computerFound)
+        declareDraw();
+    else if (!s.found1 && s.computerFound)
+        declareComputerWon();
+    else if (s.found1 && !s.computerFound)
+        declarePlayer1Won();
+    stopAtGuessLimit();
+}
+
+void MatchController::firstGuessHotseat()
+{
+    m_view.clearGuessBox(1);
+    m_view.setGuessBoxEnabled(1, false);
+    m_view.setGuessBoxEnabled(2, true);
+    m_view.focusGuessBox(2);
+    stopAtGuessLimit();
+}
+
+void MatchController::firstGuessInternet(const QString &typed)
+{
+    TMatchState &s = m_state;
+    const bool opponentOwesThisRound = s.opponentGuessNo < s.guessCount1;
+    const bool opponentAlreadyGuessed = s.opponentAhead && s.opponentGuessNo == s.guessCount1;
+    if (!opponentOwesThisRound && !opponentAlreadyGuessed) {
+        m_view.clearGuessBox(1);
+        m_view.setGuessBoxEnabled(1, true);
+        m_view.focusGuessBox(1);
+        stopAtGuessLimit();
+        return;
+    }
+    m_view.setGuessBoxEnabled(1, false);
+    m_view.setOkEnabled(1, false);
+    if (m_peer)
+        m_peer->send(PeerGuess{typed});
+    m_view.setStatusText(tr("Waiting for %1. guess of the opponent.").arg(s.guessCount2 + 1));
+    if (s.found1 && opponentAlreadyGuessed) {
+        if (s.found2)
+            declareDraw();
+        else
+            declarePlayer1Won();
+    }
+    if (s.found2 && !s.found1)
+        declarePlayer2Won();
+}
+
+void MatchController::secondGuessHotseat(const QString &typed)
+{
+    TMatchState &s = m_state;
+    if (s.matchOver || typed.size() != 4)
+        return;
+    if (s.guessCount2 == kMaxGuessCount)
+        return;
+    m_view.setGuessBoxEnabled(2, false);
+    ++s.guessCount2;
+    scoreAndShow(2, s.guessCount2, s.guess2, typed, s.firstSecret);
+    if (s.lastPlus == 4) {
+        s.found2 = true;
+        declarePlayer2Won();
+    } else {
+        m_view.clearGuessBox(2);
+        m_view.clearGuessBox(1);
+        m_view.setGuessBoxEnabled(1, true);
+        m_view.focusGuessBox(1);
+    }
+    if (s.found1 && !s.found2)
+        declarePlayer1Won();
+}
+
+void MatchController::computerTurn()
+{
+    TMatchState &s = m_state;
+    if (m_computer.poolEmpty()) {
+        s.computerGaveUp = true;
+    } else {
+        if (s.guessCount1 == 1)
+            showRemark(firstGuessRemark(s.level, s.opponentPrefix, m_rating, m_random));
+        showRemark(chatterRemark(s.level, s.opponentPrefix, m_random, m_talkFile));
+
+        if (m_computer.filterStep(s.level, m_random) == ComputerOpponent::FilterOutcome::contradiction) {
+            m_prompts.message(tr("There is not any proper number with your comparisons !?\n\n"
+                                 "They might be wrong.\n"));
+            s.computerGaveUp = true;
+        }
+
+        if (!s.computerGaveUp) {
+            s.lastPlus = s.lastMinus = 0;
+            const TCode guess = m_computer.makeComputerGuess(m_random, [this](const TCode &g) {
+                m_state.computerGuess = g;
+                m_state.computerGuessCount = m_computer.guessCount();
+                if (m_state.autoScoring)
+                    return scoreGuess(g, m_state.firstSecret);
+                return m_prompts.askScore(g).value_or(TScore{});
+            });
+            const TScore score = m_computer.lastScore();
+            s.computerGuess = guess;
+            s.computerGuessCount = m_computer.guessCount();
+            s.lastPlus = score.plus;
+            s.lastMinus = score.minus;
+            // the computer comments on its own guess from william up; averell has no idea
+            if (s.level != TOpponentLevel::averell)
+                showRemark(ownGuessRemark(s.opponentPrefix, s.lastPlus, s.lastMinus, m_random));
+            appendLine(2, s.computerGuessCount, s.computerGuess);
+        }
+    }
+
+    if (s.lastPlus == 4 || s.computerGaveUp) {
+        s.computerFound = true;
+    } else if (!s.found1) {
+        m_view.clearGuessBox(1);
+        m_view.setGuessBoxEnabled(1, true);
+        m_view.focusGuessBox(1);
+    }
+}
+
+void MatchController::declareDraw()
+{
+    TMatchState &s = m_state;
+    m_prompts.message(tr("Draw."));
+    s.matchOver = true;
+    concludeMatch();
+    m_view.setGuessBoxEnabled(1, false);
+    m_view.setGuessBoxEnabled(2, false);
+    if (s.isInternet)
+        m_view.setStatusText(QString::number(s.opponentGuessNo)
+                             + QStringLiteral("Berabere kaldık...   :"));
+}
+
+void MatchController::declarePlayer1Won()
+{
+    TMatchState &s = m_state;
+    s.matchOver = true;
+    m_prompts.message(s.isVsComputer ? tr("You won! Congratulations!")
+                                     : tr("First player won! Congratulations!"));
+    if (s.isVsComputer) {
+        increment(m_statistics.wins[std::size_t(s.level)]);
+        saveStatistics();
+        showRemark(computerLostRemark(s.level, s.opponentPrefix, s.winTally1, s.winTally2,
+                                      m_random));
+    }
+    if (s.isInternet)
+        m_view.setStatusText(tr("We won!"));
+    ++s.winTally1;
+    concludeMatch();
+    m_view.setGuessBoxEnabled(1, false);
+    m_view.setGuessBoxEnabled(2, false);
+}
+
+void MatchController::declarePlayer2Won()
+{
+    TMatchState &s = m_state;
+    if (s.found1) {
+        declareDraw();
+        return;
+    }
+    m_view.setGuessBoxEnabled(1, false);
+    s.matchOver = true;
+    m_prompts.message(s.isInternet ? tr("Our opponent has found out our code. We lost. How sad.")
+                                   : tr("Second player won. Congratulations!"));
+    if (s.isInternet)
+        m_view.setStatusText(statusWithNumber(tr("We lost. Sad but true."), s.opponentGuessNo));
+    ++s.winTally2;
+    concludeMatch();
+}
+
+void MatchController::declareComputerWon()
+{
+    TMatchState &s = m_state;
+    s.matchOver = true;
+    increment(m_statistics.losses[std::size_t(s.level)]);
+    saveStatistics();
+    m_prompts.message(tr("You lost...\n\nPress F2 to start a new game."));
+    ++s.winTally2;
+    concludeMatch();
+    for (int lamp = 1; lamp <= 3; ++lamp) {
+        m_lampLit[lamp - 1] = true;
+        m_view.setLampLit(lamp, true);
+    }
+    m_view.setGuessBoxEnabled(1, false);
+    showRemark(computerWonRemark(s.level, s.opponentPrefix, s.winTally1, s.winTally2,
+                                 s.guessCount1, m_random));
+}
+
+void MatchController::concludeMatch()
+{
+    TMatchState &s = m_state;
+    m_view.repaintTallies();
+    refreshRating();
+    s.matchOver = true;
+    m_view.setNewGameButtonVisible(true);
+    // Scored by hand, the human's secret is known only when the computer found it.
+    const bool humanSecretKnown = !s.isVsComputer || s.autoScoring
+                                  || (!s.computerGaveUp && s.computerGuessCount > 0
+                                      && m_computer.lastScore().plus == 4);
+    if (s.isVsComputer && !s.autoScoring && humanSecretKnown)
+        s.firstSecret = s.computerGuess;
+    m_view.setSecretLabels(codeText(s.secondSecret),
+                           humanSecretKnown ? codeText(s.firstSecret) : QStringLiteral("****"));
+}
+
+void MatchController::guessLimitStop()
+{
+    m_view.setGuessBoxEnabled(1, false);
+    m_view.setGuessBoxEnabled(2, false);
+    if (!m_state.matchOver)
+        m_prompts.message(tr("You can take maximum 250 guesses in a game. "
+                             "Press F2 to start a new game."));
+    concludeMatch();
+}
+
+void MatchController::sendOwnCode()
+{
+    if (m_peer)
+        m_peer->send(PeerCode{codeText(m_state.firstSecret)});
+}
+
+void MatchController::restartMatchFromPeer()
+{
+    TMatchState &s = m_state;
+    s.guessCount1 = s.guessCount2 = 0;
+    s.lastPlus = s.lastMinus = 0;
+    s.matchOver = s.found1 = s.found2 = false;
+    m_view.clearBoards();
+    m_view.setSecretLabels(QStringLiteral("****"), QStringLiteral("****"));
+    m_view.setNewGameButtonVisible(false);
+}
+
+void MatchController::receive(const PeerMessage &message)
+{
+    // codes and guesses belong to an internet match only
+    if (!m_state.isInternet)
+        return;
+    if (const auto *code = std::get_if<PeerCode>(&message))
+        receiveCode(*code);
+    else if (const auto *guess = std::get_if<PeerGuess>(&message))
+        receiveGuess(*guess);
+}
+
+void MatchController::receiveCode(const PeerCode &message)
+{
+    TMatchState &s = m_state;
+    if (s.opponentGuessNo < kMaxGuessCount)
+        ++s.opponentGuessNo;
+    const bool restart = s.opponentGuessNo > 1;
+    if (restart)
+        restartMatchFromPeer();
+    s.secondSecret = codeFromText(asciiOf(message.code));
+    s.opponentGuessNo = 0;
+    if (restart) {
+        m_prompts.message(QStringLiteral(
+            "Due to our opponents connection problems, the game has been restarted.\r\n"
+            "If the game will not run properly please disconnect and connect again."));
+        sendOwnCode();
+    }
+    afterPeerMessage();
+}
+
+void MatchController::receiveGuess(const PeerGuess &message)
+{
+    TMatchState &s = m_state;
+    if (s.guessCount2 == kMaxGuessCount)
+        return;
+    if (s.opponentGuessNo < kMaxGuessCount)
+        ++s.opponentGuessNo;
+    if (!s.matchOver) {
+        ++s.guessCount2;
+        // true only while the opponent's guess of this round came before ours
+        s.opponentAhead = s.guessCount2 > s.guessCount1;
+        m_view.setStatusText(tr("%1. guess of the opponent is received.").arg(s.opponentGuessNo));
+        scoreAndShow(2, s.guessCount2, s.guess2, message.guess, s.firstSecret);
+        if (s.lastPlus == 4) {
+            s.found2 = true;
+            if (!s.opponentAhead) {
+                if (s.found1)
+                    declareDraw();
+                else
+                    declarePlayer2Won();
+            }
+        } else if (s.found1) {
+            declarePlayer1Won();
+        }
+    }
+    afterPeerMessage();
+}
+
+void MatchController::afterPeerMessage()
+{
+    TMatchState &s = m_state;
+    if (s.matchOver)
+        return;
+    m_view.setGuessBoxEnabled(1, true);
+    m_view.clearGuessBox(1);
+    m_view.setOkEnabled(1, true);
+    if (s.guessCount2 > 0)
+        m_view.setStatusText(
+            tr("%1. guess of the opponent is received. Your turn.").arg(s.opponentGuessNo));
+    else
+        m_view.setStatusText(tr("Game is started, you can make your first guess."));
+}
+
+} // namespace kodavci

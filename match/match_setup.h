@@ -1,0 +1,49 @@
+// What the New Game dialog is shown and what it gives back. The dialog reads a context and
+// returns a result; the controller applies it, so a cancelled dialog changes nothing.
+#pragma once
+
+#include "core/code.h"
+#include "core/types.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace kodavci {
+
+// The choices of the start button.
+struct MatchSetup {
+    bool vsComputer = true;
+    bool internet = false;
+    bool autoScoring = true;
+    bool resetScores = false;
+    QString firstText;   // the text of tut
+    QString secondText;  // the text of tut2
+};
+
+// What the dialog shows: the mode and level of the match before, and this run's tallies.
+struct NewGameContext {
+    TOpponentLevel level = TOpponentLevel::william;
+    bool isVsComputer = false;
+    std::uint8_t winTally1 = 0;
+    std::uint8_t winTally2 = 0;
+};
+
+// What the dialog was used for. The click-time effects of its buttons (the level, the mode
+// radios clearing the internet flag and the tallies, the "?" codes) are collected here and
+// take effect when the match starts.
+struct NewGameResult {
+    TOpponentLevel level = TOpponentLevel::william;
+    bool internetCleared = false;
+    bool talliesCleared = false;
+    std::optional<TCode> firstDrawn;
+    std::optional<TCode> secondDrawn;
+    std::optional<MatchSetup> start;  // empty: closed without starting a match
+};
+
+// The level the dialog offers first: averell never, jack and joe stay from the match before.
+TOpponentLevel offeredLevel(TOpponentLevel previous);
+// The result of a dialog that has just opened, before any click.
+NewGameResult initialNewGameResult(const NewGameContext &context);
+
+} // namespace kodavci

@@ -1,0 +1,34 @@
+// What two copies of the game say to each other, as values. The bytes on the wire are the
+// net layer's business; these are the messages inside them, parsed and formatted here only.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <variant>
+
+namespace kodavci {
+
+// The sender's secret code: the first message of a match. A code that arrives in the middle
+// of a match means the peer started again.
+struct PeerCode {
+    QString code;
+    bool operator==(const PeerCode &) const = default;
+};
+// One guess at our code, as the peer typed it.
+struct PeerGuess {
+    QString guess;
+    bool operator==(const PeerGuess &) const = default;
+};
+// One line of the chat window.
+struct PeerChat {
+    QString text;
+    bool operator==(const PeerChat &) const = default;
+};
+
+using PeerMessage = std::variant<PeerCode, PeerGuess, PeerChat>;
+
+// "!" and a code, "*" and a chat line, anything else a guess; nothing for an empty text.
+std::optional<PeerMessage> parsePeerMessage(const QString &text);
+QString formatPeerMessage(const PeerMessage &message);
+
+} // namespace kodavci

@@ -1,0 +1,18 @@
+// The match's road to the network peer; the connection object is one.
+#pragma once
+
+#include "match/peer_message.h"
+
+namespace kodavci {
+
+class PeerPort {
+public:
+    virtual ~PeerPort() = default;
+    virtual void send(const PeerMessage &message) = 0;
+    virtual void closeClient() = 0;
+    // The network steps of an internet match start: close the client, listen. True when a
+    // peer stays connected through the start (it needs our new code).
+    virtual bool startInternetMatch() = 0;
+};
+
+} // namespace kodavci

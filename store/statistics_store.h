@@ -1,0 +1,121 @@
+// The statistics record and the per-user store that keeps it between runs.
+#pragma once
+
+#include "core/statistics_record.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace kodavci {
+
+// Keeps TStatistics under the key "\SOFTWARE\Kodavci" as the 32-bit integer values "A".."K".
+//
+// On Windows the key lives in the registry under HKEY_CURRENT_USER, elsewhere in the INI file
+// <GenericConfigLocation>/kodavci/statistics.ini, as the group SOFTWARE/Kodavci (written by
+// QSettings as "[SOFTWARE]" with keys "Kodavci\A" and so on). Per user rather than machine-wide:
+// an ordinary user may not write the machine-wide root, and every save would be lost.
+//
+// The INI file is read and written by this class, with QSettings doing the parsing and the
+// formatting on a private copy, so the bytes on disk are exactly those QSettings writes:
+// - a save holds "<file>.lock" (the lock QSettings itself uses) once, rereads and merges the
+//   file under it, and replaces the file through a temporary file beside it: a killed save
+//   leaves the previous file whole, and of two instances saving at once the last one's record
+//   stands. A save that would write what the file already holds touches nothing.
+// - a link at the file's or the lock's place is followed only when it and what it points to
+//   belong to the user running the program; a link that points nowhere is never followed. Run
+//   by root with another user's home, a planted link would otherwise turn a save into an
+//   overwrite of any file on the machine.
+// - a file that is not the program's own (damaged, or larger than any store it writes) is
+//   set aside as "<file>.damaged" (never deleted) and a valid record found in it is kept.
+//
+// Failures end the operation quietly; the few the player should know of (the statistics are not
+// being saved, or the file was set aside) are kept for takeNotice().
+class StatisticsStore : public StatisticsSink {
+public:
+    StatisticsStore();
+    explicit StatisticsStore(QString iniFilePath);
+    ~StatisticsStore() override;
+
+    StatisticsStore(const StatisticsStore &) = delete;
+    StatisticsStore &operator=(const StatisticsStore &) = delete;
+
+    // Once at start-up, before the language, the portrait and the rating are applied.
+    void loadStatisticsAtStart(TStatistics &stats);
+    // Right before the statistics window opens: picks up what another instance saved.
+    void reloadStatistics(TStatistics &stats);
+    // Writes the whole record except "J".
+    void saveStatistics(const TStatistics &stats) override;
+
+    // How long a save waits for another live instance to release the lock before it gives up
+    // (and writes nothing). A lock that no live instance holds is cleared at once.
+    void setLockWait(std::chrono::milliseconds wait) { m_lockWait = wait; }
+    std::chrono::milliseconds lockWait() const { return m_lockWait; }
+
+    // The oldest notice not yet taken, translated now: one line saying that the statistics are
+    // not being saved and why, or that the file was set aside. Each reason is told once; empty
+    // when there is nothing to tell.
+    QString takeNotice();
+
+    // The INI file, or the registry path on Windows.
+    QString location() const { return m_location; }
+
+    // What the start-up writes as "J" when it finds the store damaged.
+    static constexpr std::uint16_t damagedStoreMark = 1101;
+    // A record takes some 150 bytes; no store this program writes comes near this size, so a
+    // larger file is not its own. Small enough to parse in well under a millisecond.
+    static constexpr qint64 storeSizeLimit = 64 * 1024;
+
+protected:
+    // Whether the directory entry at path itself (a link there is not followed) belongs to the
+    // user the program runs as. A test overrides it to play another user's files.
+    virtual bool belongsToUser(const QString &path) const;
+
+private:
+    struct Place;
+    struct Snapshot;
+    class Lock;
+
+    // The key open for reading and writing, or null when it is missing (and may not be
+    // created) or cannot be written. The registry only.
+    std::unique_ptr<QSettings> openNative(bool createWhenMissing) const;
+    std::optional<std::int32_t> readInteger(QSettings &settings, const QString &name) const;
+    // Reads "A".."K" in order, assigning each value as it is read; false at the first failed read.
+    bool readRecord(QSettings &settings, TStatistics &stats) const;
+    static void writeRecord(QSettings &settings, const TStatistics &stats);
+    void loadNative(TStatistics &stats);
+
+    // Where a path leads, links followed as far as they may be.
+    Place resolve(const QString &path) const;
+    // The file as it is now: where it is, whether it may be used, the bytes it starts with.
+    Snapshot snapshot(bool createFolder);
+    // Holds the lock for one write; false (and nothing locked) when the write must not happen.
+    bool lock(Lock &lock);
+    // Locks, rereads, sets a file that is not the program's own aside, merges the record into
+    // what the file holds and replaces it: the one way anything is written.
+    void commit(const TStatistics &stats, std::optional<std::uint16_t> mark, bool createEmpty = false);
+    // Renames the file to the first free "<file>.damaged[.n]"; the new name, empty on failure.
+    QString setAside(const Snapshot &snap);
+
+    void tell(const char *source, const QString &argument);
+    void allIsWell() { m_told.clear(); }
+
+    QString m_location;
+    bool m_native = false;
+    std::chrono::milliseconds m_lockWait{3000};
+
+    struct Notice {
+        const char *source;
+        QString argument;
+    };
+    QList<Notice> m_notices;
+    QSet<QString> m_told; // reasons told since the last save that went through
+};
+
+} // namespace kodavci

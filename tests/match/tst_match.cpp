@@ -1,0 +1,661 @@
+#include "core/match_start.h"
+#include "match/language.h"
+#include "match/match_controller.h"
+#include "match_probe.h"
+#include "recording_view.h"
+#include "scripted_prompts.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <deque>
+#include <set>
+
+using namespace kodavci;
+
+namespace {
+
+// One side of a match: a controller with a recording screen and scripted dialogs.
+struct Side {
+    explicit Side(std::vector<int> draws = {})
+        : random(std::move(draws)),
+          controller(view, prompts, random, clock, stats, nullptr)
+    {
+        LocalTime t;
+        t.year = 2026;
+        t.month = 6;
+        t.day = 10;
+        t.hour = 12; // no hour rule applies at noon on a Wednesday
+        t.dayOfWeek = 3;
+        clock.set(t);
+        controller.captureStartClock();
+        controller.setPeerPort(&peer);
+    }
+
+    void start(TGameMode mode, const QString &first, const QString &second = QString(),
+               bool autoScoring = true)
+    {
+        MatchSetup setup;
+        setup.vsComputer = mode == TGameMode::humanVsComputer;
+        setup.internet = mode == TGameMode::internet;
+        setup.autoScoring = autoScoring;
+        setup.firstText = first;
+        setup.secondText = second;
+        controller.newGameReset();
+        controller.startMatch(setup);
+    }
+
+    void guess1(const QString &text)
+    {
+        view.guess[1] = text;
+        controller.submitGuess(GuessSide::first, view.guess[1]);
+    }
+    void guess2(const QString &text)
+    {
+        view.guess[2] = text;
+        controller.submitGuess(GuessSide::second, view.guess[2]);
+    }
+    TMatchState &state() { return MatchControllerProbe::state(controller); }
+    QStringList messages() const { return prompts.texts(QStringLiteral("message")); }
+
+    RecordingView view;
+    ScriptedPrompts prompts;
+    ScriptedRandom random;
+    FixedClock clock;
+    TStatistics stats;
+    FakePeer peer;
+    MatchController controller;
+};
+
+// Two internet sides whose messages wait in a queue until the test delivers them.
+struct Link {
+    Link()
+    {
+        a.peer.deliver = [this](const QString &m) { toB.push_back(m); };
+        b.peer.deliver = [this](const QString &m) { toA.push_back(m); };
+    }
+    void start(const QString &codeA, const QString &codeB)
+    {
+        a.start(TGameMode::internet, codeA, QStringLiteral("????"));
+        b.start(TGameMode::internet, codeB, QStringLiteral("????"));
+        // both ends send their code when the connection is made
+        a.controller.sendOwnCode();
+        b.controller.sendOwnCode();
+        pump();
+    }
+    void pump()
+    {
+        while (!toA.empty() || !toB.empty()) {
+            if (!toA.empty()) {
+                const QString m = toA.front();
+                toA.pop_front();
+                receiveText(a.controller, m);
+            }
+            if (!toB.empty()) {
+                const QString m = toB.front();
+                toB.pop_front();
+                receiveText(b.controller, m);
+            }
+        }
+    }
+    Side a;
+    Side b;
+    std::deque<QString> toA;
+    std::deque<QString> toB;
+};
+
+} // namespace
+
+class TestMatch : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void hotseatOutcomes_data();
+    void hotseatOutcomes();
+    void hotseatTurnsAndFocus();
+    void ignoredGuesses();
+    void scrollingFollowsPlayerOne();
+    void hotseatGuessLimit();
+    void startResetsTheWindow();
+    void greetingAndNewYear();
+
+    void vsComputerPlayerWins();
+    void vsComputerDraw();
+    void vsComputerComputerWins();
+    void vsComputerWholeMatchesAtEveryLevel_data();
+    void vsComputerWholeMatchesAtEveryLevel();
+    void manualScoringRevealsTheFoundCode();
+    void contradictoryScoresEndTheComputersSide();
+    void lampsFollowThePool();
+
+    void internetStartAndTurnRule();
+    void internetOutcomes_data();
+    void internetOutcomes();
+    void internetOpponentAheadFindsFirst();
+    void internetStaleAheadDoesNotHang();
+    void internetCodeBeforeSecret();
+    void internetRestartAfterReconnect();
+    void internetShortAndStrayMessages();
+    void chatLinesLeaveTheMatchAlone();
+    void turkishMessages();
+};
+
+void TestMatch::hotseatOutcomes_data()
+{
+    QTest::addColumn<QString>("moves");   // "1:xxxx" is player 1, "2:xxxx" player 2
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("tally1");
+    QTest::addColumn<int>("tally2");
+    // player 1 holds 1234 and searches 5678
+    QTest::newRow("player 1 finds, player 2 misses the answer")
+        << "1:5671 2:4321 1:5678 2:2134" << "First player won! Congratulations!" << 1 << 0;
+    QTest::newRow("player 2 finds first") << "1:5671 2:1234" << "Second player won. Congratulations!" << 0 << 1;
+    QTest::newRow("both in the same round") << "1:5678 2:1234" << "Draw." << 0 << 0;
+    QTest::newRow("player 2 takes the first guess and finds") << "2:1234" << "Second player won. Congratulations!" << 0 << 1;
+}
+
+void TestMatch::hotseatOutcomes()
+{
+    QFETCH(QString, moves);
+    QFETCH(QString, message);
+    QFETCH(int, tally1);
+    QFETCH(int, tally2);
+    Side side;
+    side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
+    QVERIFY(side.view.secondControls);
+    QVERIFY(!side.view.lampsVisible);
+    for (const QString &move : moves.split(QLatin1Char(' '))) {
+        if (move.startsWith(QLatin1Char('1')))
+            side.guess1(move.mid(2));
+        else
+            side.guess2(move.mid(2));
+    }
+    QCOMPARE(side.messages(), QStringList{message});
+    QCOMPARE(int(side.state().winTally1), tally1);
+    QCOMPARE(int(side.state().winTally2), tally2);
+    QVERIFY(side.state().matchOver);
+    QVERIFY(side.view.newGameButton);
+    QCOMPARE(side.view.secretLeft, QStringLiteral("5678"));
+    QCOMPARE(side.view.secretRight, QStringLiteral("1234"));
+    QCOMPARE(side.stats.wins, TStatistics{}.wins);
+    // the ended match ignores both players
+    const int lines = side.view.board[1].size() + side.view.board[2].size();
+    side.guess1(QStringLiteral("5678"));
+    side.guess2(QStringLiteral("1234"));
+    QCOMPARE(side.view.board[1].size() + side.view.board[2].size(), lines);
+}
+
+void TestMatch::hotseatTurnsAndFocus()
+{
+    Side side;
+    side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
+    QVERIFY(side.view.boxEnabled[1] && side.view.boxEnabled[2]);
+    side.guess1(QStringLiteral("1243"));
+    QCOMPARE(side.view.board[1], QStringList{QStringLiteral("1     1243      0   0")});
+    QVERIFY(!side.view.boxEnabled[1]);
+    QVERIFY(side.view.boxEnabled[2]);
+    QCOMPARE(side.view.focusedBox, 2);
+    QVERIFY(side.view.guess[1].isEmpty());
+    side.guess2(QStringLiteral("1243"));
+    QCOMPARE(side.view.board[2], QStringList{QStringLiteral("1     1243      2   2")});
+    QVERIFY(side.view.boxEnabled[1]);
+    QVERIFY(!side.view.boxEnabled[2]);
+    QCOMPARE(side.view.focusedBox, 1);
+}
+
+void TestMatch::ignoredGuesses()
+{
+    Side side;
+    side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
+    side.guess1(QStringLiteral("123"));
+    side.guess2(QStringLiteral("12"));
+    QCOMPARE(side.state().guessCount1, std::uint8_t(0));
+    QCOMPARE(side.state().guessCount2, std::uint8_t(0));
+    QVERIFY(side.view.board[1].isEmpty() && side.view.board[2].isEmpty());
+}
+
+void TestMatch::scrollingFollowsPlayerOne()
+{
+    Side side;
+    side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
+    for (int i = 0; i < 13; ++i)
+        side.guess2(QStringLiteral("9870"));
+    QVERIFY(!side.view.scrolling);
+    for (int i = 0; i < 12; ++i)
+        side.guess1(QStringLiteral("9870"));
+    QVERIFY(!side.view.scrolling);
+    side.guess1(QStringLiteral("9870"));
+    QVERIFY(side.view.scrolling);
+    QCOMPARE(side.view.scrollSwitches, 1);
+    side.guess1(QStringLiteral("9870"));
+    QCOMPARE(side.view.scrollSwitches, 1);
+    // the next match undoes it
+    side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
+    QVERIFY(!side.view.scrolling);
+    QCOMPARE(side.view.scrollSwitches, 2);
+}
+
+void TestMatch::hotseatGuessLimit()
+{
+    Side side;
+    side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
+    for (int i = 0; i < 250; ++i) {
+        side.guess1(QStringLiteral("9870"));
+        side.guess2(QStringLiteral("9870"));
+    }
+    QVERIFY(!side.state().matchOver);
+    QVERIFY(side.messages().isEmpty());
+    side.guess1(QStringLiteral("9870"));
+    QCOMPARE(side.state().guessCount1, std::uint8_t(251));
+    QCOMPARE(side.view.board[1].size(), 251);
+    QCOMPARE(side.messages(),
+             QStringList{QStringLiteral("You can take maximum 250 guesses in a game. Press F2 to start a new game.")});
+    QVERIFY(side.state().matchOver);
+    QVERIFY(!side.view.boxEnabled[1] && !side.view.boxEnabled[2]);
+    QVERIFY(side.view.newGameButton);
+    QCOMPARE(int(side.state().winTally1 + side.state().winTally2), 0);
+}
+
+void TestMatch::startResetsTheWindow()
+{
+    Side side;
+    side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
+    side.guess1(QStringLiteral("5678"));
+    side.guess2(QStringLiteral("9870"));
+    QVERIFY(side.state().matchOver);
+    side.start(TGameMode::humanVsComputer, QStringLiteral("1234"));
+    QCOMPARE(side.view.secretLeft, QStringLiteral("****"));
+    QCOMPARE(side.view.secretRight, QStringLiteral("****"));
+    QVERIFY(side.view.board[1].isEmpty() && side.view.board[2].isEmpty());
+    QVERIFY(!side.view.newGameButton);
+    QVERIFY(!side.view.secondControls);
+    QVERIFY(!side.view.secondPortrait);
+    QVERIFY(side.view.lampsVisible);
+    QVERIFY(!side.view.internetItems);
+    QVERIFY(!side.state().matchOver && !side.state().found1);
+    QVERIFY(isAdmissible(side.state().secondSecret));
+    QCOMPARE(codeToText(side.state().firstSecret), std::string("1234"));
+    QCOMPARE(side.state().opponentPrefix, std::string("William: "));
+    QCOMPARE(side.state().winTally1, std::uint8_t(1));
+}
+
+void TestMatch::greetingAndNewYear()
+{
+    Side side;
+    LocalTime t = side.clock.now();
+    t.month = 12;
+    t.day = 31;
+    side.clock.set(t);
+    side.controller.captureStartClock();
+    side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
+    QCOMPARE(side.view.status, QStringLiteral("Programmer wishes to you a happy new year! :)"));
+    side.start(TGameMode::internet, QStringLiteral("1234"), QStringLiteral("????"));
+    QCOMPARE(side.view.status,
+             QStringLiteral("Listening Mode On. To connect a server please select \"Connect\"."));
+    QCOMPARE(side.peer.starts, 1);
+
+    Side plain;
+    plain.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
+    QCOMPARE(plain.view.status, QStringLiteral("Welcome."));
+}
+
+void TestMatch::vsComputerPlayerWins()
+{
+    Side side;
+    side.state().level = TOpponentLevel::jack;
+    side.start(TGameMode::humanVsComputer, QStringLiteral("1234"));
+    side.state().secondSecret = codeFromText("5678");
+    side.guess1(QStringLiteral("5678"));
+    // the computer still made its first guess in the same click
+    QCOMPARE(side.view.board[2].size(), 1);
+    QCOMPARE(side.messages(), QStringList{QStringLiteral("You won! Congratulations!")});
+    QCOMPARE(side.stats.wins[2], 1);
+    QCOMPARE(side.state().winTally1, std::uint8_t(1));
+    QCOMPARE(side.view.secretLeft, QStringLiteral("5678"));
+    QVERIFY(side.view.newGameButton);
+    QVERIFY(side.view.status.startsWith(QStringLiteral("Jack: ")));
+    QCOMPARE(side.view.rating, 1021);
+}
+
+void TestMatch::vsComputerDraw()
+{
+    // with every draw 0 the computer guesses the first code of its pool, 1023
+    Side side;
+    side.start(TGameMode::humanVsComputer, QStringLiteral("1023"));
+    side.state().secondSecret = codeFromText("5678");
+    side.guess1(QStringLiteral("5678"));
+    QCOMPARE(side.view.board[2], QStringList{QStringLiteral("1     1023      4   0")});
+    QCOMPARE(side.messages(), QStringList{QStringLiteral("Draw.")});
+    QCOMPARE(side.stats.wins, TStatistics{}.wins);
+    QCOMPARE(side.stats.losses, TStatistics{}.losses);
+    QCOMPARE(int(side.state().winTally1 + side.state().winTally2), 0);
+}
+
+void TestMatch::vsComputerComputerWins()
+{
+    Side side;
+    side.state().level = TOpponentLevel::joe;
+    side.start(TGameMode::humanVsComputer, QStringLiteral("1023"));
+    side.state().secondSecret = codeFromText("5678");
+    side.guess1(QStringLiteral("9876"));
+    QCOMPARE(side.messages(),
+             QStringList{QStringLiteral("You lost...\n\nPress F2 to start a new game.")});
+    QCOMPARE(side.stats.losses[3], 1);
+    QCOMPARE(side.state().winTally2, std::uint8_t(1));
+    QVERIFY(side.view.lampLit[1] && side.view.lampLit[2] && side.view.lampLit[3]);
+    QVERIFY(!side.view.boxEnabled[1]);
+    QCOMPARE(side.view.secretRight, QStringLiteral("1023"));
+}
+
+void TestMatch::vsComputerWholeMatchesAtEveryLevel_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::newRow("averell") << 0;
+    QTest::newRow("william") << 1;
+    QTest::newRow("jack") << 2;
+    QTest::newRow("joe") << 3;
+}
+
+void TestMatch::vsComputerWholeMatchesAtEveryLevel()
+{
+    QFETCH(int, level);
+    Side side;
+    EngineRandom engine(std::uint32_t(99 + level));
+    MatchController controller(side.view, side.prompts, engine, side.clock, side.stats, nullptr);
+    for (int match = 0; match < 20; ++match) {
+        MatchControllerProbe::state(controller).level = TOpponentLevel(level);
+        controller.newGameReset();
+        MatchSetup setup;
+        setup.firstText = QString::fromStdString(codeToText(drawComputerSecret(engine)));
+        controller.startMatch(setup);
+        side.prompts.asked.clear();
+        // the human walks through the codes in order, so every match ends
+        std::set<int> computerGuesses;
+        int value = 1023;
+        while (!controller.state().matchOver) {
+            while (!isAdmissible(codeFromValue(value)))
+                ++value;
+            side.view.guess[1] = QString::number(value++);
+            controller.submitGuess(GuessSide::first, side.view.guess[1]);
+            if (controller.state().computerGuessCount > 0)
+                computerGuesses.insert(codeValue(controller.state().computerGuess));
+            QCOMPARE(int(computerGuesses.size()), int(controller.state().computerGuessCount));
+            QVERIFY(controller.state().guessCount1 <= 250);
+        }
+        QCOMPARE(side.prompts.texts(QStringLiteral("message")).size(), 1);
+        // scored automatically, the computer's answers are never contradictory
+        QVERIFY(!controller.state().computerGaveUp);
+        QCOMPARE(side.view.board[1].size(), int(controller.state().guessCount1));
+        QCOMPARE(side.view.board[2].size(), int(controller.state().computerGuessCount));
+    }
+    QVERIFY(side.stats.wins[level] + side.stats.losses[level] <= 20);
+    QCOMPARE(int(controller.state().winTally1), side.stats.wins[level]);
+    QCOMPARE(int(controller.state().winTally2), side.stats.losses[level]);
+}
+
+void TestMatch::manualScoringRevealsTheFoundCode()
+{
+    Side side;
+    side.start(TGameMode::humanVsComputer, QString(), QString(), false);
+    QCOMPARE(side.messages(), QStringList{QStringLiteral("Game is starting, please take your code.")});
+    QCOMPARE(codeToText(side.state().firstSecret), std::string("0000"));
+    side.state().secondSecret = codeFromText("5678");
+    side.prompts.scoreAnswers.push_back(TScore{4, 0});
+    side.guess1(QStringLiteral("9876"));
+    QCOMPARE(side.prompts.texts(QStringLiteral("score")), QStringList{QStringLiteral("1023")});
+    QCOMPARE(side.messages().last(), QStringLiteral("You lost...\n\nPress F2 to start a new game."));
+    QCOMPARE(side.view.secretRight, QStringLiteral("1023"));
+
+    // a player who wins while the computer missed: its last guess is not the player's code
+    Side winner;
+    winner.start(TGameMode::humanVsComputer, QString(), QString(), false);
+    winner.state().secondSecret = codeFromText("5678");
+    winner.prompts.scoreAnswers.push_back(TScore{1, 1});
+    winner.guess1(QStringLiteral("5678"));
+    QCOMPARE(winner.messages().last(), QStringLiteral("You won! Congratulations!"));
+    QCOMPARE(winner.view.secretRight, QStringLiteral("****"));
+}
+
+void TestMatch::contradictoryScoresEndTheComputersSide()
+{
+    Side side;
+    side.state().level = TOpponentLevel::joe;
+    side.start(TGameMode::humanVsComputer, QString(), QString(), false);
+    side.state().secondSecret = codeFromText("5678");
+    // 3 plus and 1 minus fits no code at all
+    side.prompts.scoreAnswers.push_back(TScore{3, 1});
+    side.guess1(QStringLiteral("9876"));
+    QVERIFY(!side.state().matchOver);
+    side.guess1(QStringLiteral("9875"));
+    QCOMPARE(side.messages().at(1),
+             QStringLiteral("There is not any proper number with your comparisons !?\n\nThey might be wrong.\n"));
+    QVERIFY(side.state().computerGaveUp);
+    QCOMPARE(side.messages().last(), QStringLiteral("You lost...\n\nPress F2 to start a new game."));
+    QCOMPARE(side.stats.losses[3], 1);
+    QCOMPARE(side.view.board[2].size(), 1);
+    QCOMPARE(side.view.secretRight, QStringLiteral("****"));
+}
+
+void TestMatch::lampsFollowThePool()
+{
+    Side side;
+    side.state().level = TOpponentLevel::joe;
+    side.start(TGameMode::humanVsComputer, QString(), QString(), false);
+    side.state().secondSecret = codeFromText("5678");
+    side.prompts.scoreAnswers = {TScore{0, 0}, TScore{0, 0}};
+    side.guess1(QStringLiteral("9876"));
+    QVERIFY(!side.view.lampLit[1]);
+    // 1023 scored 0/0 leaves the 360 codes of 4..9, minus the second guess
+    side.guess1(QStringLiteral("9875"));
+    QCOMPARE(int(side.controller.computer().pool().count), 359);
+    QVERIFY(side.view.lampLit[1] && side.view.lampLit[2]);
+    QVERIFY(!side.view.lampLit[3]);
+}
+
+void TestMatch::internetStartAndTurnRule()
+{
+    Link link;
+    link.a.start(TGameMode::internet, QStringLiteral("1234"), QStringLiteral("????"));
+    QVERIFY(!link.a.view.boxEnabled[1]);
+    QVERIFY(!link.a.view.okEnabled[1]);
+    QVERIFY(link.a.view.internetItems);
+    link.b.start(TGameMode::internet, QStringLiteral("5678"), QStringLiteral("????"));
+    link.a.controller.sendOwnCode();
+    link.b.controller.sendOwnCode();
+    QCOMPARE(link.toB.front(), QStringLiteral("!1234"));
+    link.pump();
+    QVERIFY(link.a.view.boxEnabled[1] && link.a.view.okEnabled[1]);
+    QCOMPARE(link.a.view.status, QStringLiteral("Game is started, you can make your first guess."));
+
+    // both take their first guess before either arrives
+    link.a.guess1(QStringLiteral("1567"));
+    link.b.guess1(QStringLiteral("2345"));
+    QCOMPARE(link.a.view.status, QStringLiteral("Waiting for 1. guess of the opponent."));
+    QVERIFY(!link.a.view.boxEnabled[1]);
+    link.a.view.guess[1] = QStringLiteral("1568");
+    link.a.controller.submitGuess(GuessSide::first, link.a.view.guess[1]);   // a second guess waits for the opponent's first
+    QCOMPARE(link.a.state().guessCount1, std::uint8_t(1));
+    QCOMPARE(link.toB.size(), std::size_t(1));
+    link.pump();
+    QCOMPARE(link.a.view.board[2], QStringList{QStringLiteral("1     2345      0   3")});
+    QCOMPARE(link.a.view.status, QStringLiteral("1. guess of the opponent is received. Your turn."));
+    link.a.guess1(QStringLiteral("1568"));
+    QCOMPARE(link.a.state().guessCount1, std::uint8_t(2));
+}
+
+void TestMatch::internetOutcomes_data()
+{
+    QTest::addColumn<QString>("rounds");   // "a b" guesses per round, a sends first
+    QTest::addColumn<QString>("messageA");
+    QTest::addColumn<QString>("messageB");
+    // a holds 1234, b holds 5678
+    QTest::newRow("a finds in round 2") << "1567,2345 5678,2346" << "First player won! Congratulations!"
+                                        << "Our opponent has found out our code. We lost. How sad.";
+    QTest::newRow("b finds in round 1") << "1567,1234" << "Our opponent has found out our code. We lost. How sad."
+                                        << "First player won! Congratulations!";
+    QTest::newRow("both in round 2") << "1567,2345 5678,1234" << "Draw." << "Draw.";
+}
+
+void TestMatch::internetOutcomes()
+{
+    QFETCH(QString, rounds);
+    QFETCH(QString, messageA);
+    QFETCH(QString, messageB);
+    Link link;
+    link.start(QStringLiteral("1234"), QStringLiteral("5678"));
+    for (const QString &round : rounds.split(QLatin1Char(' '))) {
+        const QStringList pair = round.split(QLatin1Char(','));
+        link.a.guess1(pair[0]);
+        link.b.guess1(pair[1]);
+        link.pump();
+    }
+    QCOMPARE(link.a.messages(), QStringList{messageA});
+    QCOMPARE(link.b.messages(), QStringList{messageB});
+    QVERIFY(link.a.state().matchOver && link.b.state().matchOver);
+    QCOMPARE(link.a.view.secretLeft, QStringLiteral("5678"));
+    QCOMPARE(link.b.view.secretLeft, QStringLiteral("1234"));
+    // nothing of an internet match reaches the statistics
+    QCOMPARE(link.a.stats.wins, TStatistics{}.wins);
+    if (messageA == QLatin1String("Draw."))
+        QVERIFY(link.a.view.status.endsWith(QStringLiteral("Berabere kaldık...   :")));
+}
+
+void TestMatch::internetOpponentAheadFindsFirst()
+{
+    for (bool aFindsToo : {true, false}) {
+        Link link;
+        link.start(QStringLiteral("1234"), QStringLiteral("5678"));
+        link.b.guess1(QStringLiteral("1234"));
+        link.pump();
+        // a has not guessed this round yet: the decision waits for it
+        QVERIFY(link.a.state().opponentAhead);
+        QVERIFY(!link.a.state().matchOver);
+        QVERIFY(link.a.view.boxEnabled[1]);
+        link.a.guess1(aFindsToo ? QStringLiteral("5678") : QStringLiteral("5679"));
+        link.pump();
+        const QString expected = aFindsToo ? QStringLiteral("Draw.")
+                                           : QStringLiteral("Our opponent has found out our code. We lost. How sad.");
+        QCOMPARE(link.a.messages(), QStringList{expected});
+        QCOMPARE(link.b.messages(), QStringList{aFindsToo ? QStringLiteral("Draw.")
+                                                          : QStringLiteral("First player won! Congratulations!")});
+    }
+}
+
+void TestMatch::internetStaleAheadDoesNotHang()
+{
+    Link link;
+    link.start(QStringLiteral("1234"), QStringLiteral("5678"));
+    // round 1: b first
+    link.b.guess1(QStringLiteral("9870"));
+    link.pump();
+    link.a.guess1(QStringLiteral("9870"));
+    link.pump();
+    // round 2: a first, then b finds
+    link.a.guess1(QStringLiteral("9871"));
+    link.pump();
+    link.b.guess1(QStringLiteral("1234"));
+    link.pump();
+    QCOMPARE(link.a.messages(), QStringList{QStringLiteral("Our opponent has found out our code. We lost. How sad.")});
+    QVERIFY(link.a.state().matchOver);
+    QCOMPARE(link.b.messages(), QStringList{QStringLiteral("First player won! Congratulations!")});
+}
+
+void TestMatch::internetCodeBeforeSecret()
+{
+    Side side;
+    side.start(TGameMode::internet, QStringLiteral("1234"), QStringLiteral("????"));
+    side.view.guess[1] = QStringLiteral("5678");
+    side.controller.submitGuess(GuessSide::first, side.view.guess[1]);
+    QCOMPARE(side.messages(),
+             QStringList{QStringLiteral("Connection Error #7. Please Disconnect, open a New Game and Connect again.")});
+    QCOMPARE(side.peer.closes, 1);
+    QVERIFY(side.state().matchOver);
+    QVERIFY(side.view.board[1].isEmpty());
+}
+
+void TestMatch::internetRestartAfterReconnect()
+{
+    Link link;
+    link.start(QStringLiteral("1234"), QStringLiteral("5678"));
+    for (const char *g : {"9870", "9871"}) {
+        link.a.guess1(QLatin1String(g));
+        link.b.guess1(QLatin1String(g));
+        link.pump();
+    }
+    QCOMPARE(link.a.view.board[1].size(), 2);
+    // the connection dropped and came back: b sends its code again
+    link.a.peer.sent.clear();
+    receiveText(link.a.controller, QStringLiteral("!5678"));
+    QVERIFY(link.a.view.board[1].isEmpty() && link.a.view.board[2].isEmpty());
+    QCOMPARE(link.a.state().guessCount1, std::uint8_t(0));
+    QCOMPARE(link.a.prompts.texts(QStringLiteral("message")),
+             QStringList{QStringLiteral("Due to our opponents connection problems, the game has been restarted.\r\n"
+                                        "If the game will not run properly please disconnect and connect again.")});
+    QCOMPARE(link.a.peer.sent, QStringList{QStringLiteral("!1234")});
+    QVERIFY(link.a.view.boxEnabled[1]);
+    // a code before any guess only replaces the secret
+    Side fresh;
+    fresh.start(TGameMode::internet, QStringLiteral("1234"), QStringLiteral("????"));
+    receiveText(fresh.controller, QStringLiteral("!5678"));
+    receiveText(fresh.controller, QStringLiteral("!4567"));
+    QVERIFY(fresh.prompts.asked.empty());
+    QCOMPARE(codeToText(fresh.state().secondSecret), std::string("4567"));
+}
+
+void TestMatch::internetShortAndStrayMessages()
+{
+    Side side;
+    side.start(TGameMode::internet, QStringLiteral("1234"), QStringLiteral("????"));
+    receiveText(side.controller, QStringLiteral("!12"));
+    QCOMPARE(codeToText(side.state().secondSecret), std::string("1200"));
+    receiveText(side.controller, QString());
+    receiveText(side.controller, QStringLiteral("5"));
+    QCOMPARE(codeToText(side.state().guess2), std::string("5000"));
+    QCOMPARE(side.view.board[2].size(), 1);
+
+    // codes and guesses of a peer reach only an internet match
+    Side hotseat;
+    hotseat.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
+    receiveText(hotseat.controller, QStringLiteral("1234"));
+    receiveText(hotseat.controller, QStringLiteral("!9999"));
+    QVERIFY(hotseat.view.board[2].isEmpty());
+    QCOMPARE(codeToText(hotseat.state().secondSecret), std::string("5678"));
+}
+
+void TestMatch::chatLinesLeaveTheMatchAlone()
+{
+    Link link;
+    link.start(QStringLiteral("1234"), QStringLiteral("5678"));
+    link.a.guess1(QStringLiteral("1567"));
+    const QString status = link.a.view.status;
+    const std::optional<PeerMessage> chat = parsePeerMessage(QStringLiteral("*merhaba, nasılsın?"));
+    QVERIFY(chat && std::holds_alternative<PeerChat>(*chat));
+    QCOMPARE(std::get<PeerChat>(*chat).text, QStringLiteral("merhaba, nasılsın?"));
+    receiveText(link.a.controller, QStringLiteral("*merhaba, nasılsın?"));
+    link.a.controller.receive(*chat);
+    QCOMPARE(link.a.view.status, status);
+    QVERIFY(!link.a.view.boxEnabled[1]);
+    QCOMPARE(link.a.state().opponentGuessNo, std::uint8_t(0));
+}
+
+void TestMatch::turkishMessages()
+{
+    installLanguage(TLanguage::turkish);
+    Side side;
+    side.state().language = TLanguage::turkish;
+    side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
+    side.guess1(QStringLiteral("5678"));
+    side.guess2(QStringLiteral("1234"));
+    Link link;
+    link.start(QStringLiteral("1234"), QStringLiteral("5678"));
+    link.b.guess1(QStringLiteral("1234"));
+    link.pump();
+    link.a.guess1(QStringLiteral("9876"));
+    link.pump();
+    installLanguage(TLanguage::english);
+    QCOMPARE(side.messages(), QStringList{QStringLiteral("Berabere.")});
+    QCOMPARE(link.a.messages(), QStringList{QStringLiteral("Rakibimiz sayımızı buldu. Kaybettik. İyi olmadı.")});
+    QCOMPARE(link.a.view.status, QStringLiteral("1. tahminde yenildik."));
+    QCOMPARE(link.b.view.status, QStringLiteral("Kazandık!"));
+}
+
+QTEST_GUILESS_MAIN(TestMatch)
+#include "tst_match.moc"

@@ -1,3 +1,0 @@
-kodavci_add_test(tst_opponent_pool ${CMAKE_CURRENT_LIST_DIR}/tst_opponent_pool.cpp)
-kodavci_add_test(tst_opponent_remarks ${CMAKE_CURRENT_LIST_DIR}/tst_opponent_remarks.cpp)
-kodavci_add_test(tst_opponent_score_dialog ${CMAKE_CURRENT_LIST_DIR}/tst_opponent_score_dialog.cpp)

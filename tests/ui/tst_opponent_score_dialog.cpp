@@ -1,0 +1,277 @@
+// The score dialog: its controls and texts in both languages, the key filters of
+// the two count boxes, the button's rules, and real modal runs.
+#include "match/language.h"
+#include "ui/score_dialog.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+using namespace kodavci;
+
+namespace {
+
+// Runs action on the score dialog once it is the active modal window.
+void whenModal(std::function<void(Tinsanasorform *)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        auto *dialog = qobject_cast<Tinsanasorform *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isActiveWindow())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(dialog);
+    });
+    timer->start();
+}
+
+QLineEdit *box(QWidget *dialog, const char *name) { return dialog->findChild<QLineEdit *>(name); }
+QLabel *label(QWidget *dialog, const char *name) { return dialog->findChild<QLabel *>(name); }
+QPushButton *tamam(QWidget *dialog) { return dialog->findChild<QPushButton *>("tamam"); }
+
+// Types each character into whatever holds the focus, as a user would.
+void typeIntoFocus(const QString &keys)
+{
+    for (QChar c : keys) {
+        QWidget *target = QApplication::focusWidget();
+        QVERIFY(target);
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(target, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(target, QString(c));
+    }
+}
+
+} // namespace
+
+class TestOpponentScoreDialog : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Tinsanasorform> m_dialog;
+
+    Tinsanasorform *openDialog(int guess = 5081)
+    {
+        m_dialog = std::make_unique<Tinsanasorform>(codeFromValue(guess));
+        m_dialog->show();
+        if (!QTest::qWaitForWindowActive(m_dialog.get()))
+            qFatal("the score dialog did not become active");
+        return m_dialog.get();
+    }
+
+private slots:
+    void cleanup()
+    {
+        m_dialog.reset();
+        installLanguage(TLanguage::english);
+    }
+
+    void controls()
+    {
+        Tinsanasorform *d = openDialog();
+        QCOMPARE(d->objectName(), QString("insanasorform"));
+        QCOMPARE(d->size(), QSize(371, 193));
+        QVERIFY(d->windowFlags().testFlag(Qt::Tool));
+        for (const char *name : {"Label3", "tcapt", "Label1", "Label2"}) {
+            QVERIFY2(label(d, name), name);
+            QCOMPARE(label(d, name)->font().family(), QString("Verdana"));
+            QVERIFY2(d->rect().contains(label(d, name)->geometry()), name);
+        }
+        for (const char *name : {"Edit1", "Edit2"}) {
+            QVERIFY2(box(d, name), name);
+            QCOMPARE(box(d, name)->maxLength(), 1);
+        }
+        QVERIFY(tamam(d));
+    }
+
+    void texts_data()
+    {
+        QTest::addColumn<bool>("turkish");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("label3");
+        QTest::addColumn<QString>("tcapt");
+        QTest::addColumn<QString>("label1");
+        QTest::addColumn<QString>("label2");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QList<int>>("lefts");   // tcapt, Label1, Label2
+        QTest::newRow("english") << false << "What is the result of my estimation?"
+                                 << "Please compare my estimation with your secret number.."
+                                 << "my estimation :    5081" << "positive :" << "negative :" << "okay"
+                                 << QList<int>{115, 145, 141};
+        QTest::newRow("turkish") << true << QString::fromUtf8("Tahminimin sonucu nedir?")
+                                 << QString::fromUtf8("Şimdi lütfen tuttuğunuz sayı ile tahminimi karşılaştırın.")
+                                 << "tahminim :    5081" << QString::fromUtf8("artı :") << "eksi :" << "tamam"
+                                 << QList<int>{123, 157, 153};
+    }
+    void texts()
+    {
+        QFETCH(bool, turkish);
+        QFETCH(QString, caption);
+        QFETCH(QString, label3);
+        QFETCH(QString, tcapt);
+        QFETCH(QString, label1);
+        QFETCH(QString, label2);
+        QFETCH(QString, button);
+        QFETCH(QList<int>, lefts);
+        installLanguage(turkish ? TLanguage::turkish : TLanguage::english);
+        Tinsanasorform before(codeFromValue(5081));
+        QCOMPARE(label(&before, "tcapt")->text(), turkish ? QString("tahminim :") : QString("My estimation"));
+
+        Tinsanasorform *d = openDialog();
+        QCOMPARE(d->windowTitle(), caption);
+        QCOMPARE(label(d, "Label3")->text(), label3);
+        QCOMPARE(label(d, "tcapt")->text(), tcapt);
+        QCOMPARE(label(d, "Label1")->text(), label1);
+        QCOMPARE(label(d, "Label2")->text(), label2);
+        QCOMPARE(tamam(d)->text(), button);
+        QCOMPARE(label(d, "tcapt")->x(), lefts[0]);
+        QCOMPARE(label(d, "Label1")->x(), lefts[1]);
+        QCOMPARE(label(d, "Label2")->x(), lefts[2]);
+        const QPoint boxes[] = {box(d, "Edit1")->pos(), box(d, "Edit2")->pos(), tamam(d)->pos()};
+
+        // switching the language re-applies the texts and edges; the boxes stay put.
+        // Outside a running event loop Qt does not announce a new translator itself.
+        installLanguage(turkish ? TLanguage::english : TLanguage::turkish);
+        QEvent languageChange(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(d, &languageChange);
+        QCOMPARE(tamam(d)->text(), turkish ? QString("okay") : QString("tamam"));
+        QCOMPARE(label(d, "tcapt")->text(), turkish ? QString("my estimation :    5081")
+                                                    : QString("tahminim :    5081"));
+        QCOMPARE(label(d, "Label1")->x(), turkish ? 145 : 157);
+        QCOMPARE(box(d, "Edit1")->pos(), boxes[0]);
+        QCOMPARE(box(d, "Edit2")->pos(), boxes[1]);
+        QCOMPARE(tamam(d)->pos(), boxes[2]);
+    }
+
+    void activation()
+    {
+        Tinsanasorform *d = openDialog(1203);
+        QCOMPARE(label(d, "tcapt")->text(), QString("my estimation :    1203"));
+        QVERIFY(!tamam(d)->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), box(d, "Edit1"));
+    }
+
+    void keys_data()
+    {
+        QTest::addColumn<QString>("firstBox");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("plus");
+        QTest::addColumn<QString>("minus");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("2 moves on") << "Edit1" << "2" << "2" << "" << false << "Edit2";
+        QTest::newRow("2 then 1: sum 3") << "Edit1" << "21" << "2" << "1" << true << "tamam";
+        QTest::newRow("3 then 2: sum 5") << "Edit1" << "32" << "3" << "2" << false << "Edit2";
+        QTest::newRow("0 then 0") << "Edit1" << "00" << "0" << "0" << true << "tamam";
+        QTest::newRow("0 then 4") << "Edit1" << "04" << "0" << "4" << true << "tamam";
+        QTest::newRow("4 then 1") << "Edit1" << "41" << "4" << "1" << false << "Edit2";
+        QTest::newRow("minus first") << "Edit2" << "13" << "3" << "1" << true << "tamam";
+        QTest::newRow("letters, signs, blanks refused") << "Edit1" << "a+- x" << "" << "" << false << "Edit1";
+        QTest::newRow("backspace refused") << "Edit1" << "3\b" << "3" << "" << false << "Edit2";
+        QTest::newRow("one digit per box") << "Edit1" << "397" << "3" << "9" << false << "Edit2";
+    }
+    void keys()
+    {
+        QFETCH(QString, firstBox);
+        QFETCH(QString, typed);
+        QFETCH(QString, plus);
+        QFETCH(QString, minus);
+        QFETCH(bool, enabled);
+        QFETCH(QString, focus);
+        Tinsanasorform *d = openDialog();
+        box(d, qPrintable(firstBox))->setFocus();
+        typeIntoFocus(typed);
+        QCOMPARE(box(d, "Edit1")->text(), plus);
+        QCOMPARE(box(d, "Edit2")->text(), minus);
+        QCOMPARE(tamam(d)->isEnabled(), enabled);
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QVERIFY(d->isVisible());
+        QVERIFY(!d->storedScore());
+    }
+
+    void pasteCannotBringInLetters()
+    {
+        Tinsanasorform *d = openDialog();
+        QLineEdit *edit1 = box(d, "Edit1");
+        edit1->insert("x");
+        QCOMPARE(edit1->text(), QString());
+        edit1->insert("7");
+        QCOMPARE(edit1->text(), QString("7"));
+    }
+
+    void buttonStoresAndClosesOnlyOnAPossibleSum()
+    {
+        Tinsanasorform *d = openDialog();
+        typeIntoFocus("31");
+        QVERIFY(tamam(d)->isEnabled());
+
+        // an emptied box: nothing is stored, the dialog stays
+        QLineEdit *edit2 = box(d, "Edit2");
+        edit2->setFocus();
+        QTest::keyClick(edit2, Qt::Key_Home);
+        QTest::keyClick(edit2, Qt::Key_Delete);
+        QCOMPARE(edit2->text(), QString());
+        QTest::mouseClick(tamam(d), Qt::LeftButton);
+        QVERIFY(d->isVisible());
+        QVERIFY(!d->storedScore());
+
+        // a sum of 5 is stored but keeps the dialog open for a correction
+        edit2->setFocus();
+        typeIntoFocus("1");
+        QLineEdit *edit1 = box(d, "Edit1");
+        edit1->setFocus();
+        edit1->selectAll();
+        QTest::keyClicks(edit1, "4");
+        QCOMPARE(edit1->text(), QString("4"));
+        QVERIFY(tamam(d)->isEnabled());
+        QTest::mouseClick(tamam(d), Qt::LeftButton);
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->storedScore(), std::optional<TScore>(TScore{4, 1}));
+
+        edit1->setFocus();
+        edit1->selectAll();
+        QTest::keyClicks(edit1, "2");
+        QTest::mouseClick(tamam(d), Qt::LeftButton);
+        QVERIFY(!d->isVisible());
+        QCOMPARE(d->result(), int(QDialog::Accepted));
+        QCOMPARE(d->storedScore(), std::optional<TScore>(TScore{2, 1}));
+    }
+
+    void modalRunAnswered()
+    {
+        whenModal([](Tinsanasorform *d) {
+            QCOMPARE(label(d, "tcapt")->text(), QString("my estimation :    9876"));
+            typeIntoFocus("21");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(runScoreDialog(nullptr, codeFromValue(9876)), std::optional<TScore>(TScore{2, 1}));
+    }
+
+    void modalRunClosedByTheCloseBox()
+    {
+        whenModal([](Tinsanasorform *d) { d->close(); });
+        QCOMPARE(runScoreDialog(nullptr, codeFromValue(1023)), std::optional<TScore>());
+
+        // a refused sum stays stored when the window is closed afterwards
+        whenModal([](Tinsanasorform *d) {
+            typeIntoFocus("30");
+            box(d, "Edit2")->setFocus();
+            box(d, "Edit2")->selectAll();
+            QTest::keyClicks(box(d, "Edit2"), "2");
+            QTest::mouseClick(tamam(d), Qt::LeftButton);
+            QVERIFY(d->isVisible());
+            d->close();
+        });
+        QCOMPARE(runScoreDialog(nullptr, codeFromValue(1023)), std::optional<TScore>(TScore{3, 2}));
+    }
+};
+
+QTEST_MAIN(TestOpponentScoreDialog)
+#include "tst_opponent_score_dialog.moc"

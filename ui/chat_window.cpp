@@ -1,0 +1,224 @@
+#include "ui/chat_window.h"
+
+#include "core/version.h"
+#include "match/win1254.h"
+#include "ui/dialog_prompts.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace kodavci {
+
+namespace {
+constexpr int kLogWidth = 321;
+constexpr int kLogHeight = 217;
+constexpr int kInputHeight = 21;
+constexpr int kButtonWidth = 24;
+constexpr int kButtonHeight = 22;
+
+QTextCharFormat colouredFormat(const QColor &colour, bool bold = false)
+{
+    QTextCharFormat format;
+    format.setForeground(colour);
+    format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+    return format;
+}
+
+// A line of the peer is one log line, whatever breaks it carries.
+QString singleLine(QString text)
+{
+    for (QChar &c : text) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+} // namespace
+
+Tchatform::Tchatform(const Clock &clock, Prompts &prompts, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_clock(clock), m_prompts(prompts)
+{
+    setObjectName(QStringLiteral("chatform"));
+    setWindowTitle(QStringLiteral("Kodavci Chat"));
+    setFixedSize(323, 239);
+
+    m_log = new QTextEdit(this);
+    m_log->setObjectName(QStringLiteral("RichEdit1"));
+    m_log->setReadOnly(true);
+    m_log->setAcceptRichText(false);
+    m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_log->setGeometry(0, 0, kLogWidth, kLogHeight);
+
+    m_kutu = new QLineEdit(this);
+    m_kutu->setObjectName(QStringLiteral("kutu"));
+    m_kutu->setMaxLength(500);
+    m_kutu->setGeometry(0, kLogHeight, kLogWidth, kInputHeight);
+    m_kutu->installEventFilter(this);
+
+    // Over the log's top-left corner, above the banner's empty lines.
+    m_signButton = new QToolButton(this);
+    m_signButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_signButton->setIcon(QIcon(QStringLiteral(":/images/chat_sign.svg")));
+    m_signButton->setToolTip(QStringLiteral("Show or hide the other windows"));
+    m_signButton->setAccessibleName(QStringLiteral("Show or hide the other windows"));
+    m_signButton->setGeometry(0, 0, kButtonWidth, kButtonHeight);
+    connect(m_signButton, &QToolButton::clicked, this, &Tchatform::BitBtn2Click);
+
+    m_diskButton = new QToolButton(this);
+    m_diskButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_diskButton->setIcon(QIcon(QStringLiteral(":/images/chat_disk.svg")));
+    m_diskButton->setToolTip(QStringLiteral("Save the chat"));
+    m_diskButton->setAccessibleName(QStringLiteral("Save the chat"));
+    m_diskButton->setGeometry(kButtonWidth, 0, kButtonWidth, kButtonHeight);
+    connect(m_diskButton, &QToolButton::clicked, this, &Tchatform::BitBtn1Click);
+
+    FormCreate();
+}
+
+void Tchatform::FormCreate()
+{
+    m_chatScrollMark = kScrollStartLines;
+    QTextCursor cursor(m_log->document());
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    cursor.setBlockFormat(centred);
+    const QTextCharFormat bold = colouredFormat(Qt::black, true);
+    cursor.setCharFormat(bold);
+    const QStringList banner = {QString(), QString(), QString(), QString(), QString(), QString(),
+                                QString(), QString(), QString(), QString(), QString(),
+                                QStringLiteral("Welcome to Kodavci Chat!"), QString(),
+                                QStringLiteral("v%1 (2026)").arg(QLatin1String(kVersion)), QString()};
+    for (const QString &line : banner) {
+        cursor.insertText(line, bold);
+        cursor.insertBlock(centred, bold);
+    }
+    QTextBlockFormat left;
+    left.setAlignment(Qt::AlignLeft);
+    cursor.setBlockFormat(left);
+    cursor.setCharFormat(colouredFormat(Qt::black));
+}
+
+QString Tchatform::chatTimeStamp()
+{
+    const LocalTime now = m_clock.now();
+    emit timeStamped(now);
+    return QStringLiteral("%1:%2  ").arg(now.hour).arg(now.minute, 2, 10, QLatin1Char('0'));
+}
+
+void Tchatform::addChatLine(const QString &text, bool own)
+{
+    // A cursor of its own: where the user clicked in the log does not matter.
+    QTextCursor cursor(m_log->document());
+    cursor.movePosition(QTextCursor::End);
+    QTextBlockFormat left;
+    left.setAlignment(Qt::AlignLeft);
+    cursor.setBlockFormat(left);
+    cursor.insertText(chatTimeStamp(), colouredFormat(QColor(0x00, 0x00, 0x00)));
+    cursor.insertText(singleLine(text),
+                      colouredFormat(own ? QColor(0x00, 0x00, 0xFF) : QColor(0xFF, 0x00, 0x00)));
+    cursor.insertBlock(left, colouredFormat(QColor(0x00, 0x00, 0x00)));
+}
+
+int Tchatform::chatLineCount() const
+{
+    // Every line ends with a break; the empty block after the last one is no line.
+    return m_log->document()->blockCount() - 1;
+}
+
+QStringList Tchatform::chatLines() const
+{
+    QStringList lines;
+    const QTextDocument *doc = m_log->document();
+    for (QTextBlock b = doc->begin(); b.isValid() && b != doc->lastBlock(); b = b.next())
+        lines << b.text();
+    return lines;
+}
+
+void Tchatform::scrollChatLog()
+{
+    const int lines = chatLineCount();
+    if (lines <= kScrollStartLines)
+        return;
+    QScrollBar *bar = m_log->verticalScrollBar();
+    const int lineHeight = m_log->fontMetrics().lineSpacing();
+    bar->setValue(bar->value() + (lines - m_chatScrollMark) * lineHeight);
+    m_chatScrollMark = lines;
+    // The user may have scrolled away meanwhile; the newest line must show.
+    QTextCursor last(m_log->document()->lastBlock());
+    const QRect lastRect = m_log->cursorRect(last);
+    if (lastRect.bottom() > m_log->viewport()->height())
+        bar->setValue(bar->maximum());
+}
+
+bool Tchatform::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_kutu && event->type() == QEvent::KeyPress)
+        return kutuKeyPress(static_cast<QKeyEvent *>(event)->key());
+    return QWidget::eventFilter(watched, event);
+}
+
+bool Tchatform::kutuKeyPress(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    const QString text = m_kutu->text();
+    if (text.isEmpty())
+        return true;
+    emit sendRequested(text);
+    addChatLine(text, true);
+    scrollChatLog();
+    m_kutu->clear();
+    return true;
+}
+
+void Tchatform::BitBtn1Click()
+{
+    const QString fileName = m_prompts.askSaveFileName();
+    if (fileName.isEmpty())
+        return;
+    if (QFileInfo::exists(fileName)
+        && !m_prompts.confirm(QStringLiteral("Overwrite existing file?")))
+        return;
+
+    QByteArray content;
+    for (const QString &line : chatLines())
+        content += encodeText(line) + "\r\n";
+    content += "\r\n";
+
+    QFile file(fileName);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    if (ok)
+        ok = file.write(content) == content.size() && file.flush();
+    const QString reason = file.errorString();
+    file.close();
+    if (!ok)
+        m_prompts.error(QStringLiteral("Could not save the chat: ") + reason);
+}
+
+void Tchatform::BitBtn2Click()
+{
+    if (m_mainWindow)
+        m_mainWindow->setVisible(!m_mainWindow->isVisible());
+    if (m_notePad)
+        m_notePad->setVisible(!m_notePad->isVisible());
+}
+
+void Tchatform::closeEvent(QCloseEvent *event)
+{
+    if (m_mainWindow && !m_mainWindow->isVisible())
+        m_mainWindow->show();
+    QWidget::closeEvent(event);
+}
+
+} // namespace kodavci

@@ -1,0 +1,76 @@
+#include "ui/dialog_prompts.h"
+
+#include "core/version.h"
+#include "ui/score_dialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace kodavci {
+
+QString applicationTitle()
+{
+    return QStringLiteral("Kodavci v%1").arg(QLatin1String(kVersion));
+}
+
+QWidget *DialogPrompts::parentWidget() const
+{
+    if (m_parent)
+        return m_parent;
+    return QApplication::activeWindow();
+}
+
+static void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &text)
+{
+    QMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void DialogPrompts::message(const QString &text)
+{
+    showBox(parentWidget(), QMessageBox::NoIcon, text);
+}
+
+void DialogPrompts::error(const QString &text)
+{
+    showBox(parentWidget(), QMessageBox::Critical, text);
+}
+
+bool DialogPrompts::confirm(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, applicationTitle(), text,
+                    QMessageBox::Yes | QMessageBox::No, parentWidget());
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> DialogPrompts::askText(const QString &caption, const QString &prompt,
+                                              const QString &initial)
+{
+    QInputDialog dialog(parentWidget());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    // wide enough for the caption and a host name
+    dialog.resize(qMax(dialog.sizeHint().width(), 320), dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+QString DialogPrompts::askSaveFileName()
+{
+    return QFileDialog::getSaveFileName(parentWidget(), QString(), QString(), QString(), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+std::optional<TScore> DialogPrompts::askScore(const TCode &guess)
+{
+    return runScoreDialog(parentWidget(), guess);
+}
+
+} // namespace kodavci

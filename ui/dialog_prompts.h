@@ -1,0 +1,35 @@
+// The program's answer to the match's modal questions: real Qt dialogs.
+#pragma once
+
+#include "match/prompts.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+namespace kodavci {
+
+// Real Qt dialogs, modal over the given window (or over the active window).
+class DialogPrompts : public Prompts {
+public:
+    explicit DialogPrompts(QWidget *parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget *parent) { m_parent = parent; }
+
+    void message(const QString &text) override;
+    void error(const QString &text) override;
+    bool confirm(const QString &text) override;
+    std::optional<QString> askText(const QString &caption, const QString &prompt,
+                                   const QString &initial) override;
+    QString askSaveFileName() override;
+    std::optional<TScore> askScore(const TCode &guess) override;
+
+private:
+    QWidget *parentWidget() const;
+    QPointer<QWidget> m_parent;
+};
+
+// The title every message box of the game carries.
+QString applicationTitle();
+
+} // namespace kodavci

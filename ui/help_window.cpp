@@ -1,0 +1,98 @@
+#include "ui/help_window.h"
+
+#include "core/version.h"
+#include "ui/dialog_prompts.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QKeySequence>
+#include <QPointer>
+#include <QShortcut>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace kodavci {
+
+QString helpTopicForLanguage(TLanguage language)
+{
+    return language == TLanguage::turkish ? QStringLiteral("Contents011")
+                                          : QStringLiteral("Contents001");
+}
+
+QString helpUrlForTopic(const QString &topic)
+{
+    const bool turkish = topic == QLatin1String("Contents011");
+    return QStringLiteral("qrc:/help/help_%1.html#%2")
+        .arg(turkish ? QStringLiteral("tr") : QStringLiteral("en"), topic);
+}
+
+QString helpUrlForContext(TLanguage language, int context)
+{
+    return QStringLiteral("qrc:/help/help_%1.html#context%2")
+        .arg(language == TLanguage::turkish ? QStringLiteral("tr") : QStringLiteral("en"))
+        .arg(context);
+}
+
+HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("helpwindow"));
+    setWindowTitle(applicationTitle());
+    m_browser = new QTextBrowser(this);
+    m_browser->setObjectName(QStringLiteral("helpbrowser"));
+    m_browser->setOpenLinks(true);
+    m_browser->setOpenExternalLinks(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_browser);
+    resize(560, 600);
+    auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
+}
+
+void HelpWindow::showUrl(const QString &url)
+{
+    const QUrl u(url);
+    QUrl page = u;
+    page.setFragment(QString());
+    if (m_browser->source().adjusted(QUrl::RemoveFragment) != page)
+        m_browser->setSource(page);
+    if (!u.fragment().isEmpty())
+        m_browser->scrollToAnchor(u.fragment());
+    else
+        m_browser->scrollToAnchor(QString());
+    m_shownUrl = url;
+}
+
+QString HelpWindow::currentUrl() const
+{
+    return m_shownUrl;
+}
+
+HelpWindow *HelpWindow::instance()
+{
+    static QPointer<HelpWindow> window;
+    if (!window)
+        window = new HelpWindow;
+    return window;
+}
+
+void HelpWindow::openTopic(const QString &topic)
+{
+    HelpWindow *w = instance();
+    w->showUrl(helpUrlForTopic(topic));
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void HelpWindow::openContext(TLanguage language, int context)
+{
+    HelpWindow *w = instance();
+    w->showUrl(helpUrlForContext(language, context));
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+} // namespace kodavci

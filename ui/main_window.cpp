@@ -1,0 +1,767 @@
+#include "ui/main_window.h"
+
+#include "core/rating.h"
+#include "match/language.h"
+#include "ui/about_box.h"
+#include "ui/chat_window.h"
+#include "ui/code_entry.h"
+#include "ui/colour_square.h"
+#include "ui/dialog_prompts.h"
+#include "ui/help_window.h"
+#include "ui/new_game_dialog.h"
+#include "ui/notepad_window.h"
+#include "ui/pictures.h"
+#include "ui/seven_segment.h"
+#include "ui/statistics_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace kodavci {
+
+namespace {
+
+constexpr int kClientWidth = 339;
+constexpr int kClientHeight = 368;
+constexpr int kStatusHeight = 19;
+const QColor kFaceColour(0xE3, 0xE3, 0xE3);
+
+struct PortraitPlace {
+    int top;
+    int width;
+    int height;
+};
+// every portrait stands with its bottom edge at y 42
+constexpr PortraitPlace kPortraits[9] = {{8, 32, 34},  {9, 33, 33},  {10, 33, 32},
+                                         {9, 34, 33},  {9, 34, 33},  {8, 30, 34},
+                                         {11, 34, 31}, {9, 34, 33},  {8, 31, 34}};
+
+} // namespace
+
+Tkodavciform::Tkodavciform(const WindowServices &services, QWidget *parent)
+    : QMainWindow(parent), m_services(services)
+{
+    setObjectName(QStringLiteral("kodavciform"));
+    setWindowTitle(applicationTitle());
+    setWindowIcon(QIcon(QStringLiteral(":/images/kodavci.svg")));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
+    // the face colour of a classic desktop's 3D light
+    QPalette face = m_client->palette();
+    face.setColor(QPalette::Window, kFaceColour);
+    m_client->setPalette(face);
+    m_client->setAutoFillBackground(true);
+    m_client->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    setCentralWidget(m_client);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    StatusBar1->setFixedHeight(kStatusHeight);
+    m_statusLabel = new QLabel(StatusBar1);
+    m_statusLabel->setObjectName(QStringLiteral("statuspanel"));
+    m_statusLabel->setTextFormat(Qt::PlainText);
+    m_statusLabel->setFrameShape(QFrame::NoFrame);
+    // a long status text is cut at the window's edge; it never widens the window
+    m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_statusLabel->setMinimumWidth(1);
+    StatusBar1->addWidget(m_statusLabel, 1);
+    setStatusBar(StatusBar1);
+
+    buildTop(m_client);
+    buildBoardArea(m_client);
+    buildMenus();
+
+    Tyenioyunformu::setHelpHandler(
+        [](int context) { HelpWindow::openContext(installedLanguage(), context); });
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    // centred on the screen
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize size = sizeHint();
+        move(screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+}
+
+Tkodavciform::~Tkodavciform()
+{
+    delete m_notePad;
+    delete m_chat;
+    delete m_statisticsWindow;
+}
+
+void Tkodavciform::buildTop(QWidget *client)
+{
+    for (int i = 0; i < 2; ++i) {
+        const int left = i == 0 ? 125 : 173;
+        auto *bevel = new QFrame(client);
+        bevel->setObjectName(i == 0 ? QStringLiteral("Bevel1") : QStringLiteral("Bevel2"));
+        bevel->setGeometry(left, 16, 33, 25);
+        bevel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        auto *box = new ScoreBox(client);
+        box->setObjectName(i == 0 ? QStringLiteral("PaintBox1") : QStringLiteral("PaintBox2"));
+        box->setGeometry(left, 16, 33, 25);
+        box->setBeforePaint([this] {
+            if (m_controller)
+                m_controller->wrapTallies();
+        });
+        if (i == 0) {
+            box->setTallySource([this] { return m_controller ? int(m_controller->state().winTally1) : 0; });
+            PaintBox1 = box;
+        } else {
+            box->setTallySource([this] { return m_controller ? int(m_controller->state().winTally2) : 0; });
+            PaintBox2 = box;
+        }
+    }
+
+    for (int i = 0; i < 9; ++i) {
+        const PortraitPlace &p = kPortraits[i];
+        auto *label = new QLabel(client);
+        label->setObjectName(QStringLiteral("resim%1").arg(i + 1));
+        label->setGeometry(86, p.top, p.width, p.height);
+        label->setPixmap(svgPixmap(QStringLiteral(":/images/portrait%1.svg").arg(i + 1),
+                                   QSize(p.width, p.height), this));
+        label->setCursor(Qt::PointingHandCursor);
+        label->installEventFilter(this);
+        label->hide();
+        m_portraits[std::size_t(i)] = label;
+    }
+    Image2 = new QLabel(client);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(213, 8, 32, 34);
+    Image2->setPixmap(svgPixmap(QStringLiteral(":/images/portrait1.svg"), QSize(32, 34), this, true));
+
+    ratinglabel = new QLabel(QStringLiteral("0"), client);
+    ratinglabel->setObjectName(QStringLiteral("ratinglabel"));
+    ratinglabel->setFont(pixelFont(QStringLiteral("Verdana"), 9));
+    ratinglabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    ratinglabel->setGeometry(20, 29, 50, 12);
+    ratingshape = new ColourSquare(client);
+    ratingshape->setObjectName(QStringLiteral("ratingshape"));
+    ratingshape->setGeometry(72, 31, 9, 9);
+}
+
+void Tkodavciform::buildBoardArea(QWidget *client)
+{
+    auto makeBoard = [&](const char *name, int left) {
+        auto *board = new QTextEdit(client);
+        board->setObjectName(QLatin1String(name));
+        board->setGeometry(left, 75, 142, 193);
+        board->setReadOnly(true);
+        board->setTextInteractionFlags(Qt::NoTextInteraction);
+        board->setFocusPolicy(Qt::NoFocus);
+        board->setFont(pixelFont(QStringLiteral("Verdana"), 12));
+        board->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        board->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        board->setLineWrapMode(QTextEdit::NoWrap);
+        board->setUndoRedoEnabled(false);
+        board->document()->setDocumentMargin(2);
+        QTextOption option = board->document()->defaultTextOption();
+        option.setAlignment(Qt::AlignHCenter);
+        board->document()->setDefaultTextOption(option);
+        QPalette pal = board->palette();
+        pal.setColor(QPalette::Base, kFaceColour);
+        board->setPalette(pal);
+        board->viewport()->setCursor(Qt::ArrowCursor);
+        board->viewport()->installEventFilter(this);
+        return board;
+    };
+    m1 = makeBoard("m1", 19);
+    m2 = makeBoard("m2", 175);
+
+    struct HeaderPlace {
+        const char *name;
+        const char *caption;
+        int left;
+        int top;
+    };
+    const HeaderPlace headers[8] = {{"Labeln1", "n", 33, 56},     {"Labelm1", "****", 61, 57},
+                                    {"Labeld1", "+", 117, 57},    {"Labely1", "-", 137, 57},
+                                    {"Labeln2", "n", 189, 55},    {"Labelm2", "****", 217, 56},
+                                    {"Labeld2", "+", 273, 56},    {"Labely2", "-", 293, 56}};
+    for (std::size_t i = 0; i < 8; ++i) {
+        auto *label = new QLabel(QLatin1String(headers[i].caption), client);
+        label->setObjectName(QLatin1String(headers[i].name));
+        label->setFont(pixelFont(QStringLiteral("Fixedsys"), 11));
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+        label->setPalette(pal);
+        label->move(headers[i].left, headers[i].top);
+        label->adjustSize();
+        m_headers[i] = label;
+    }
+
+    auto makeGuessBox = [&](const char *name, int left, int top) {
+        auto *box = new QLineEdit(client);
+        box->setObjectName(QLatin1String(name));
+        box->setGeometry(left, top, 40, 22);
+        box->setFont(pixelFont(QStringLiteral("Verdana"), 12));
+        makeCodeBox(box);
+        box->setAlignment(Qt::AlignCenter);
+        box->setTextMargins(0, 0, 0, 0);
+        box->installEventFilter(this);
+        return box;
+    };
+    tahminkutusu1 = makeGuessBox("tahminkutusu1", 56, 277);
+    tahminkutusu2 = makeGuessBox("tahminkutusu2", 204, 276);
+    auto makeOk = [&](const char *name, int left) {
+        auto *ok = new QPushButton(QStringLiteral("ok"), client);
+        ok->setObjectName(QLatin1String(name));
+        ok->setGeometry(left, 280, 20, 17);
+        ok->setAutoDefault(true);
+        QFont f = ok->font();
+        f.setPixelSize(10);
+        ok->setFont(f);
+        return ok;
+    };
+    ok_bir = makeOk("ok_bir", 102);
+    ok_iki = makeOk("ok_iki", 250);
+    connect(ok_bir, &QPushButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->submitGuess(GuessSide::first, tahminkutusu1->text());
+    });
+    connect(ok_iki, &QPushButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->submitGuess(GuessSide::second, tahminkutusu2->text());
+    });
+    connect(tahminkutusu1, &QLineEdit::textChanged, this, [this] { guessTextChanged(1); });
+    connect(tahminkutusu2, &QLineEdit::textChanged, this, [this] { guessTextChanged(2); });
+
+    const int lampLeft[3] = {228, 252, 276};
+    for (int i = 0; i < 3; ++i) {
+        auto *off = new QLabel(client);
+        off->setObjectName(QStringLiteral("ampul%1").arg(i + 1));
+        off->setGeometry(lampLeft[i], 276, 21, 20);
+        auto *on = new QLabel(client);
+        on->setObjectName(QStringLiteral("ampul%1y").arg(i + 1));
+        on->setGeometry(lampLeft[i], 276, 21, 20);
+        m_lampOff[std::size_t(i)] = off;
+        m_lampOn[std::size_t(i)] = on;
+    }
+    refreshLampPictures();
+
+    Button1 = new QPushButton(client);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(132, 312, 73, 33);
+    Button1->setAutoDefault(true);
+    Button1->hide();
+    connect(Button1, &QPushButton::clicked, this, &Tkodavciform::button1Click);
+
+    xxx = new QPushButton(client);
+    xxx->setObjectName(QStringLiteral("xxx"));
+    xxx->setGeometry(40, 328, 0, 0);
+    xxx->setFlat(true);
+    xxx->setAccessibleName(QStringLiteral(" "));
+
+    setTabOrder(tahminkutusu1, ok_bir);
+    setTabOrder(ok_bir, tahminkutusu2);
+    setTabOrder(tahminkutusu2, ok_iki);
+    setTabOrder(ok_iki, Button1);
+
+    // no match runs before the first new game dialog
+    tahminkutusu2->hide();
+    ok_iki->hide();
+    setLampsVisible(false);
+}
+
+void Tkodavciform::refreshLampPictures()
+{
+    for (std::size_t i = 0; i < 3; ++i) {
+        m_lampOff[i]->setPixmap(svgPixmap(QStringLiteral(":/images/lamp_off.svg"), QSize(21, 20), this));
+        m_lampOn[i]->setPixmap(svgPixmap(QStringLiteral(":/images/lamp_on.svg"), QSize(21, 20), this));
+    }
+}
+
+void Tkodavciform::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("anamenu"));
+    auto action = [this](QMenu *menu, const char *name, void (Tkodavciform::*slot)()) {
+        auto *a = menu->addAction(QString());
+        a->setObjectName(QLatin1String(name));
+        if (slot)
+            connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+
+    Oyun1 = bar->addMenu(QString());
+    Oyun1->setObjectName(QStringLiteral("Oyun1"));
+    yenioyunmenuitem = action(Oyun1, "yenioyunmenuitem", &Tkodavciform::yenioyunmenuitemClick);
+    yenioyunmenuitem->setShortcut(QKeySequence(Qt::Key_F2));
+    Tarih1 = action(Oyun1, "Tarih1", &Tkodavciform::tarih1Click);
+    Tarih1->setShortcut(QKeySequence(Qt::Key_F3));
+    rintintin = action(Oyun1, "rintintin", &Tkodavciform::rintintinClick);
+    Lisan1 = Oyun1->addMenu(QString());
+    Lisan1->setObjectName(QStringLiteral("Lisan1"));
+    auto *languages = new QActionGroup(this);
+    turkce = action(Lisan1, "turkce", &Tkodavciform::turkceClick);
+    english = action(Lisan1, "english", &Tkodavciform::englishClick);
+    for (QAction *a : {turkce, english}) {
+        a->setCheckable(true);
+        languages->addAction(a);
+    }
+    turkce->setText(QStringLiteral("Türkçe"));
+    english->setText(QStringLiteral("English"));
+    turkce->setChecked(true);
+    Oyun1->addSeparator()->setObjectName(QStringLiteral("N3"));
+    cikis = action(Oyun1, "cikis", &Tkodavciform::cikisClick);
+    cikis->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    internetmenu = bar->addMenu(QStringLiteral("Internet"));
+    internetmenu->setObjectName(QStringLiteral("internetmenu"));
+    FileListenItem = action(internetmenu, "FileListenItem", nullptr);
+    FileListenItem->setCheckable(true);
+    FileConnectItem = action(internetmenu, "FileConnectItem", nullptr);
+    FileDisconnectItem = action(internetmenu, "FileDisconnectItem", nullptr);
+    internetmenu->addSeparator()->setObjectName(QStringLiteral("N1"));
+    MyIpAddress1 = action(internetmenu, "MyIpAddress1", nullptr);
+    ChatItem = action(internetmenu, "ChatItem", nullptr);
+    // the check mark is the connection's to set, not the click's
+    connect(FileListenItem, &QAction::triggered, this, &Tkodavciform::listenRequested);
+    connect(FileConnectItem, &QAction::triggered, this, &Tkodavciform::connectRequested);
+    connect(FileDisconnectItem, &QAction::triggered, this, &Tkodavciform::disconnectRequested);
+    connect(MyIpAddress1, &QAction::triggered, this, &Tkodavciform::myAddressRequested);
+    connect(ChatItem, &QAction::triggered, this, [this] {
+        if (m_chat) {
+            m_chat->show();
+            m_chat->raise();
+            m_chat->activateWindow();
+        }
+    });
+    setInternetItemsEnabled(false);
+
+    yardim = bar->addMenu(QString());
+    yardim->setObjectName(QStringLiteral("yardim"));
+    Yardm1 = action(yardim, "Yardm1", &Tkodavciform::yardm1Click);
+    Yardm1->setShortcut(QKeySequence(Qt::Key_F1));
+    yardim->addSeparator()->setObjectName(QStringLiteral("N4"));
+    Hakknda1 = action(yardim, "Hakknda1", &Tkodavciform::hakknda1Click);
+
+    // F1 on a highlighted item opens the help of that item
+    for (QMenu *menu : {Oyun1, internetmenu})
+        menu->installEventFilter(this);
+
+    // the shortcuts work wherever the focus is in the window
+    for (QAction *a : {yenioyunmenuitem, Tarih1, cikis, Yardm1}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+    }
+}
+
+void Tkodavciform::setController(MatchController &controller)
+{
+    m_controller = &controller;
+}
+
+void Tkodavciform::runStartUp()
+{
+    const TMatchState &s = m_controller->state();
+    if (m_services.store)
+        m_services.store->loadStatisticsAtStart(*m_services.statistics);
+    m_controller->captureStartClock();
+    selectPortrait(statistics().portrait);
+    setGuessBoxEnabled(1, false);
+    setGuessBoxEnabled(2, false);
+    m_controller->adoptStoredLanguage();
+    installLanguage(s.language);
+    m_controller->refreshRating();
+    applyLanguage();
+
+    showNewGameDialog();
+
+    setLampsVisible(s.isVsComputer);
+    m_services.random->reseedFromClock();
+    m_controller->newGameReset();
+
+    createSecondaryWindows();
+}
+
+void Tkodavciform::createSecondaryWindows()
+{
+    if (!m_notePad) {
+        m_notePad = new Tcetvelform(nullptr);
+        m_notePad->placeBeside(frameGeometry());
+        m_notePad->setTargetPolicy([this] {
+            const TMatchState &s = m_controller->state();
+            return s.isVsComputer || (s.isInternet && tahminkutusu1->isEnabled());
+        });
+        connect(m_notePad, &Tcetvelform::codeComposed, this, &Tkodavciform::writeComposedCode);
+    }
+    if (!m_chat) {
+        m_chat = new Tchatform(*m_services.clock, *m_services.prompts, nullptr);
+        m_chat->setMainWindow(this);
+        m_chat->setNotePad(m_notePad);
+        connect(m_chat, &Tchatform::sendRequested, this, [this](const QString &line) {
+            if (m_peer)
+                m_peer->send(PeerChat{line});
+        });
+        connect(m_chat, &Tchatform::timeStamped, this,
+                [this](const LocalTime &time) { m_controller->setTimeOfDay(time); });
+    }
+    if (!m_statisticsWindow) {
+        m_statisticsWindow = new Ttarihform(*m_services.statistics, *m_services.store, this);
+        connect(m_statisticsWindow, &Ttarihform::ratingComputed, this,
+                [this](int rating) { ratingshape->setColour(ratingBandColour(rating)); });
+        connect(m_statisticsWindow, &Ttarihform::statisticsCleared, this, [this] {
+            ratinglabel->setText(QStringLiteral("1000"));
+            ratingshape->setColour(ratingBandColour(1000));
+        });
+    }
+}
+
+void Tkodavciform::writeComposedCode(const QString &code)
+{
+    // the note pad emits only when its target policy above allows it
+    tahminkutusu1->setText(code);
+}
+
+void Tkodavciform::showNewGameDialog()
+{
+    Tyenioyunformu dialog(m_controller->newGameContext(), *m_services.random, this);
+    if (m_dialogRunner)
+        m_dialogRunner(dialog);
+    else
+        dialog.exec();
+    m_controller->applyNewGame(dialog.chosen());
+    // back from the dialog, the keyboard goes to the guess box
+    if (tahminkutusu1->isEnabled())
+        tahminkutusu1->setFocus();
+}
+
+void Tkodavciform::yenioyunmenuitemClick()
+{
+    Button1->hide();
+    m_controller->newGameReset();
+    showNewGameDialog();
+}
+
+void Tkodavciform::button1Click()
+{
+    tahminkutusu1->setEnabled(true);
+    tahminkutusu1->setFocus();
+    yenioyunmenuitemClick();
+}
+
+void Tkodavciform::tarih1Click()
+{
+    if (m_services.store)
+        m_services.store->reloadStatistics(*m_services.statistics);
+    if (!m_statisticsWindow)
+        createSecondaryWindows();
+    m_statisticsWindow->exec();
+}
+
+void Tkodavciform::rintintinClick()
+{
+    if (m_notePad)
+        m_notePad->toggleVisible();
+}
+
+void Tkodavciform::cikisClick()
+{
+    emit closing();
+    close();
+}
+
+void Tkodavciform::closeEvent(QCloseEvent *event)
+{
+    emit closing();
+    if (m_notePad)
+        m_notePad->close();
+    if (m_chat)
+        m_chat->hide();
+    HelpWindow::instance()->close();
+    QMainWindow::closeEvent(event);
+}
+
+void Tkodavciform::yardm1Click()
+{
+    HelpWindow::openTopic(helpTopicForLanguage(m_controller->state().language));
+}
+
+void Tkodavciform::hakknda1Click()
+{
+    Thakkindaform about(this);
+    about.exec();
+}
+
+void Tkodavciform::setLanguage(TLanguage language)
+{
+    m_controller->setLanguage(language);
+    installLanguage(language);
+    applyLanguage();
+}
+
+void Tkodavciform::turkceClick()
+{
+    turkce->setChecked(true);
+    setLanguage(TLanguage::turkish);
+}
+
+void Tkodavciform::englishClick()
+{
+    english->setChecked(true);
+    setLanguage(TLanguage::english);
+}
+
+void Tkodavciform::applyLanguage()
+{
+    Oyun1->setTitle(tr("Game"));
+    yenioyunmenuitem->setText(tr("New Game"));
+    Tarih1->setText(tr("Statistics"));
+    rintintin->setText(tr("Ran Tan Plan"));
+    Lisan1->setTitle(tr("Language"));
+    cikis->setText(tr("Quit"));
+    FileListenItem->setText(tr("Listen"));
+    FileConnectItem->setText(tr("Connect.."));
+    FileDisconnectItem->setText(tr("Disconnect"));
+    MyIpAddress1->setText(tr("My IP Address.."));
+    ChatItem->setText(tr("Chat!"));
+    yardim->setTitle(tr("Help"));
+    Yardm1->setText(tr("Help"));
+    Hakknda1->setText(tr("About..."));
+    Button1->setText(tr("New Game"));
+    const QString number = tr("guess number");
+    m_headers[0]->setToolTip(number);
+    m_headers[4]->setToolTip(number);
+    m_headers[1]->setToolTip(tr("target number, which is the secret number of second player"));
+    m_headers[5]->setToolTip(tr("target number, which is the secret number of first player"));
+    const QString plus = tr("the number of digits positioned correctly");
+    const QString minus = tr("the number of digits not positioned correctly");
+    m_headers[2]->setToolTip(plus);
+    m_headers[6]->setToolTip(plus);
+    m_headers[3]->setToolTip(minus);
+    m_headers[7]->setToolTip(minus);
+    const QString hint = tr("Enter your next guess here.");
+    tahminkutusu1->setToolTip(hint);
+    tahminkutusu2->setToolTip(hint);
+    tahminkutusu1->setAccessibleName(tr("first player's guess"));
+    tahminkutusu2->setAccessibleName(tr("second player's guess"));
+    ok_bir->setAccessibleName(tr("submit the first player's guess"));
+    ok_iki->setAccessibleName(tr("submit the second player's guess"));
+    m1->setAccessibleName(tr("first player's board"));
+    m2->setAccessibleName(tr("second player's board"));
+    ratinglabel->setAccessibleName(tr("rating"));
+    PaintBox1->setAccessibleName(tr("games won by the first player"));
+    PaintBox2->setAccessibleName(tr("games won by the second player"));
+    for (QLabel *portrait : m_portraits)
+        portrait->setAccessibleName(tr("portrait (click for the next one)"));
+    Image2->setAccessibleName(tr("second player's portrait"));
+    ratingshape->setAccessibleName(tr("rating colour"));
+    Button1->setAccessibleName(Button1->text());
+    for (std::size_t i = 0; i < 3; ++i) {
+        m_lampOff[i]->setAccessibleName(tr("lamp %1: the computer is not close yet").arg(i + 1));
+        m_lampOn[i]->setAccessibleName(tr("lamp %1: the computer is getting close").arg(i + 1));
+    }
+    const bool isTurkish = m_controller->state().language == TLanguage::turkish;
+    turkce->setChecked(isTurkish);
+    english->setChecked(!isTurkish);
+}
+
+void Tkodavciform::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && Oyun1)
+        applyLanguage();
+    QMainWindow::changeEvent(event);
+}
+
+void Tkodavciform::selectPortrait(int k)
+{
+    if (k >= 1 && k <= 9) {
+        m_portraits[std::size_t(k - 1)]->hide();
+        m_portraits[std::size_t(k % 9)]->show();
+    }
+    m_controller->setPortrait(k);
+}
+
+void Tkodavciform::guessTextChanged(int box)
+{
+    QLineEdit *edit = box == 1 ? tahminkutusu1 : tahminkutusu2;
+    QPushButton *ok = box == 1 ? ok_bir : ok_iki;
+    if (edit->text().size() == 4) {
+        ok->setEnabled(true);
+        ok->setFocus();
+    }
+}
+
+bool Tkodavciform::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1
+        && (watched == Oyun1 || watched == internetmenu)) {
+        auto *menu = static_cast<QMenu *>(watched);
+        const int context = menu == internetmenu ? 6
+                            : menu->activeAction() == yenioyunmenuitem ? 5 : 1;
+        menu->close();
+        HelpWindow::openContext(m_controller->state().language, context);
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        if (watched == tahminkutusu1 || watched == tahminkutusu2)
+            return filterCodeKeyEvent(static_cast<QLineEdit *>(watched), static_cast<QKeyEvent *>(event))
+                   == CodeKey::refused;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == m1->viewport() || watched == m2->viewport()) {
+            if (tahminkutusu1->isEnabled())
+                tahminkutusu1->setFocus();
+            else
+                xxx->setFocus();
+            return true;
+        }
+        for (int i = 0; i < 9; ++i) {
+            if (watched == m_portraits[std::size_t(i)]) {
+                selectPortrait(i + 1);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- MatchView
+
+void Tkodavciform::appendBoardLine(int board, const QString &line)
+{
+    QTextEdit *memo = board == 1 ? m1 : m2;
+    memo->append(line);
+    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+}
+
+void Tkodavciform::clearBoards()
+{
+    m1->clear();
+    m2->clear();
+}
+
+void Tkodavciform::setBoardsScrolling(bool scrolling)
+{
+    if (scrolling == m_scrolling)
+        return;
+    m_scrolling = scrolling;
+    for (QTextEdit *memo : {m1, m2}) {
+        memo->setVerticalScrollBarPolicy(scrolling ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+    }
+    // the lines move left by half a scroll bar; the headers follow them
+    const int shift = scrolling ? -7 : 7;
+    for (QLabel *label : m_headers)
+        label->move(label->x() + shift, label->y());
+}
+
+void Tkodavciform::setSecretLabels(const QString &overLeftBoard, const QString &overRightBoard)
+{
+    m_headers[1]->setText(overLeftBoard);
+    m_headers[1]->adjustSize();
+    m_headers[5]->setText(overRightBoard);
+    m_headers[5]->adjustSize();
+}
+
+void Tkodavciform::clearGuessBox(int box)
+{
+    (box == 1 ? tahminkutusu1 : tahminkutusu2)->clear();
+}
+
+void Tkodavciform::setGuessBoxEnabled(int box, bool enabled)
+{
+    (box == 1 ? tahminkutusu1 : tahminkutusu2)->setEnabled(enabled);
+}
+
+void Tkodavciform::focusGuessBox(int box)
+{
+    (box == 1 ? tahminkutusu1 : tahminkutusu2)->setFocus();
+}
+
+void Tkodavciform::setOkEnabled(int box, bool enabled)
+{
+    (box == 1 ? ok_bir : ok_iki)->setEnabled(enabled);
+}
+
+void Tkodavciform::setSecondPlayerControlsVisible(bool visible)
+{
+    tahminkutusu2->setVisible(visible);
+    ok_iki->setVisible(visible);
+}
+
+void Tkodavciform::setSecondPortraitVisible(bool visible)
+{
+    Image2->setVisible(visible);
+}
+
+void Tkodavciform::setLampsVisible(bool visible)
+{
+    m_lampsShown = visible;
+    for (std::size_t i = 0; i < 3; ++i) {
+        m_lampOff[i]->setVisible(visible && !m_lampLit[i]);
+        m_lampOn[i]->setVisible(visible && m_lampLit[i]);
+    }
+}
+
+void Tkodavciform::setLampLit(int lamp, bool lit)
+{
+    const std::size_t i = std::size_t(lamp - 1);
+    m_lampLit[i] = lit;
+    m_lampOff[i]->setVisible(m_lampsShown && !lit);
+    m_lampOn[i]->setVisible(m_lampsShown && lit);
+}
+
+void Tkodavciform::setNewGameButtonVisible(bool visible)
+{
+    Button1->setVisible(visible);
+    if (visible)
+        Button1->setFocus();
+}
+
+void Tkodavciform::setStatusText(const QString &text)
+{
+    m_statusLabel->setText(text);
+}
+
+QString Tkodavciform::statusText() const
+{
+    return m_statusLabel->text();
+}
+
+void Tkodavciform::repaintTallies()
+{
+    PaintBox1->repaint();
+    PaintBox2->repaint();
+}
+
+void Tkodavciform::showRating(std::int32_t rating, std::uint32_t rgb)
+{
+    ratinglabel->setText(QString::number(rating));
+    ratingshape->setColour(rgb);
+}
+
+void Tkodavciform::setInternetItemsEnabled(bool enabled)
+{
+    for (QAction *a : {FileListenItem, FileDisconnectItem, FileConnectItem, ChatItem})
+        a->setEnabled(enabled);
+}
+
+void Tkodavciform::setListenChecked(bool checked)
+{
+    FileListenItem->setChecked(checked);
+}
+
+} // namespace kodavci

@@ -1,0 +1,192 @@
+// The main window: both boards, the guess boxes, the tallies, the portrait, the
+// rating and the menus. It is the screen of the match controller.
+#pragma once
+
+#include "core/clock.h"
+#include "core/random.h"
+#include "match/match_controller.h"
+#include "match/match_view.h"
+#include "store/statistics_store.h"
+#include "ui/chat_window.h"
+#include "ui/notepad_window.h"
+#include "ui/statistics_window.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTextEdit;
+
+namespace kodavci {
+
+class ColourSquare;
+class Prompts;
+class ScoreBox;
+class Tcetvelform;
+class Tchatform;
+class Ttarihform;
+class Tyenioyunformu;
+
+// What the main window is given by the program's composition root.
+struct WindowServices {
+    const Clock *clock = nullptr;
+    RandomSource *random = nullptr;
+    Prompts *prompts = nullptr;
+    StatisticsStore *store = nullptr;   // null: nothing is stored
+    TStatistics *statistics = nullptr;  // the run's one record
+};
+
+// The screen of the match controller: it shows what the controller tells it and hands the
+// player's clicks to the controller. The Internet menu's items are signals for whoever owns
+// the connection.
+class Tkodavciform : public QMainWindow, public MatchView {
+    Q_OBJECT
+public:
+    explicit Tkodavciform(const WindowServices &services, QWidget *parent = nullptr);
+    ~Tkodavciform() override;
+
+    // The controller this window is the screen of; set once, before the start-up.
+    void setController(MatchController &controller);
+    // Where the chat window sends its lines.
+    void setPeerPort(PeerPort *peer) { m_peer = peer; }
+
+    // The start-up sequence up to the first match, then the other windows.
+    void runStartUp();
+
+    // How a new game dialog is shown; the program runs it modally, tests drive it.
+    using DialogRunner = std::function<void(Tyenioyunformu &)>;
+    void setNewGameDialogRunner(DialogRunner runner) { m_dialogRunner = std::move(runner); }
+
+    const MatchController &controller() const { return *m_controller; }
+    const TStatistics &statistics() const { return *m_services.statistics; }
+    Tcetvelform *notePad() const { return m_notePad; }
+    Tchatform *chatWindow() const { return m_chat; }
+    Ttarihform *statisticsWindow() const { return m_statisticsWindow; }
+
+    // menu handlers
+    void yenioyunmenuitemClick();
+    void button1Click();
+    void tarih1Click();
+    void rintintinClick();
+    void cikisClick();
+    void yardm1Click();
+    void hakknda1Click();
+    void turkceClick();
+    void englishClick();
+    void selectPortrait(int k);
+
+    void applyLanguage();
+
+    // MatchView
+    void appendBoardLine(int board, const QString &line) override;
+    void clearBoards() override;
+    void setBoardsScrolling(bool scrolling) override;
+    bool boardsScrolling() const override { return m_scrolling; }
+    void setSecretLabels(const QString &overLeftBoard, const QString &overRightBoard) override;
+    void clearGuessBox(int box) override;
+    void setGuessBoxEnabled(int box, bool enabled) override;
+    void focusGuessBox(int box) override;
+    void setOkEnabled(int box, bool enabled) override;
+    void setSecondPlayerControlsVisible(bool visible) override;
+    void setSecondPortraitVisible(bool visible) override;
+    void setLampsVisible(bool visible) override;
+    void setLampLit(int lamp, bool lit) override;
+    void setNewGameButtonVisible(bool visible) override;
+    void setStatusText(const QString &text) override;
+    void repaintTallies() override;
+    void showRating(std::int32_t rating, std::uint32_t rgb) override;
+    void setInternetItemsEnabled(bool enabled) override;
+
+    // The check mark of the Listen item.
+    void setListenChecked(bool checked);
+
+    QString statusText() const;
+
+signals:
+    // The Internet menu's items.
+    void listenRequested();
+    void connectRequested();
+    void disconnectRequested();
+    void myAddressRequested();
+    // The window is closing: the connection goes first.
+    void closing();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildBoardArea(QWidget *client);
+    void buildTop(QWidget *client);
+    void buildMenus();
+    void createSecondaryWindows();
+    void showNewGameDialog();
+    void setLanguage(TLanguage language);
+    void guessTextChanged(int box);
+    void refreshLampPictures();
+    void writeComposedCode(const QString &code);
+
+    WindowServices m_services;
+    MatchController *m_controller = nullptr;
+    PeerPort *m_peer = nullptr;
+    DialogRunner m_dialogRunner;
+    bool m_scrolling = false;
+
+    QWidget *m_client = nullptr;
+    QTextEdit *m1 = nullptr;
+    QTextEdit *m2 = nullptr;
+    std::array<QLabel *, 8> m_headers{};  // Labeln1, Labelm1, Labeld1, Labely1, then the twins
+    QLineEdit *tahminkutusu1 = nullptr;
+    QLineEdit *tahminkutusu2 = nullptr;
+    QPushButton *ok_bir = nullptr;
+    QPushButton *ok_iki = nullptr;
+    std::array<QLabel *, 3> m_lampOff{};
+    std::array<QLabel *, 3> m_lampOn{};
+    std::array<bool, 3> m_lampLit{};
+    bool m_lampsShown = false;
+    QPushButton *Button1 = nullptr;
+    QPushButton *xxx = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QLabel *m_statusLabel = nullptr;
+    ScoreBox *PaintBox1 = nullptr;
+    ScoreBox *PaintBox2 = nullptr;
+    std::array<QLabel *, 9> m_portraits{};
+    QLabel *Image2 = nullptr;
+    QLabel *ratinglabel = nullptr;
+    ColourSquare *ratingshape = nullptr;
+
+    QMenu *Oyun1 = nullptr;
+    QMenu *Lisan1 = nullptr;
+    QMenu *internetmenu = nullptr;
+    QMenu *yardim = nullptr;
+    QAction *yenioyunmenuitem = nullptr;
+    QAction *Tarih1 = nullptr;
+    QAction *rintintin = nullptr;
+    QAction *turkce = nullptr;
+    QAction *english = nullptr;
+    QAction *cikis = nullptr;
+    QAction *FileListenItem = nullptr;
+    QAction *FileConnectItem = nullptr;
+    QAction *FileDisconnectItem = nullptr;
+    QAction *MyIpAddress1 = nullptr;
+    QAction *ChatItem = nullptr;
+    QAction *Yardm1 = nullptr;
+    QAction *Hakknda1 = nullptr;
+
+    QPointer<Tcetvelform> m_notePad;
+    QPointer<Tchatform> m_chat;
+    QPointer<Ttarihform> m_statisticsWindow;
+};
+
+} // namespace kodavci

@@ -1,0 +1,188 @@
+#include "ui/score_dialog.h"
+
+#include "ui/pictures.h"
+
+#include "match/language.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScreen>
+#include <functional>
+
+namespace kodavci {
+
+namespace {
+
+// One count box: only digit keys reach it (not even backspace); each digit that
+// got in is reported so the dialog can move the focus on.
+class CountBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    std::function<void(int)> onDigit;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QString text = event->text();
+        if (event->key() == Qt::Key_Escape) {
+            // not a character: the dialog closes as with its close box
+            QLineEdit::keyPressEvent(event);
+            return;
+        }
+        if (text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128) {
+            QLineEdit::keyPressEvent(event);
+            if (onDigit)
+                onDigit(text.at(0).unicode() - '0');
+            return;
+        }
+        if (event->key() == Qt::Key_Backspace || (!text.isEmpty() && event->key() != Qt::Key_Delete)) {
+            event->accept();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+Tinsanasorform::Tinsanasorform(const TCode &guess, QWidget *parent)
+    : QDialog(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                  | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_guess(guess)
+{
+    setObjectName(QStringLiteral("insanasorform"));
+    setFixedSize(371, 193);
+
+    auto makeLabel = [this](const char *name) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QLatin1String(name));
+        label->setFont(pixelFont(QStringLiteral("Verdana"), 11));
+        return label;
+    };
+    m_label3 = makeLabel("Label3");
+    m_tcapt = makeLabel("tcapt");
+    m_label1 = makeLabel("Label1");
+    m_label2 = makeLabel("Label2");
+
+    // Paste and drops go past the key filter; the validator keeps them to one digit too.
+    auto *oneDigit = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]")), this);
+    auto makeBox = [this, oneDigit](const char *name, int top) {
+        auto *box = new CountBox(this);
+        box->setObjectName(QLatin1String(name));
+        box->setMaxLength(1);
+        box->setValidator(oneDigit);
+        box->setAlignment(Qt::AlignCenter);
+        box->setGeometry(218, top, 24, 21);
+        return box;
+    };
+    auto *edit1 = makeBox("Edit1", 78);
+    auto *edit2 = makeBox("Edit2", 106);
+    m_edit1 = edit1;
+    m_edit2 = edit2;
+    edit1->onDigit = [this](int digit) { digitTyped(m_edit1, m_edit2, digit); };
+    edit2->onDigit = [this](int digit) { digitTyped(m_edit2, m_edit1, digit); };
+
+    m_tamam = new QPushButton(this);
+    m_tamam->setObjectName(QStringLiteral("tamam"));
+    m_tamam->setGeometry(148, 148, 75, 25);
+    connect(m_tamam, &QPushButton::clicked, this, &Tinsanasorform::tamamClick);
+
+    setTabOrder(m_edit1, m_edit2);
+    setTabOrder(m_edit2, m_tamam);
+    // screen readers name each count box after the label beside it
+    m_label1->setBuddy(m_edit1);
+    m_label2->setBuddy(m_edit2);
+    applyTexts();
+}
+
+void Tinsanasorform::applyTexts()
+{
+    const bool turkish = installedLanguage() == TLanguage::turkish;
+    setWindowTitle(tr("What is the result of my estimation?"));
+    m_label3->setText(tr("Please compare my estimation with your secret number.."));
+    m_tcapt->setText(tr("My estimation"));
+    m_label1->setText(tr("positive :"));
+    m_label2->setText(tr("negative :"));
+    m_tamam->setText(tr("okay"));
+
+    m_label3->setGeometry(0, 14, width(), 16);
+    m_label3->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    m_tcapt->move(turkish ? 123 : 115, 48);
+    m_label1->move(turkish ? 157 : 145, 81);
+    m_label2->move(turkish ? 153 : 141, 109);
+    for (QLabel *label : {m_tcapt, m_label1, m_label2})
+        label->adjustSize();
+    if (m_activated)
+        applyActivationText();
+}
+
+void Tinsanasorform::applyActivationText()
+{
+    m_tcapt->setText(tr("my estimation :    ") + QString::fromStdString(codeToText(m_guess)));
+    m_tcapt->adjustSize();
+}
+
+void Tinsanasorform::activate()
+{
+    m_activated = true;
+    applyActivationText();
+    m_tamam->setEnabled(false);
+    m_edit1->setFocus();
+}
+
+void Tinsanasorform::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+    // The dialog lives for one guess, so it becomes active once.
+    if (!m_activated)
+        activate();
+}
+
+void Tinsanasorform::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        applyTexts();
+    QDialog::changeEvent(event);
+}
+
+void Tinsanasorform::digitTyped(QLineEdit *box, QLineEdit *other, int digit)
+{
+    Q_UNUSED(box);
+    if (other->text().isEmpty()) {
+        other->setFocus();
+        return;
+    }
+    if (other->text().toInt() + digit <= 4) {
+        m_tamam->setEnabled(true);
+        m_tamam->setFocus();
+    }
+}
+
+void Tinsanasorform::tamamClick()
+{
+    if (m_edit1->text().isEmpty() || m_edit2->text().isEmpty())
+        return;
+    const int plus = m_edit1->text().toInt();
+    const int minus = m_edit2->text().toInt();
+    m_stored = TScore{std::uint8_t(plus), std::uint8_t(minus)};
+    // An impossible sum keeps the dialog open for a correction.
+    if (plus + minus < 5)
+        accept();
+}
+
+std::optional<TScore> runScoreDialog(QWidget *parent, const TCode &guess)
+{
+    Tinsanasorform dialog(guess, parent);
+    dialog.exec();
+    return dialog.storedScore();
+}
+
+} // namespace kodavci
