@@ -1,0 +1,111 @@
+#include "ui/review_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace kodavci;
+
+namespace {
+
+TReviewEntry entry(const char *guess, const char *secret)
+{
+    const TCode g = codeFromText(guess);
+    return {g, scoreGuess(g, codeFromText(secret))};
+}
+
+TReviewEntry answered(const char *guess, int plus, int minus)
+{
+    return {codeFromText(guess), TScore{std::uint8_t(plus), std::uint8_t(minus)}};
+}
+
+QString cell(QTableWidget *t, int row, int column)
+{
+    return t->item(row, column)->text();
+}
+
+} // namespace
+
+class TestReviewWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void boardsAgainstTheComputer();
+    void handScoredContradiction();
+    void idealLineReachesTheCode();
+};
+
+void TestReviewWindow::boardsAgainstTheComputer()
+{
+    ReviewInput input;
+    input.record.humanBoard = {entry("1234", "5678"), entry("1234", "5678"), entry("5678", "5678")};
+    input.record.computerBoard = {entry("1023", "9876"), entry("4567", "9876")};
+    input.record.computerConsidered = {4536, 1440};
+    input.firstBoardTarget = codeFromText("5678");
+    input.secondBoardTarget = codeFromText("9876");
+
+    ReviewWindow w;
+    w.show();
+    w.showReview(input);
+    QTRY_VERIFY(w.isReady());
+
+    QTableWidget *human = w.table(1);
+    QCOMPARE(human->rowCount(), 3);
+    QCOMPARE(cell(human, 0, 1), QStringLiteral("1234"));
+    QCOMPARE(cell(human, 0, 2), QStringLiteral("0+ 0-"));
+    QCOMPARE(cell(human, 0, 3), QStringLiteral("4536"));
+    // the same guess again tells nothing new
+    QCOMPARE(cell(human, 1, 8), QStringLiteral("wasted"));
+    QCOMPARE(cell(human, 1, 3), cell(human, 1, 4));
+    QVERIFY(human->isColumnHidden(9));
+
+    QTableWidget *computer = w.table(2);
+    QCOMPARE(computer->rowCount(), 2);
+    QVERIFY(!computer->isColumnHidden(9));
+    QCOMPARE(cell(computer, 1, 9), QStringLiteral("1440"));
+    QVERIFY(w.findChild<QLabel *>(QStringLiteral("reviewconflict"))->isHidden());
+    QVERIFY(w.findChild<QLineEdit *>(QStringLiteral("reviewcode"))->isHidden());
+}
+
+void TestReviewWindow::handScoredContradiction()
+{
+    ReviewInput input;
+    input.handScored = true;
+    input.record.humanBoard = {entry("1234", "5678")};
+    // 1234 and 1243 cannot both have every digit in place
+    input.record.computerBoard = {answered("5678", 0, 0), answered("1234", 4, 0), answered("1243", 4, 0)};
+    ReviewWindow w;
+    w.show();
+    w.showReview(input);
+    QTRY_VERIFY(w.isReady());
+
+    auto *conflict = w.findChild<QLabel *>(QStringLiteral("reviewconflict"));
+    // the board with the contradiction is the one shown
+    QVERIFY(conflict->isVisible());
+    QCOMPARE(conflict->text(), QStringLiteral("Your answers to guesses 2 and 3 cannot both be right."));
+
+    // the human was hiding 1234: the third answer was wrong
+    auto *code = w.findChild<QLineEdit *>(QStringLiteral("reviewcode"));
+    QTest::keyClicks(code, QStringLiteral("1234"));
+    QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("reviewcheck")), Qt::LeftButton);
+    QCOMPARE(cell(w.table(2), 2, 2), QStringLiteral("4+ 0- \u2192 2+ 2-"));
+    QCOMPARE(cell(w.table(2), 1, 2), QStringLiteral("4+ 0-"));
+    QCOMPARE(w.findChild<QLabel *>(QStringLiteral("reviewcorrections"))->text(),
+             QStringLiteral("Guess 3: you answered 4+ 0-, it should have been 2+ 2-."));
+}
+
+void TestReviewWindow::idealLineReachesTheCode()
+{
+    TBoardReview board = reviewBoard({entry("1234", "9876"), entry("9876", "9876")});
+    const ReviewLines lines = reviewLines(board, codeFromText("9876"));
+    QCOMPARE(lines.played, (std::vector<int>{4536, int(board.rows[0].remainingAfter), 1}));
+    QVERIFY(lines.ideal.size() >= 3);
+    QCOMPARE(lines.ideal.front(), 4536);
+    QCOMPARE(lines.ideal.back(), 1);
+    // without the code there is no line to draw
+    QVERIFY(reviewLines(board, std::nullopt).ideal.empty());
+}
+
+QTEST_MAIN(TestReviewWindow)
+#include "tst_review_window.moc"

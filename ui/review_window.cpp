@@ -1,0 +1,451 @@
+#include "ui/review_window.h"
+
+#include "ui/code_entry.h"
+#include "ui/dialog_prompts.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QThread>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace kodavci {
+
+namespace {
+
+constexpr int kAllCodes = 4536;
+
+enum Column { colNumber, colGuess, colAnswer, colBefore, colAfter, colBest, colBestSplit,
+              colPlayedSplit, colVerdict, colConsidered, columnCount };
+
+QString codeText(const TCode &code)
+{
+    return QString::fromLatin1(codeToText(code));
+}
+
+QString scoreText(const TScore &score)
+{
+    return QStringLiteral("%1+ %2-").arg(score.plus).arg(score.minus);
+}
+
+QString splitText(const TPartition &p)
+{
+    return QStringLiteral("%1 / %2").arg(p.worstCase).arg(p.expected, 0, 'f', 1);
+}
+
+// "2 and 5", "2, 5 and 7" in the current language
+QString numberList(const std::vector<int> &numbers)
+{
+    QString text;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == numbers.size() ? ReviewWindow::tr(" and ") : QStringLiteral(", ");
+        text += QString::number(numbers[i]);
+    }
+    return text;
+}
+
+} // namespace
+
+ReviewLines reviewLines(const TBoardReview &board, const std::optional<TCode> &target)
+{
+    ReviewLines lines;
+    lines.played.push_back(kAllCodes);
+    for (const TReviewRow &row : board.rows)
+        lines.played.push_back(row.remainingAfter);
+    if (!target || !isAdmissible(*target) || board.firstContradiction != 0)
+        return lines;
+
+    // a player who always takes the best guess, against the same code
+    lines.ideal.push_back(kAllCodes);
+    std::vector<TCode> possible = admissibleCodes();
+    std::vector<TReviewEntry> played;
+    while (possible.size() > 0 && lines.ideal.size() < 12) {
+        const TCode guess = played.empty() && !board.rows.empty() ? board.rows.front().best.code
+                                                                  : bestGuess(possible).code;
+        const TScore score = scoreGuess(guess, *target);
+        played.push_back({guess, score});
+        std::vector<TCode> next;
+        for (const TCode &code : possible)
+            if (scoreGuess(guess, code) == score)
+                next.push_back(code);
+        possible = std::move(next);
+        lines.ideal.push_back(int(possible.size()));
+        if (score.plus == 4)
+            break;
+    }
+    return lines;
+}
+
+ReviewResult computeReview(const ReviewInput &input)
+{
+    ReviewResult result;
+    result.review = reviewMatch(input.record);
+    result.firstLines = reviewLines(result.review.human, input.firstBoardTarget);
+    result.secondLines = reviewLines(result.review.computer, input.secondBoardTarget);
+    return result;
+}
+
+// ---- the chart
+
+ReviewChart::ReviewChart(QWidget *parent) : QWidget(parent)
+{
+    setMinimumSize(280, 120);
+    setAccessibleName(tr("codes left after each guess"));
+}
+
+void ReviewChart::setLines(const ReviewLines &lines)
+{
+    m_lines = lines;
+    QStringList values;
+    for (int v : lines.played)
+        values << QString::number(v);
+    setAccessibleDescription(values.join(QStringLiteral(", ")));
+    update();
+}
+
+void ReviewChart::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), palette().base());
+    const QFontMetrics fm(font());
+    const int left = fm.horizontalAdvance(QStringLiteral("4536")) + 8;
+    const QRect plot = rect().adjusted(left, fm.height(), -10, -fm.height() - 6);
+    const int steps = int(std::max({m_lines.played.size(), m_lines.ideal.size(), std::size_t(2)})) - 1;
+    // codes left on a log scale: 4536 at the top, 1 at the bottom
+    const double top = std::log10(double(kAllCodes));
+    auto yOf = [&](int value) {
+        const double v = std::log10(double(std::max(value, 1)));
+        return plot.bottom() - int(std::lround(v / top * plot.height()));
+    };
+    auto xOf = [&](int step) { return plot.left() + int(std::lround(double(step) / steps * plot.width())); };
+
+    p.setPen(palette().color(QPalette::Mid));
+    for (int value : {1, 10, 100, 1000, kAllCodes}) {
+        const int y = yOf(value);
+        p.drawLine(plot.left(), y, plot.right(), y);
+        p.drawText(QRect(0, y - fm.height() / 2, left - 4, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
+                   QString::number(value));
+    }
+    for (int step = 0; step <= steps; ++step)
+        p.drawText(QRect(xOf(step) - 12, plot.bottom() + 2, 24, fm.height()), Qt::AlignHCenter,
+                   QString::number(step));
+
+    auto drawLine = [&](const std::vector<int> &values, const QColor &colour, Qt::PenStyle style) {
+        if (values.empty())
+            return;
+        QPainterPath path;
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const QPointF point(xOf(int(i)), yOf(values[i]));
+            if (i == 0)
+                path.moveTo(point);
+            else
+                path.lineTo(point);
+        }
+        p.setPen(QPen(colour, 2, style));
+        p.drawPath(path);
+    };
+    drawLine(m_lines.ideal, QColor(0x2e, 0x8b, 0x57), Qt::DashLine);
+    drawLine(m_lines.played, QColor(0x1f, 0x4e, 0xb4), Qt::SolidLine);
+
+    // the legend, top right
+    int x = plot.right();
+    auto legend = [&](const QString &text, const QColor &colour, Qt::PenStyle style) {
+        const int width = fm.horizontalAdvance(text);
+        x -= width;
+        p.setPen(palette().color(QPalette::Text));
+        p.drawText(x, fm.ascent(), text);
+        x -= 24;
+        p.setPen(QPen(colour, 2, style));
+        p.drawLine(x, fm.ascent() - fm.height() / 3, x + 18, fm.ascent() - fm.height() / 3);
+        x -= 12;
+    };
+    if (!m_lines.ideal.empty())
+        legend(tr("best guesses"), QColor(0x2e, 0x8b, 0x57), Qt::DashLine);
+    legend(tr("played"), QColor(0x1f, 0x4e, 0xb4), Qt::SolidLine);
+}
+
+// ---- the window
+
+struct ReviewWindow::BoardPage {
+    QWidget *page = nullptr;
+    QLabel *summary = nullptr;
+    QTableWidget *table = nullptr;
+    ReviewChart *chart = nullptr;
+};
+
+ReviewWindow::ReviewWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("reviewform"));
+    auto *layout = new QVBoxLayout(this);
+    m_heading = new QLabel(this);
+    m_heading->setObjectName(QStringLiteral("reviewheading"));
+    m_heading->setWordWrap(true);
+    layout->addWidget(m_heading);
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("reviewprogress"));
+    m_progress->setRange(0, 0);  // busy: the analysis reports no steps
+    m_progress->hide();
+    layout->addWidget(m_progress);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("reviewtabs"));
+    layout->addWidget(m_tabs, 1);
+    for (int i = 0; i < 2; ++i) {
+        auto page = std::make_unique<BoardPage>();
+        page->page = new QWidget(m_tabs);
+        auto *pageLayout = new QVBoxLayout(page->page);
+        page->summary = new QLabel(page->page);
+        page->summary->setWordWrap(true);
+        pageLayout->addWidget(page->summary);
+        page->table = new QTableWidget(0, columnCount, page->page);
+        page->table->setObjectName(QStringLiteral("reviewtable%1").arg(i + 1));
+        page->table->verticalHeader()->hide();
+        page->table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        page->table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        page->table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        pageLayout->addWidget(page->table, 1);
+        page->chart = new ReviewChart(page->page);
+        page->chart->setObjectName(QStringLiteral("reviewchart%1").arg(i + 1));
+        pageLayout->addWidget(page->chart);
+        if (i == 1) {
+            m_conflict = new QLabel(page->page);
+            m_conflict->setObjectName(QStringLiteral("reviewconflict"));
+            m_conflict->setWordWrap(true);
+            pageLayout->addWidget(m_conflict);
+            auto *row = new QHBoxLayout;
+            m_codePrompt = new QLabel(page->page);
+            m_code = new QLineEdit(page->page);
+            m_code->setObjectName(QStringLiteral("reviewcode"));
+            makeCodeBox(m_code);
+            m_code->setFixedWidth(64);
+            m_codePrompt->setBuddy(m_code);
+            m_check = new QPushButton(page->page);
+            m_check->setObjectName(QStringLiteral("reviewcheck"));
+            row->addWidget(m_codePrompt);
+            row->addWidget(m_code);
+            row->addWidget(m_check);
+            row->addStretch(1);
+            pageLayout->addLayout(row);
+            m_corrections = new QLabel(page->page);
+            m_corrections->setObjectName(QStringLiteral("reviewcorrections"));
+            m_corrections->setWordWrap(true);
+            m_corrections->setTextFormat(Qt::PlainText);
+            pageLayout->addWidget(m_corrections);
+            connect(m_check, &QPushButton::clicked, this, &ReviewWindow::checkHiddenCode);
+            connect(m_code, &QLineEdit::returnPressed, this, &ReviewWindow::checkHiddenCode);
+        }
+        m_tabs->addTab(page->page, QString());
+        m_pages[i] = std::move(page);
+    }
+    resize(720, 560);
+    applyTexts();
+}
+
+ReviewWindow::~ReviewWindow() = default;
+
+QTableWidget *ReviewWindow::table(int board) const
+{
+    return m_pages[board == 1 ? 0 : 1]->table;
+}
+
+QString ReviewWindow::boardTitle(int board) const
+{
+    switch (m_input.mode) {
+    case TGameMode::humanVsComputer: return board == 1 ? tr("Your guesses") : tr("Kodavci's guesses");
+    case TGameMode::humanVsHuman:
+        return board == 1 ? tr("First player's guesses") : tr("Second player's guesses");
+    case TGameMode::internet: return board == 1 ? tr("Our guesses") : tr("Our opponent's guesses");
+    }
+    return QString();
+}
+
+void ReviewWindow::applyTexts()
+{
+    setWindowTitle(tr("Review") + QStringLiteral(" - ") + applicationTitle());
+    m_heading->setText(tr("What each guess of the last match told its player, beside the best "
+                          "guess at that point: the codes still possible after it, and how many "
+                          "a guess leaves at worst and on average."));
+    m_tabs->setTabText(0, boardTitle(1));
+    m_tabs->setTabText(1, boardTitle(2));
+    const QStringList headers{tr("#"), tr("guess"), tr("answer"), tr("possible before"),
+                              tr("possible after"), tr("best guess"), tr("best: worst / average"),
+                              tr("played: worst / average"), tr("verdict"), tr("Kodavci considered")};
+    for (const auto &page : m_pages) {
+        page->table->setHorizontalHeaderLabels(headers);
+        page->table->setAccessibleName(tr("review table"));
+    }
+    m_codePrompt->setText(tr("The code you were &hiding:"));
+    m_check->setText(tr("&Check my answers"));
+    m_code->setAccessibleName(tr("the code you were hiding"));
+    if (m_ready)
+        present(m_result, m_generation);
+}
+
+void ReviewWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        applyTexts();
+    QWidget::changeEvent(event);
+}
+
+void ReviewWindow::showReview(const ReviewInput &input)
+{
+    m_input = input;
+    m_ready = false;
+    const int generation = ++m_generation;
+    m_progress->show();
+    m_tabs->setEnabled(false);
+    m_corrections->clear();
+    m_code->clear();
+    applyTexts();
+
+    // a long analysis must not freeze the window: it runs on a thread of its own
+    QPointer<ReviewWindow> self(this);
+    QThread *worker = QThread::create([self, input, generation] {
+        auto result = std::make_shared<const ReviewResult>(computeReview(input));
+        QMetaObject::invokeMethod(qApp, [self, result, generation] {
+            if (self)
+                self->present(result, generation);
+        }, Qt::QueuedConnection);
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+void ReviewWindow::present(std::shared_ptr<const ReviewResult> result, int generation)
+{
+    if (!result || generation != m_generation)
+        return;  // a newer review was asked for meanwhile
+    const bool first = !m_ready;
+    m_result = std::move(result);
+    m_ready = true;
+    m_progress->hide();
+    m_tabs->setEnabled(true);
+    fillBoard(*m_pages[0], m_result->review.human, m_result->firstLines, false);
+    fillBoard(*m_pages[1], m_result->review.computer, m_result->secondLines,
+              m_input.mode == TGameMode::humanVsComputer);
+    fillConflict();
+    if (first)
+        emit ready();
+}
+
+void ReviewWindow::fillBoard(BoardPage &page, const TBoardReview &board, const ReviewLines &lines,
+                             bool computerBoard)
+{
+    QTableWidget *t = page.table;
+    t->setColumnHidden(colConsidered, !computerBoard);
+    t->setRowCount(int(board.rows.size()));
+    auto verdictText = [](TGuessVerdict v) {
+        switch (v) {
+        case TGuessVerdict::best: return tr("best");
+        case TGuessVerdict::good: return tr("good");
+        case TGuessVerdict::weak: return tr("weak");
+        case TGuessVerdict::wasted: return tr("wasted");
+        case TGuessVerdict::unrated: break;
+        }
+        return QStringLiteral("-");
+    };
+    int counts[4] = {0, 0, 0, 0};
+    for (int r = 0; r < int(board.rows.size()); ++r) {
+        const TReviewRow &row = board.rows[std::size_t(r)];
+        if (row.verdict != TGuessVerdict::unrated)
+            ++counts[int(row.verdict)];
+        const bool known = row.remainingBefore > 0;
+        const QString cells[columnCount] = {
+            QString::number(row.number),
+            codeText(row.guess),
+            scoreText(row.score),
+            QString::number(row.remainingBefore),
+            QString::number(row.remainingAfter),
+            known ? codeText(row.best.code) : QStringLiteral("-"),
+            known ? splitText(row.best.partition) : QStringLiteral("-"),
+            known ? splitText(row.played) : QStringLiteral("-"),
+            verdictText(row.verdict),
+            row.computerConsidered >= 0 ? QString::number(row.computerConsidered) : QStringLiteral("-"),
+        };
+        for (int c = 0; c < columnCount; ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            item->setTextAlignment(c == colVerdict ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter)
+                                                   : Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+            t->setItem(r, c, item);
+        }
+    }
+    if (board.rows.empty())
+        page.summary->setText(tr("No guesses on this board."));
+    else if (board.firstContradiction != 0)
+        page.summary->setText(tr("After the answer to guess %1 no code fits every answer.")
+                                  .arg(board.firstContradiction));
+    else
+        page.summary->setText(tr("%1 guesses: %2 best, %3 good, %4 weak, %5 wasted.")
+                                  .arg(board.rows.size())
+                                  .arg(counts[0]).arg(counts[1]).arg(counts[2]).arg(counts[3]));
+    if (computerBoard && !board.rows.empty())
+        page.summary->setText(page.summary->text() + QLatin1Char(' ')
+                              + tr("\"Kodavci considered\" is how many codes its level still "
+                                   "weighed when it chose the guess; the stronger the level, the "
+                                   "closer it stays to the codes its answers allow."));
+    page.chart->setLines(lines);
+}
+
+void ReviewWindow::fillConflict()
+{
+    const bool handScored = m_input.handScored && m_input.mode == TGameMode::humanVsComputer;
+    const std::vector<int> &conflict = m_result->review.computer.conflict;
+    m_conflict->setVisible(handScored && !conflict.empty());
+    for (QWidget *w : {static_cast<QWidget *>(m_codePrompt), static_cast<QWidget *>(m_code),
+                       static_cast<QWidget *>(m_check), static_cast<QWidget *>(m_corrections)})
+        w->setVisible(handScored);
+    if (!handScored)
+        return;
+    if (!conflict.empty())
+        m_tabs->setCurrentIndex(1);
+    if (conflict.size() == 1)
+        m_conflict->setText(tr("Your answer to guess %1 cannot be right.").arg(conflict.front()));
+    else if (conflict.size() == 2)
+        m_conflict->setText(tr("Your answers to guesses %1 cannot both be right.").arg(numberList(conflict)));
+    else if (!conflict.empty())
+        m_conflict->setText(tr("Your answers to guesses %1 cannot all be right.").arg(numberList(conflict)));
+}
+
+void ReviewWindow::checkHiddenCode()
+{
+    if (!m_ready || m_code->text().size() != 4)
+        return;
+    const TCode hidden = codeFromText(m_code->text().toStdString());
+    const TAnswerCorrection check = correctAnswers(m_input.record.computerBoard, hidden);
+    QStringList lines;
+    QTableWidget *t = m_pages[1]->table;
+    for (const TAnswerCheck &answer : check.answers) {
+        const int row = answer.number - 1;
+        if (row < 0 || row >= t->rowCount())
+            continue;
+        QTableWidgetItem *item = t->item(row, colAnswer);
+        if (answer.wrong) {
+            item->setText(scoreText(answer.given) + QStringLiteral(" \u2192 ") + scoreText(answer.correct));
+            item->setForeground(QColor(0xc0, 0x00, 0x00));
+            lines << tr("Guess %1: you answered %2, it should have been %3.")
+                         .arg(answer.number).arg(scoreText(answer.given), scoreText(answer.correct));
+        } else {
+            item->setText(scoreText(answer.given));
+            item->setForeground(palette().color(QPalette::Text));
+        }
+    }
+    if (lines.isEmpty())
+        lines << tr("Every answer was right for %1.").arg(m_code->text());
+    m_corrections->setText(lines.join(QLatin1Char('\n')));
+}
+
+} // namespace kodavci
