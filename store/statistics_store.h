@@ -6,12 +6,13 @@
 #include <QList>
 #include <QSet>
 #include <QString>
-#include <QStringList>
 #include <chrono>
 #include <memory>
 #include <optional>
 
+class QLockFile;
 class QSettings;
+class QVariant;
 
 namespace kodavci {
 
@@ -22,8 +23,9 @@ namespace kodavci {
 // QSettings as "[SOFTWARE]" with keys "Kodavci\A" and so on). Per user rather than machine-wide:
 // an ordinary user may not write the machine-wide root, and every save would be lost.
 //
-// The INI file is read and written by this class, with QSettings doing the parsing and the
-// formatting on a private copy, so the bytes on disk are exactly those QSettings writes:
+// The INI file is read and written by this class, its bytes exactly those QSettings writes: a
+// file that holds the record alone is read and written directly, any other through QSettings on
+// a private copy.
 // - a save holds "<file>.lock" (the lock QSettings itself uses) once, rereads and merges the
 //   file under it, and replaces the file through a temporary file beside it: a killed save
 //   leaves the previous file whole, and of two instances saving at once the last one's record
@@ -80,26 +82,28 @@ protected:
 private:
     struct Place;
     struct Snapshot;
-    class Lock;
 
     // The key open for reading and writing, or null when it is missing (and may not be
     // created) or cannot be written. The registry only.
     std::unique_ptr<QSettings> openNative(bool createWhenMissing) const;
-    std::optional<std::int32_t> readInteger(QSettings &settings, const QString &name) const;
+    std::optional<std::int32_t> readInteger(const QVariant &value) const;
     // Reads "A".."K" in order, assigning each value as it is read; false at the first failed read.
+    // valueOf(name) gives a value under the key, invalid when there is none.
+    template <typename ValueOf>
+    bool readRecord(const ValueOf &valueOf, TStatistics &stats) const;
     bool readRecord(QSettings &settings, TStatistics &stats) const;
-    static void writeRecord(QSettings &settings, const TStatistics &stats);
     void loadNative(TStatistics &stats);
 
     // Where a path leads, links followed as far as they may be.
     Place resolve(const QString &path) const;
     // The file as it is now: where it is, whether it may be used, the bytes it starts with.
     Snapshot snapshot(bool createFolder);
-    // Holds the lock for one write; false (and nothing locked) when the write must not happen.
-    bool lock(Lock &lock);
-    // Locks, rereads, sets a file that is not the program's own aside, merges the record into
-    // what the file holds and replaces it: the one way anything is written.
-    void commit(const TStatistics &stats, std::optional<std::uint16_t> mark, bool createEmpty = false);
+    // The lock held for one write; null when the write must not happen.
+    std::unique_ptr<QLockFile> lock();
+    // Locks, rereads, sets a file that is not the program's own aside (telling whether the
+    // statistics were kept), merges the record and the mark, if any, into what the file holds
+    // and replaces it: the one way the file is written. Without a record it only sets aside.
+    void commit(const TStatistics *stats, std::optional<std::uint16_t> mark, bool kept);
     // Renames the file to the first free "<file>.damaged[.n]"; the new name, empty on failure.
     QString setAside(const Snapshot &snap);
 

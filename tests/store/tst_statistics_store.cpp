@@ -5,10 +5,16 @@
 #include <QLockFile>
 #include <QMap>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <limits>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace kodavci;
@@ -97,6 +103,74 @@ Values damaged(int i, int k)
 constexpr int kMax = std::numeric_limits<std::int32_t>::max();
 constexpr int kMin = std::numeric_limits<std::int32_t>::min();
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The text of the link itself, not where it leads in the end.
+QString linkText(const QString &path)
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), buffer, sizeof buffer);
+    return n < 0 ? QString() : QFile::decodeName(QByteArray(buffer, n));
+}
+
+// Every entry of a folder, links that point nowhere included.
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray randomBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator(seed).fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    return bytes;
+}
+
+// Lines of other values until the text is larger than any store the program writes.
+QByteArray pastTheLimit(const QByteArray &linePrefix)
+{
+    QByteArray text;
+    for (int i = 0; text.size() <= StatisticsStore::storeSizeLimit; ++i)
+        text += linePrefix + QByteArray::number(i) + "=some value\n";
+    return text;
+}
+
+// Plays the files of other users: the entries listed here are not the running user's.
+class ForeignFilesStore : public StatisticsStore {
+public:
+    using StatisticsStore::StatisticsStore;
+    QStringList foreign;
+
+protected:
+    bool belongsToUser(const QString &path) const override
+    {
+        return !foreign.contains(QFileInfo(path).absoluteFilePath()) && StatisticsStore::belongsToUser(path);
+    }
+};
+
+// Shows which texts pass through the translation, and when.
+class MarkingTranslator : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        return qstrcmp(context, "StatisticsStore") == 0 ? QStringLiteral("<%1>").arg(QLatin1String(source)) : QString();
+    }
+};
+
+enum LinkShape { ToOwnFile, OthersLink, ToOthersFile, ToNothing, ThroughOthersLink };
+
 } // namespace
 
 Q_DECLARE_METATYPE(TStatistics)
@@ -122,7 +196,21 @@ private slots:
     void concurrentSavesLeaveWholeRecords();
     void killedSaverLeavesWholeRecord();
     void storeLockedByLiveInstanceIsLeftAlone();
+    void saveWaitsForLiveInstanceToFinish();
+    void staleLockIsClearedAtOnce_data();
+    void staleLockIsClearedAtOnce();
     void defaultStoreIsInUserConfiguration();
+    void linksAreFollowedToOwnFilesOnly_data();
+    void linksAreFollowedToOwnFilesOnly();
+    void noticeIsTranslatedWhenTaken();
+    void foreignStoreIsSetAside_data();
+    void foreignStoreIsSetAside();
+    void setAsideKeepsEarlierOnes();
+    void damagedStoreBehindOwnLink();
+    void ownStoreNearTheLimitStays();
+    void saveThatChangesNothingLeavesDiskAlone();
+    void savedFileIsWhatQSettingsWrites_data();
+    void savedFileIsWhatQSettingsWrites();
 
 private:
     void writeStore(const QByteArray &text);
@@ -467,11 +555,64 @@ void TestStatisticsStore::storeLockedByLiveInstanceIsLeftAlone()
     writeStore(iniWith(kGood));
     QLockFile lock(m_path + QStringLiteral(".lock"));
     QVERIFY(lock.tryLock());
-    StatisticsStore(m_path).saveStatistics(stats({}, false, 0, 0));
+    StatisticsStore store(m_path);
+    store.setLockWait(std::chrono::milliseconds(20));
+    store.saveStatistics(stats({}, false, 0, 0));
     QCOMPARE(valuesInFile(m_path), kGood);
     lock.unlock();
-    StatisticsStore(m_path).saveStatistics(stats({}, false, 0, 0));
+    store.saveStatistics(stats({}, false, 0, 0));
     QCOMPARE(valuesInFile(m_path), fullRecord({}, 0, 0, 0)); // "J" kept from before
+
+    // Made on another machine sharing the folder: whether its maker lives cannot be told here.
+    writeFile(m_path + QStringLiteral(".lock"), "1\nkodavci\nelsewhere.invalid\n");
+    store.saveStatistics(stats(kCounters, true, 0, 4));
+    QCOMPARE(valuesInFile(m_path), fullRecord({}, 0, 0, 0));
+    QVERIFY(QFileInfo::exists(m_path + QStringLiteral(".lock")));
+}
+
+void TestStatisticsStore::saveWaitsForLiveInstanceToFinish()
+{
+    writeStore(iniWith(kGood));
+    QLockFile other(m_path + QStringLiteral(".lock"));
+    QVERIFY(other.tryLock());
+    // The other instance finishes its own save a moment later, well within the wait.
+    std::thread finisher([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        other.unlock();
+    });
+    StatisticsStore store(m_path);
+    store.setLockWait(std::chrono::minutes(1));
+    store.saveStatistics(stats({}, false, 0, 0));
+    finisher.join();
+    QCOMPARE(valuesInFile(m_path), fullRecord({}, 0, 0, 0));
+}
+
+void TestStatisticsStore::staleLockIsClearedAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("lock"); // "%1", "%2": the pid of a process that has ended, this host
+    QTest::newRow("empty: its maker was killed while making it") << QByteArray();
+    QTest::newRow("not a lock") << QByteArray("\x01\x02 nothing a lock holds");
+    QTest::newRow("of a process that has ended") << QByteArray("%1\nkodavci\n%2\n");
+}
+
+void TestStatisticsStore::staleLockIsClearedAtOnce()
+{
+    QFETCH(QByteArray, lock);
+    writeStore(iniWith(kGood));
+    if (lock.contains("%1")) {
+        std::unique_ptr<QProcess> ended(startSaver(m_path, 0, 0));
+        QVERIFY(ended->waitForStarted());
+        const qint64 pid = ended->processId();
+        QVERIFY(ended->waitForFinished());
+        lock = QString::fromUtf8(lock).arg(pid).arg(QSysInfo::machineHostName()).toUtf8();
+    }
+    writeFile(m_path + QStringLiteral(".lock"), lock);
+    StatisticsStore store(m_path);
+    // No wait at all: a lock that no live instance holds must not need one.
+    store.setLockWait(std::chrono::milliseconds(0));
+    store.saveStatistics(stats({}, false, 0, 0));
+    QCOMPARE(valuesInFile(m_path), fullRecord({}, 0, 0, 0));
+    QCOMPARE(entries(QFileInfo(m_path).absolutePath()), QStringList{QStringLiteral("statistics.ini")});
 }
 
 void TestStatisticsStore::defaultStoreIsInUserConfiguration()
@@ -488,6 +629,272 @@ void TestStatisticsStore::defaultStoreIsInUserConfiguration()
     StatisticsStore().loadStatisticsAtStart(loaded);
     QCOMPARE(loaded, saved);
     QVERIFY(QFile::remove(expected));
+}
+
+void TestStatisticsStore::linksAreFollowedToOwnFilesOnly_data()
+{
+    QTest::addColumn<bool>("atLock"); // the link stands where the lock is made, not the store
+    QTest::addColumn<int>("shape");
+    for (const bool atLock : {false, true}) {
+        const char *place = atLock ? "lock" : "store";
+        QTest::addRow("%s: own link to own file", place) << atLock << int(ToOwnFile);
+        QTest::addRow("%s: link of another user", place) << atLock << int(OthersLink);
+        QTest::addRow("%s: own link to another user's file", place) << atLock << int(ToOthersFile);
+        QTest::addRow("%s: link to nothing", place) << atLock << int(ToNothing);
+        QTest::addRow("%s: own link through another user's link", place) << atLock << int(ThroughOthersLink);
+    }
+}
+
+void TestStatisticsStore::linksAreFollowedToOwnFilesOnly()
+{
+    QFETCH(bool, atLock);
+    QFETCH(int, shape);
+    const QString folder = QFileInfo(m_path).absolutePath();
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(elsewhere));
+    const QString link = atLock ? m_path + QStringLiteral(".lock") : m_path;
+    const QString target = elsewhere + QStringLiteral("/target");
+    // Behind a store link a record, behind a lock link an empty lock that nobody holds.
+    const QByteArray targetBytes = atLock ? QByteArray() : iniWith(kGood);
+    if (atLock)
+        writeStore(iniWith(kGood));
+    if (shape != ToNothing)
+        writeFile(target, targetBytes);
+
+    ForeignFilesStore store(m_path);
+    store.setLockWait(std::chrono::milliseconds(0));
+    QString pointed = target;
+    QString named = link; // the link a refusal is about
+    switch (shape) {
+    case OthersLink:
+        store.foreign << link;
+        break;
+    case ToOthersFile:
+        store.foreign << target;
+        break;
+    case ThroughOthersLink:
+        pointed = elsewhere + QStringLiteral("/middle");
+        QVERIFY(QFile::link(target, pointed));
+        store.foreign << pointed;
+        named = pointed;
+        break;
+    }
+    QVERIFY(QFile::link(pointed, link));
+    const QStringList inFolder = entries(folder);
+    const QStringList inElsewhere = entries(elsewhere);
+
+    const bool followed = shape == ToOwnFile;
+    TStatistics loaded;
+    store.loadStatisticsAtStart(loaded);
+    QCOMPARE(loaded, followed || atLock ? stats(kCounters, true, 0, 4) : TStatistics{});
+    const TStatistics changed = stats({7, 7, 7, 7, 7, 7, 7, 7}, false, 0, 3);
+    store.saveStatistics(changed);
+    store.saveStatistics(changed);
+
+    QCOMPARE(linkText(link), pointed); // the link itself is never replaced or removed
+    QCOMPARE(entries(folder), inFolder);
+    const QString notice = store.takeNotice();
+    if (followed) {
+        QCOMPARE(notice, QString());
+        QCOMPARE(valuesInFile(atLock ? m_path : target), fullRecord({7, 7, 7, 7, 7, 7, 7, 7}, 0, 0, 3));
+        if (!atLock)
+            QCOMPARE(entries(elsewhere), inElsewhere);
+        return;
+    }
+    QVERIFY2(notice.contains(QDir::toNativeSeparators(named)), qPrintable(notice));
+    QVERIFY(!notice.contains(u'\n'));
+    QCOMPARE(store.takeNotice(), QString()); // told once, though the load and both saves met it
+    QCOMPARE(entries(elsewhere), inElsewhere); // nothing made at a link's target
+    if (shape != ToNothing)
+        QCOMPARE(fileBytes(target), targetBytes);
+    if (atLock)
+        QCOMPARE(valuesInFile(m_path), kGood);
+}
+
+void TestStatisticsStore::noticeIsTranslatedWhenTaken()
+{
+    QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("nowhere")), m_path));
+    StatisticsStore store(m_path);
+    TStatistics record;
+    store.loadStatisticsAtStart(record);
+    // The language may change before the window shows the notice: it is translated then.
+    MarkingTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    const QString notice = store.takeNotice();
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY2(notice.startsWith(u'<') && notice.endsWith(u'>'), qPrintable(notice));
+    QVERIFY2(notice.contains(QDir::toNativeSeparators(m_path)), qPrintable(notice));
+}
+
+void TestStatisticsStore::foreignStoreIsSetAside_data()
+{
+    QTest::addColumn<QByteArray>("store");
+    QTest::addColumn<TStatistics>("loaded");
+    QTest::addColumn<Values>("afterwards"); // the file written in its place; none when empty
+
+    const QByteArray good = iniWith(kGood);
+    const TStatistics goodStats = stats(kCounters, true, 0, 4);
+    QByteArray cut = good;
+    cut.insert(cut.indexOf("Kodavci\\B"), pastTheLimit("Kodavci\\Pad"));
+
+    QTest::newRow("random bytes") << randomBytes(4096, 1) << TStatistics{} << Values{};
+    QTest::newRow("record, then random bytes") << good + randomBytes(4096, 2) << goodStats << kGood;
+    QTest::newRow("record, then a cut section name") << good + "[Oth" << goodStats << kGood;
+    QTest::newRow("record, then more other values than the program ever writes")
+        << good + "[Other]\n" + pastTheLimit("key") << goodStats << kGood;
+    QTest::newRow("more random bytes than the program ever writes")
+        << randomBytes(256 * 1024, 3) << TStatistics{} << Values{};
+    QTest::newRow("record cut in two by values past the limit") << cut << stats({}, false, 1101, 1) << damaged(0, 1);
+}
+
+void TestStatisticsStore::foreignStoreIsSetAside()
+{
+    QFETCH(QByteArray, store);
+    QFETCH(TStatistics, loaded);
+    QFETCH(Values, afterwards);
+    writeStore(store);
+    const QString aside = m_path + QStringLiteral(".damaged");
+
+    StatisticsStore s(m_path);
+    TStatistics record;
+    s.loadStatisticsAtStart(record);
+    QCOMPARE(record, loaded);
+    QCOMPARE(fileBytes(aside), store); // whole, never deleted
+    QCOMPARE(QFileInfo::exists(m_path), !afterwards.isEmpty());
+    QCOMPARE(valuesInFile(m_path), afterwards);
+    const QString notice = s.takeNotice();
+    QVERIFY2(notice.contains(QDir::toNativeSeparators(aside)), qPrintable(notice));
+    QVERIFY(!notice.contains(u'\n'));
+    QCOMPARE(s.takeNotice(), QString());
+
+    // What stands in its place is the program's own: the next start takes it as it is.
+    StatisticsStore next(m_path);
+    TStatistics again;
+    next.loadStatisticsAtStart(again);
+    QCOMPARE(again, afterwards.isEmpty() ? TStatistics{} : loaded);
+    QCOMPARE(next.takeNotice(), QString());
+    QVERIFY(!QFileInfo::exists(aside + QStringLiteral(".1")));
+}
+
+void TestStatisticsStore::setAsideKeepsEarlierOnes()
+{
+    const QByteArray damage = randomBytes(64, 4);
+    writeStore(damage);
+    writeFile(m_path + QStringLiteral(".damaged"), "first");
+    writeFile(m_path + QStringLiteral(".damaged.1"), "second");
+    StatisticsStore store(m_path);
+    TStatistics record;
+    store.loadStatisticsAtStart(record);
+    QCOMPARE(fileBytes(m_path + QStringLiteral(".damaged")), QByteArray("first"));
+    QCOMPARE(fileBytes(m_path + QStringLiteral(".damaged.1")), QByteArray("second"));
+    QCOMPARE(fileBytes(m_path + QStringLiteral(".damaged.2")), damage);
+    QVERIFY(store.takeNotice().contains(QDir::toNativeSeparators(m_path + QStringLiteral(".damaged.2"))));
+}
+
+void TestStatisticsStore::damagedStoreBehindOwnLink()
+{
+    const QString target = m_dir->filePath(QStringLiteral("dotfiles/statistics.ini"));
+    QVERIFY(QDir().mkpath(QFileInfo(target).absolutePath()));
+    QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
+    const QByteArray damage = randomBytes(1024, 5);
+    writeFile(target, damage);
+    QVERIFY(QFile::link(target, m_path));
+
+    StatisticsStore store(m_path);
+    TStatistics record;
+    store.loadStatisticsAtStart(record);
+    QCOMPARE(record, TStatistics{});
+    // Set aside beside the file itself, which is written anew at once: the link still leads
+    // to a store, and the next save goes through it.
+    QCOMPARE(fileBytes(target + QStringLiteral(".damaged")), damage);
+    QCOMPARE(linkText(m_path), target);
+    QCOMPARE(valuesInFile(target), without(fullRecord({}, 0, 0, 1), "J"));
+    QVERIFY(store.takeNotice().contains(QDir::toNativeSeparators(target + QStringLiteral(".damaged"))));
+    store.saveStatistics(stats(kCounters, true, 0, 4));
+    QCOMPARE(valuesInFile(target), without(kGood, "J"));
+    QCOMPARE(store.takeNotice(), QString());
+}
+
+void TestStatisticsStore::ownStoreNearTheLimitStays()
+{
+    QByteArray text = iniWith(kGood) + "[Other]\n";
+    for (int i = 0; text.size() < StatisticsStore::storeSizeLimit - 100; ++i)
+        text += "key" + QByteArray::number(i) + "=some value\n";
+    writeStore(text);
+    StatisticsStore store(m_path);
+    TStatistics record;
+    store.loadStatisticsAtStart(record);
+    QCOMPARE(record, stats(kCounters, true, 0, 4));
+    store.saveStatistics(stats({}, false, 0, 2));
+    QCOMPARE(valuesInFile(m_path), fullRecord({}, 0, 0, 2));
+    QVERIFY(fileBytes(m_path).contains("key0=some value\n"));
+    QCOMPARE(store.takeNotice(), QString());
+    QVERIFY(!QFileInfo::exists(m_path + QStringLiteral(".damaged")));
+}
+
+void TestStatisticsStore::saveThatChangesNothingLeavesDiskAlone()
+{
+    writeStore(iniWith(kGood));
+    const QByteArray path = QFile::encodeName(m_path);
+    struct stat before;
+    QCOMPARE(::stat(path.constData(), &before), 0);
+
+    StatisticsStore store(m_path);
+    TStatistics record;
+    store.loadStatisticsAtStart(record);
+    store.saveStatistics(record); // the save of every start-up
+    struct stat after;
+    QCOMPARE(::stat(path.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    QCOMPARE(fileBytes(m_path), iniWith(kGood));
+
+    // Nor does it take the lock: a lock link that leads nowhere stops, and is told by, any save
+    // that does, as a real change shows.
+    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("nowhere")), m_path + QStringLiteral(".lock")));
+    store.saveStatistics(record);
+    QCOMPARE(store.takeNotice(), QString());
+    record.wins[0] += 1;
+    store.saveStatistics(record);
+    QVERIFY(!store.takeNotice().isEmpty());
+    QCOMPARE(fileBytes(m_path), iniWith(kGood));
+}
+
+void TestStatisticsStore::savedFileIsWhatQSettingsWrites_data()
+{
+    QTest::addColumn<QByteArray>("before"); // null: no file yet
+    QTest::newRow("new store") << QByteArray();
+    QTest::newRow("another instance's record") << iniWith(kGood);
+    QTest::newRow("written as one group") << QByteArray("[SOFTWARE\\Kodavci]\nA=7\nJ=3\n");
+    QTest::newRow("other values and groups")
+        << QByteArray("[General]\nx=1\n[SOFTWARE]\nKodavci\\Z=keep\nOther\\y=2\n; note\n[Zeta]\nq=\"a, b\"\nlist=1, 2\n");
+}
+
+void TestStatisticsStore::savedFileIsWhatQSettingsWrites()
+{
+    QFETCH(QByteArray, before);
+    const TStatistics record = stats({kMax, kMin, 0, -1, 5, 6, 7, 8}, true, 0, 9);
+    // The same save made by QSettings itself, on a copy.
+    const QString copy = m_dir->filePath(QStringLiteral("copy/statistics.ini"));
+    QVERIFY(QDir().mkpath(QFileInfo(copy).absolutePath()));
+    if (!before.isNull()) {
+        writeStore(before);
+        writeFile(copy, before);
+    }
+    {
+        QSettings settings(copy, QSettings::IniFormat);
+        settings.beginGroup(QStringLiteral("SOFTWARE/Kodavci"));
+        for (int n = 0; n < 8; ++n)
+            settings.setValue(QString(QChar(u'A' + n)), record.counter(n));
+        settings.setValue(QStringLiteral("I"), 1);
+        settings.setValue(QStringLiteral("K"), 9);
+    }
+    StatisticsStore(m_path).saveStatistics(record);
+    QCOMPARE(fileBytes(m_path), fileBytes(copy));
+    QCOMPARE(QFile::permissions(m_path), QFile::permissions(copy));
 }
 
 int main(int argc, char **argv)
