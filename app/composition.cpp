@@ -2,6 +2,7 @@
 
 #include "ui/chat_window.h"
 
+#include <QTimer>
 #include <variant>
 
 namespace kodavci {
@@ -19,7 +20,8 @@ Composition::Composition(const AppServices &services, QObject *parent)
     m_networkScreen = std::make_unique<NetworkScreen>(*m_window);
 
     m_controller = std::make_unique<MatchController>(*m_window, *services.prompts, *services.random,
-                                                     *services.clock, m_statistics, services.store);
+                                                     *services.clock, m_statistics,
+                                                     services.store ? &m_sink : nullptr);
     m_window->setController(*m_controller);
 
     m_link = std::make_unique<PeerLink>(services.port);
@@ -55,7 +57,32 @@ Composition::~Composition()
 
 void Composition::runStartUp()
 {
+    // the start-up reads the store and then waits in the first dialog: what the read found
+    // is told over that dialog
+    tellStoreNotices();
     m_window->runStartUp();
+}
+
+void Composition::NoticingSink::saveStatistics(const TStatistics &stats)
+{
+    if (!m_owner.m_services.store)
+        return;
+    m_owner.m_services.store->saveStatistics(stats);
+    m_owner.tellStoreNotices();
+}
+
+void Composition::tellStoreNotices()
+{
+    if (!m_services.store || m_noticeQueued)
+        return;
+    m_noticeQueued = true;
+    // never from inside the step that saved: a box runs a nested event loop
+    QTimer::singleShot(0, this, [this] {
+        m_noticeQueued = false;
+        for (QString notice = m_services.store->takeNotice(); !notice.isEmpty();
+             notice = m_services.store->takeNotice())
+            m_services.prompts->error(notice);
+    });
 }
 
 void Composition::route(const PeerMessage &message)

@@ -55,13 +55,26 @@ private:
         Tkodavciform &m_window;
     };
 
-    void wireSecondaryWindows();
+    // Saves go to the store; whatever the store has to tell the player (a file set aside, a
+    // link it will not follow) is told once, after the step that saved has finished.
+    class NoticingSink : public StatisticsSink {
+    public:
+        explicit NoticingSink(Composition &owner) : m_owner(owner) {}
+        void saveStatistics(const TStatistics &stats) override;
+
+    private:
+        Composition &m_owner;
+    };
+
     void route(const PeerMessage &message);
+    void tellStoreNotices();
 
     AppServices m_services;
     TStatistics m_statistics;
     std::unique_ptr<Tkodavciform> m_window;
     std::unique_ptr<NetworkScreen> m_networkScreen;
+    NoticingSink m_sink{*this};
+    bool m_noticeQueued = false;
     std::unique_ptr<MatchController> m_controller;
     std::unique_ptr<PeerLink> m_link;
     std::unique_ptr<ConnectionManager> m_connection;

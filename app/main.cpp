@@ -1,23 +1,127 @@
 #include "app/composition.h"
+#include "app/log.h"
 #include "core/version.h"
 #include "ui/dialog_prompts.h"
+#include "ui/new_game_dialog.h"
 #include "ui/pictures.h"
 #include "ui/resources_init.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
 #include <QIcon>
 #include <QTimer>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+// KODAVCI_STARTUP_PROBE=1: at the first frame of the first New Game dialog the program prints
+// the monotonic clock and its resident memory, then quits. The start-up benchmark reads it.
+class StartupProbe : public QObject {
+public:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_seen && event->type() == QEvent::Paint && qobject_cast<kodavci::Tyenioyunformu *>(watched)) {
+            m_seen = true;
+            // queued: the frame is flushed to the screen before the report
+            QMetaObject::invokeMethod(this, &StartupProbe::report, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void report()
+    {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        long long rssKb = -1;
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("VmRSS:"))
+                    rssKb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+            }
+        }
+        std::printf("first-frame-ns %lld rss-kb %lld\n",
+                    static_cast<long long>(std::chrono::nanoseconds(now).count()), rssKb);
+        std::fflush(stdout);
+        // what the first frame set going (the start-up's save) finishes before the program ends
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    }
+
+    bool m_seen = false;
+};
+
+void describeApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Kodavci"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kodavci::kVersion));
+    QCoreApplication::setOrganizationName(QStringLiteral("Kodavci"));
+}
+
+void describeCommandLine(QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(QStringLiteral("Bulls and cows for one or two players."));
+    // -reverse and the other single-dash options of Qt stay whole words, not letters
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addHelpOption();
+    parser.addVersionOption();
+}
+
+// --help and --version are answered before the window system is opened, so they need no
+// display. Qt's own options are still on the command line here: unknown options are left for
+// the parse that follows them.
+bool asksForInformationOnly(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    describeCommandLine(parser);
+    parser.parse(arguments);
+    return parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))
+        || parser.isSet(QStringLiteral("version"));
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    describeApplication();
+    if (asksForInformationOnly(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCommandLineParser parser;
+        describeCommandLine(parser);
+        // the window system's options (-reverse, -platform ...) are not errors here
+        parser.parse(QCoreApplication::arguments());
+        if (parser.isSet(QStringLiteral("version")))
+            parser.showVersion();
+        if (parser.isSet(QStringLiteral("help-all")))
+            parser.process(app); // lists Qt's own options as well
+        parser.showHelp();
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kodavci"));
-    QApplication::setApplicationVersion(QString::fromLatin1(kodavci::kVersion));
-    QApplication::setOrganizationName(QStringLiteral("Kodavci"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Kodavci"));
+    {
+        // what is left once Qt has taken its own options; a wrong one ends the program here
+        QCommandLineParser parser;
+        describeCommandLine(parser);
+        parser.process(app);
+        if (!parser.positionalArguments().isEmpty()) {
+            std::fprintf(stderr, "kodavci: unexpected argument '%s'\n",
+                         qPrintable(parser.positionalArguments().constFirst()));
+            return 1;
+        }
+    }
+    qCDebug(kodavci::lcApp).noquote() << "Kodavci" << kodavci::kVersion << "on"
+                                      << QGuiApplication::platformName();
+    StartupProbe probe;
+    if (qEnvironmentVariableIntValue("KODAVCI_STARTUP_PROBE") == 1)
+        app.installEventFilter(&probe);
+    // the id of the installed desktop entry, which launchers match the window against
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kodavci.Kodavci"));
     kodavci::initResources();
     kodavci::installFontSubstitutes();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/kodavci.svg")));
 
     kodavci::SystemClock clock;
     kodavci::EngineRandom random([&clock] { return clock.now().millisSinceMidnight(); });
@@ -32,6 +136,10 @@ int main(int argc, char **argv)
 
     kodavci::Composition game(services);
     prompts.setParent(&game.window());
+    // every window's icon, drawn once the first New Game dialog is on the screen; the main
+    // window's own copy, so each size is drawn once
+    QObject::connect(&game.window(), &kodavci::Tkodavciform::startUpDrawn, &app,
+                     [&game] { QApplication::setWindowIcon(game.window().windowIcon()); });
     game.window().show();
     // the first new game dialog opens over the main window once it is on screen
     QTimer::singleShot(0, &game, [&game] { game.runStartUp(); });

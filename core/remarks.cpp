@@ -250,31 +250,36 @@ std::optional<std::string> TalkFile::pickLine(RandomSource &random) const
     if (text.find('\0') != std::string::npos)
         return std::nullopt;
 
+    // visit(number, line) for every line, numbered from 1, until it returns false
     auto forEachLine = [&text](auto &&visit) {
         std::size_t start = 0;
+        int number = 0;
         while (start < text.size()) {
             std::size_t end = text.find('\n', start);
             if (end == std::string::npos)
                 end = text.size();
-            std::string_view line(text.data() + start, end - start);
-            if (!isBlank(line) && !visit(line))
+            const std::string_view line(text.data() + start, end - start);
+            if (!visit(++number, line))
                 return;
             start = end + 1;
         }
     };
 
     int n = 0;
-    forEachLine([&n](std::string_view) {
-        ++n;
+    forEachLine([&n](int, std::string_view line) {
+        if (!isBlank(line))
+            ++n;
         return true;
     });
     if (n <= kHeaderLines)
         return std::nullopt;
 
-    const int j = random.below(n - kHeaderLines);
-    int skip = kHeaderLines + j;
+    // the header is skipped line by line, blank or not; after it only remarks count
+    int skip = random.below(n - kHeaderLines);
     std::optional<std::string> picked;
-    forEachLine([&](std::string_view line) {
+    forEachLine([&](int number, std::string_view line) {
+        if (number <= kHeaderLines || isBlank(line))
+            return true;
         if (skip-- > 0)
             return true;
         if (!line.empty() && line.back() == '\r')

@@ -20,12 +20,12 @@ extern const std::array<const char *, 117> chatterLines;
 extern const std::array<const char *, 35> joeWinLines;
 extern const std::array<const char *, 19> joeLossLines;
 
-// The optional remark file: one remark per line after a five-line header. Blank
-// lines (nothing but spaces, tabs or a carriage return) are not counted anywhere:
-// the header is the first five non-blank lines, and the line taken is always a
-// non-blank one. Only the first kMaxBytes of the file are read; a file holding a
-// NUL byte is not text and gives nothing, and so does anything that is not a
-// regular file (a folder, a pipe, a device).
+// The optional remark file: one remark per line after a five-line header. The
+// header is the first five lines as they stand, blank ones included. The count n
+// leaves blank lines out (nothing but spaces, tabs or a carriage return), and the
+// line taken is always a non-blank one. Only the first kMaxBytes of the file are
+// read; a file holding a NUL byte is not text and gives nothing, and so does
+// anything that is not a regular file (a folder, a pipe, a device).
 class TalkFile {
 public:
     static constexpr std::size_t kMaxBytes = 4 * 1024 * 1024;
@@ -35,9 +35,12 @@ public:
 
     explicit TalkFile(std::string path = "talk.txt") : m_path(std::move(path)) {}
 
-    // Draws j := below(n - 5) over the n non-blank lines and returns line 6 + j
-    // (raw bytes, without its line break, at most kMaxLineBytes); nothing when there is no such line or
-    // the file cannot be read. Draws nothing unless there is a line to choose.
+    // Draws j := below(n - 5) over the n non-blank lines of the whole file and returns
+    // the non-blank line j + 1 after the header (raw bytes, without its line break, at
+    // most kMaxLineBytes); nothing when there is no such line or the file cannot be
+    // read. Draws nothing unless there is a line to choose. A blank header line still
+    // counts as header while n leaves it out, so the last remark or two may then never
+    // come up: that is what the file's rules give.
     std::optional<std::string> pickLine(RandomSource &random) const;
 
     const std::string &path() const { return m_path; }

@@ -5,6 +5,7 @@
 #include "core/seven_segment_table.h"
 #include "match/win1254.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace kodavci {
@@ -38,6 +39,18 @@ void increment(std::int32_t &counter)
 }
 
 } // namespace
+
+MatchController::Command::Command(MatchController &controller) : m_controller(controller)
+{
+    ++m_controller.m_commandDepth;
+}
+
+MatchController::Command::~Command()
+{
+    // the outermost command has finished: what the peer sent meanwhile comes now
+    if (--m_controller.m_commandDepth == 0)
+        m_controller.handlePendingPeerMessages();
+}
 
 MatchController::MatchController(MatchView &view, Prompts &prompts, RandomSource &random,
                                  const Clock &clock, TStatistics &statistics,
@@ -117,6 +130,9 @@ void MatchController::applyNewGame(const NewGameResult &result)
     // and mode included; what the dialog's buttons did counts only for a new match.
     if (!result.start)
         return;
+    Command command(*this);
+    // only a match that starts drops the one before it
+    newGameReset();
     TMatchState &s = m_state;
     s.level = result.level;
     if (result.internetCleared)
@@ -140,6 +156,7 @@ void MatchController::newGameReset()
 
 void MatchController::startMatch(const MatchSetup &setup)
 {
+    Command command(*this);
     TMatchState &s = m_state;
     s.isVsComputer = setup.vsComputer;
     s.isInternet = setup.internet && !setup.vsComputer;
@@ -150,6 +167,9 @@ void MatchController::startMatch(const MatchSetup &setup)
     s.lastPlus = s.lastMinus = 0;
     s.opponentGuessNo = 0;
     s.computerGuessCount = s.guessCount1 = s.guessCount2 = 0;
+    m_record = TMatchRecord{};
+    m_matchStarted = true;
+    m_view.setReviewAvailable(false);
 
     m_view.setSecretLabels(QStringLiteral("****"), QStringLiteral("****"));
     m_view.clearBoards();
@@ -215,6 +235,8 @@ void MatchController::startMatch(const MatchSetup &setup)
 
 void MatchController::appendLine(int board, std::uint8_t number, const TCode &code)
 {
+    const TReviewEntry entry{code, TScore{m_state.lastPlus, m_state.lastMinus}};
+    (board == 1 ? m_record.humanBoard : m_record.computerBoard).push_back(entry);
     m_view.appendBoardLine(board, QString::fromLatin1(
                                       boardLine(number, code, m_state.lastPlus, m_state.lastMinus)));
     if (m_state.isVsComputer)
@@ -260,6 +282,7 @@ void MatchController::showRemark(const std::string &remark)
 
 void MatchController::submitGuess(GuessSide side, const QString &typed)
 {
+    Command command(*this);
     if (side == GuessSide::second) {
         secondGuessHotseat(typed);
         return;
@@ -311,7 +334,8 @@ void MatchController::firstGuessAgainstComputer()
 {
     TMatchState &s = m_state;
     showRemark(guessRemark(s.opponentPrefix, s.lastPlus, s.lastMinus));
-    computerTurn();
+    if (!computerTurn())
+        return;
     if (s.found1 && s.computerFound)
         declareDraw();
     else if (!s.found1 && s.computerFound)
@@ -380,9 +404,10 @@ void MatchController::secondGuessHotseat(const QString &typed)
         declarePlayer1Won();
 }
 
-void MatchController::computerTurn()
+bool MatchController::computerTurn()
 {
     TMatchState &s = m_state;
+    bool answered = true;
     if (m_computer.poolEmpty()) {
         s.computerGaveUp = true;
     } else {
@@ -398,13 +423,21 @@ void MatchController::computerTurn()
 
         if (!s.computerGaveUp) {
             s.lastPlus = s.lastMinus = 0;
-            const TCode guess = m_computer.makeComputerGuess(m_random, [this](const TCode &g) {
+            // what its level still weighed, for the review
+            m_record.computerConsidered.push_back(int(m_computer.pool().count));
+            const TCode guess = m_computer.makeComputerGuess(m_random, [this, &answered](const TCode &g) {
                 m_state.computerGuess = g;
                 m_state.computerGuessCount = m_computer.guessCount();
                 if (m_state.autoScoring)
                     return scoreGuess(g, m_state.firstSecret);
-                return m_prompts.askScore(g).value_or(TScore{});
+                const std::optional<TScore> answer = m_prompts.askScore(g);
+                answered = answer.has_value();
+                return answer.value_or(TScore{});
             });
+            if (!answered) {
+                abandonUnscoredMatch();
+                return false;
+            }
             const TScore score = m_computer.lastScore();
             s.computerGuess = guess;
             s.computerGuessCount = m_computer.guessCount();
@@ -424,6 +457,19 @@ void MatchController::computerTurn()
         m_view.setGuessBoxEnabled(1, true);
         m_view.focusGuessBox(1);
     }
+    return true;
+}
+
+void MatchController::abandonUnscoredMatch()
+{
+    // The score dialog stays until it is answered, so it comes back empty only when it
+    // is torn down (the program is closing). A missing answer is no answer: it is not
+    // taken for 0 and 0, which could only make a false contradiction and a saved loss;
+    // the match stops undecided, with nothing counted.
+    m_state.matchOver = true;
+    m_view.setGuessBoxEnabled(1, false);
+    m_view.setNewGameButtonVisible(true);
+    m_view.setReviewAvailable(true);
 }
 
 void MatchController::declareDraw()
@@ -494,6 +540,21 @@ void MatchController::declareComputerWon()
                                  s.guessCount1, m_random));
 }
 
+void MatchController::giveUp()
+{
+    Command command(*this);
+    if (!canGiveUp())
+        return;
+    TMatchState &s = m_state;
+    s.matchOver = true;
+    // counted exactly as a lost match is
+    increment(m_statistics.losses[std::size_t(s.level)]);
+    saveStatistics();
+    ++s.winTally2;
+    concludeMatch();
+    m_view.setGuessBoxEnabled(1, false);
+}
+
 void MatchController::concludeMatch()
 {
     TMatchState &s = m_state;
@@ -501,6 +562,7 @@ void MatchController::concludeMatch()
     refreshRating();
     s.matchOver = true;
     m_view.setNewGameButtonVisible(true);
+    m_view.setReviewAvailable(true);
     // Scored by hand, the human's secret is known only when the computer found it.
     const bool humanSecretKnown = !s.isVsComputer || s.autoScoring
                                   || (!s.computerGaveUp && s.computerGuessCount > 0
@@ -536,17 +598,75 @@ void MatchController::restartMatchFromPeer()
     m_view.clearBoards();
     m_view.setSecretLabels(QStringLiteral("****"), QStringLiteral("****"));
     m_view.setNewGameButtonVisible(false);
+    m_record = TMatchRecord{};
+    m_view.setReviewAvailable(false);
 }
 
 void MatchController::receive(const PeerMessage &message)
 {
-    // codes and guesses belong to an internet match only
+    // codes and guesses belong to an internet match only, chat lines to the chat window
+    if (!m_state.isInternet || std::holds_alternative<PeerChat>(message))
+        return;
+    if (m_commandDepth > 0) {
+        queuePeerMessage(message);
+        return;
+    }
+    Command command(*this);
+    handlePeerMessage(message);
+}
+
+void MatchController::queuePeerMessage(const PeerMessage &message)
+{
+    if (std::holds_alternative<PeerCode>(message)) {
+        if (m_restartQuestionOpen) {
+            // the peer started again: what it sent before went with the match it left
+            m_pending.clear();
+        } else if (!m_pending.empty() && std::holds_alternative<PeerCode>(m_pending.back())) {
+            // two codes in a row: the second only replaces the first
+            m_pending.back() = message;
+            return;
+        }
+    } else if (m_pending.size() >= kMaxPendingPeerMessages) {
+        return;
+    }
+    m_pending.push_back(message);
+}
+
+void MatchController::handlePendingPeerMessages()
+{
+    while (!m_pending.empty()) {
+        const PeerMessage next = m_pending.front();
+        m_pending.pop_front();
+        // its own boxes make what arrives meanwhile wait behind it
+        ++m_commandDepth;
+        handlePeerMessage(next);
+        --m_commandDepth;
+    }
+}
+
+void MatchController::handlePeerMessage(const PeerMessage &message)
+{
+    // a queued message may have outlived the internet match it was sent to
     if (!m_state.isInternet)
         return;
     if (const auto *code = std::get_if<PeerCode>(&message))
         receiveCode(*code);
     else if (const auto *guess = std::get_if<PeerGuess>(&message))
         receiveGuess(*guess);
+}
+
+void MatchController::foldPendingRestarts()
+{
+    // The latest code that came while the restart question was open stands; the
+    // guesses before it belonged to matches the peer left. What follows it is the
+    // new match's and is handled as usual.
+    const auto isCode = [](const PeerMessage &m) { return std::holds_alternative<PeerCode>(m); };
+    const auto last = std::find_if(m_pending.rbegin(), m_pending.rend(), isCode);
+    if (last == m_pending.rend())
+        return;
+    m_state.secondSecret = codeFromText(asciiOf(std::get<PeerCode>(*last).code));
+    m_state.opponentGuessNo = 0;
+    m_pending.erase(m_pending.begin(), last.base());
 }
 
 void MatchController::receiveCode(const PeerCode &message)
@@ -560,9 +680,13 @@ void MatchController::receiveCode(const PeerCode &message)
     s.secondSecret = codeFromText(asciiOf(message.code));
     s.opponentGuessNo = 0;
     if (restart) {
+        // one restart question at a time: restarts that come while it is open fold into it
+        m_restartQuestionOpen = true;
         m_prompts.message(QStringLiteral(
             "Due to our opponents connection problems, the game has been restarted.\r\n"
             "If the game will not run properly please disconnect and connect again."));
+        m_restartQuestionOpen = false;
+        foldPendingRestarts();
         sendOwnCode();
     }
     afterPeerMessage();

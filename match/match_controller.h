@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/computer_opponent.h"
+#include "core/match_review.h"
 #include "core/match_state.h"
 #include "core/random.h"
 #include "core/remarks.h"
@@ -18,6 +19,7 @@
 
 #include <QObject>
 #include <QString>
+#include <deque>
 
 namespace kodavci {
 
@@ -42,6 +44,15 @@ public:
     std::int32_t rating() const { return m_rating; }
     // What the next New Game dialog shows.
     NewGameContext newGameContext() const;
+    // Every board line of the last match (or of the running one), for its review.
+    const TMatchRecord &matchRecord() const { return m_record; }
+    // The review is open to the players once the match they played is over.
+    bool reviewAvailable() const { return m_matchStarted && m_state.matchOver; }
+    // Giving up ends a running match against the computer.
+    bool canGiveUp() const
+    {
+        return m_matchStarted && m_state.isVsComputer && !m_state.matchOver;
+    }
 
     // ---- commands
     // Start-up: the date and time of the run; a chat time stamp refreshes the time.
@@ -60,21 +71,55 @@ public:
     std::int32_t refreshRating();
     void saveStatistics();
 
-    // Asking for a new game: the guess counters, the pool and the history start again.
+    // A new game: the guess counters, the pool and the history start again. A started
+    // New Game dialog runs it (applyNewGame), and start-up once after the first dialog.
     void newGameReset();
-    // What a New Game dialog gave back: a match starts only when it was started.
+    // What a New Game dialog gave back: a match starts only when it was started, and
+    // only then is the running match dropped; a cancelled dialog leaves it as it was.
     void applyNewGame(const NewGameResult &result);
     void startMatch(const MatchSetup &setup);
 
     // A guess typed into one of the boxes and submitted.
     void submitGuess(GuessSide side, const QString &typed);
     // One message of the peer (chat lines are the chat window's, not the match's).
+    //
+    // Our boxes run a nested event loop, so the peer's codes and guesses can arrive
+    // while one is open. They wait: they are queued in arrival order and handled once
+    // the command that opened the box has finished, so a match is always finished by
+    // its own steps (a restart that comes during "We won!" takes effect after it, and
+    // the won match's close never lands on the new one). Codes that arrive while the
+    // restart question is open fold into it: the latest one stands, the guesses
+    // before it belonged to a match the peer has left, and one OK ends it all.
+    // Chat lines never wait; they do not touch the match. Neither does a connection
+    // that asks for our code (sendOwnCode), which reads nothing a box leaves half done.
     void receive(const PeerMessage &message);
     // A peer has just connected: it needs our code.
     void sendOwnCode();
+    // The human gives up: the running match against the computer is lost, counted as a
+    // lost match is, and the computer's code shown.
+    void giveUp();
+
+    // Codes and guesses waiting for the command whose box is open.
+    std::size_t pendingPeerMessages() const { return m_pending.size(); }
 
 private:
     friend struct MatchControllerProbe;  // tests set up positions through it
+
+    // One command from outside: peer messages that arrive inside it wait for its end.
+    class Command {
+    public:
+        explicit Command(MatchController &controller);
+        ~Command();
+        Command(const Command &) = delete;
+        Command &operator=(const Command &) = delete;
+
+    private:
+        MatchController &m_controller;
+    };
+    void queuePeerMessage(const PeerMessage &message);
+    void handlePendingPeerMessages();
+    void handlePeerMessage(const PeerMessage &message);
+    void foldPendingRestarts();
 
     // the guess cycle, one path per mode
     bool takeFirstGuess(const QString &typed);
@@ -83,7 +128,9 @@ private:
     void firstGuessInternet(const QString &typed);
     void secondGuessHotseat(const QString &typed);
     void stopAtGuessLimit();
-    void computerTurn();
+    // false when the human gave no answer to the computer's guess
+    bool computerTurn();
+    void abandonUnscoredMatch();
     void receiveCode(const PeerCode &message);
     void receiveGuess(const PeerGuess &message);
     void afterPeerMessage();
@@ -118,7 +165,17 @@ private:
     TalkFile m_talkFile;
     std::int32_t m_rating = 0;
     bool m_lampLit[3] = {false, false, false};
+
+    TMatchRecord m_record;
+    bool m_matchStarted = false;
+    int m_commandDepth = 0;
+    bool m_restartQuestionOpen = false;
+    std::deque<PeerMessage> m_pending;
 };
+
+// A peer that sends more than this many messages while one box of ours is open is
+// not playing by the rules (it may be one guess ahead); its further guesses are dropped.
+inline constexpr std::size_t kMaxPendingPeerMessages = 256;
 
 // The last guess a side may take: the 8-bit counters never wrap.
 inline constexpr std::uint8_t kMaxGuessCount = 255;

@@ -33,6 +33,8 @@ public:
     virtual void setLampLit(int lamp, bool lit) = 0;
 
     virtual void setNewGameButtonVisible(bool visible) = 0;  // shown with the focus
+    // The review of the last match may be opened: only while no match is running.
+    virtual void setReviewAvailable(bool available) = 0;
     virtual void setStatusText(const QString &text) = 0;
     virtual void repaintTallies() = 0;
     virtual void showRating(std::int32_t rating, std::uint32_t rgb) = 0;

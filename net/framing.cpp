@@ -4,18 +4,25 @@
 
 namespace kodavci {
 
-QByteArray encodeMessage(const QString &text)
+QByteArray encodeMessage(const QString &text, Framing framing)
 {
     QByteArray bytes = encodeText(text);
     bytes.replace('\r', ' ');
     bytes.replace('\n', ' ');
-    bytes.append('\n');
+    if (framing == Framing::lineFeed)
+        bytes.append('\n');
     return bytes;
 }
 
 void MessageDecoder::feed(QByteArrayView chunk, bool endOfRead)
 {
-    if (m_overflow || chunk.isEmpty())
+    if (m_overflow) {
+        // Nothing more is kept; what was taken goes, so a connection that lingers
+        // until its owner drops it holds nothing.
+        compact();
+        return;
+    }
+    if (chunk.isEmpty())
         return;
 
     // Track the length of the current line across the chunk so an over-long
@@ -61,6 +68,7 @@ void MessageDecoder::feed(QByteArrayView chunk, bool endOfRead)
         // line feed, so the one added cannot merge or split anything.
         m_buffer.append('\n');
         m_lineLength = 0;
+        m_endedByRead = true;
     }
 }
 

@@ -1,5 +1,6 @@
 // Messages on the wire between two copies of the game: Windows-1254 text, one
-// message per line. Pure framing; no sockets here.
+// message per line towards a peer that frames, one message per write towards one
+// that does not. Pure framing; no sockets here.
 #pragma once
 
 #include "match/win1254.h"
@@ -15,10 +16,14 @@ namespace kodavci {
 // is a peer that does not speak the protocol.
 inline constexpr qsizetype kMaxMessageBytes = 1024;
 
-// One message as written to the peer: its text in Windows-1254 and a line feed.
-// A line break inside the text would split it into two messages on the other
-// side (a chat line turning into a guess), so CR and LF become spaces.
-QByteArray encodeMessage(const QString &text);
+// How a message goes out: ended by a line feed, or bare, exactly the bytes of the
+// message, for a peer that takes one read as one message.
+enum class Framing { lineFeed, bare };
+
+// One message as written to the peer: its text in Windows-1254, and a line feed
+// when framed. A line break inside the text would split it into two messages on
+// the other side (a chat line turning into a guess), so CR and LF become spaces.
+QByteArray encodeMessage(const QString &text, Framing framing = Framing::lineFeed);
 
 // Takes whole messages out of the bytes of one connection.
 //
@@ -33,8 +38,9 @@ QByteArray encodeMessage(const QString &text);
 //    message in one short write, so on a fresh connection this does not happen.
 // Empty lines are ignored. A message longer than kMaxMessageBytes, ended or not,
 // is an overflow: the messages ended before it still come out, nothing after
-// it is kept, and the owner must drop the connection. The buffer never holds more than kMaxMessageBytes
-// plus the chunk being fed, whatever the peer sends.
+// it is kept, and the owner must drop the connection. Once what was taken is
+// dropped, the buffer holds at most twice kMaxMessageBytes plus the chunk being
+// fed, whatever the peer sends, overflow or not.
 class MessageDecoder {
 public:
     // endOfRead: this chunk is the last of one read from the socket.
@@ -45,6 +51,10 @@ public:
     bool overflowed() const { return m_overflow; }
     // True when a line feed from the peer has been seen.
     bool framed() const { return m_framed; }
+    // True when the peer has ended a message by the end of a read and has never
+    // sent a line feed: it does not frame, so what goes to it must not either.
+    // Until it has said anything this is false.
+    bool peerSendsBare() const { return m_endedByRead && !m_framed; }
     // True when next() may have something to give (an ended line is buffered).
     bool hasCompleteLine() const;
     // Bytes not yet taken.
@@ -59,6 +69,7 @@ private:
     qsizetype m_readPos = 0;     // bytes before it are already taken
     qsizetype m_lineLength = 0;  // bytes of the unended line at the end of the buffer
     bool m_framed = false;
+    bool m_endedByRead = false;  // a read's end has ended a message
     bool m_overflow = false;
 };
 

@@ -1,7 +1,10 @@
 #include "net/peer_connection.h"
 
+#include "match/peer_message.h"
+
 #include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace kodavci {
 
@@ -43,8 +46,51 @@ bool PeerConnection::isConnected() const
 
 void PeerConnection::send(const QString &text)
 {
-    if (isConnected())
-        m_socket->write(encodeMessage(text));
+    if (!isConnected())
+        return;
+    // Until the peer has said anything the line feed goes out: the first message is
+    // our code, of which a peer that does not frame reads the four digits after
+    // "!" only, while a peer that frames learns from it that we do.
+    if (!m_decoder.peerSendsBare()) {
+        m_socket->write(encodeMessage(text, Framing::lineFeed));
+        return;
+    }
+    // Such a peer takes one read as one message: each goes out in a write of its
+    // own and at once, not gathered with the next one.
+    if (!m_lowDelay) {
+        m_lowDelay = true;
+        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    }
+    m_socket->write(encodeMessage(text, Framing::bare));
+    m_socket->flush();
+}
+
+void PeerConnection::setFirstMessageTimeout(std::chrono::milliseconds timeout)
+{
+    if (m_spoken)
+        return;
+    if (!m_firstMessageTimer) {
+        m_firstMessageTimer = new QTimer(this);
+        m_firstMessageTimer->setSingleShot(true);
+        connect(m_firstMessageTimer, &QTimer::timeout, this, &PeerConnection::firstMessageDeadline);
+    }
+    m_firstMessageTimer->start(timeout);
+}
+
+void PeerConnection::firstMessageDeadline()
+{
+    if (m_spoken || m_discarded || m_gone)
+        return;
+    // What has come by now still counts.
+    if (!m_held) {
+        QPointer<PeerConnection> self(this);
+        drain();
+        if (!self || m_spoken || m_discarded || m_gone)
+            return;
+    }
+    m_gone = true;
+    m_socket->abort();
+    scheduleDrain();
 }
 
 void PeerConnection::setHeld(bool held)
@@ -100,6 +146,11 @@ void PeerConnection::drain()
     QString message;
     for (;;) {
         if (m_decoder.next(message)) {
+            if (!m_spoken && parsePeerMessage(message)) {
+                m_spoken = true;
+                if (m_firstMessageTimer)
+                    m_firstMessageTimer->stop();
+            }
             emit messageReceived(message);
             if (!self || m_discarded || m_held)
                 return;

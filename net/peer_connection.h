@@ -5,8 +5,10 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 
 class QTcpSocket;
+class QTimer;
 
 namespace kodavci {
 
@@ -26,8 +28,17 @@ public:
 
     QTcpSocket *socket() const { return m_socket; }
     bool isConnected() const;
-    // Sends one message in one write; nothing when not connected.
+    // Sends one message in one write; nothing when not connected. It ends in a
+    // line feed unless the peer has shown that it does not frame: a peer that
+    // takes one read as one message gets exactly the message's bytes.
     void send(const QString &text);
+
+    // A connection that has not sent a valid message within this time of the call
+    // is closed (closed() follows), so a silent stranger cannot hold the place of
+    // the real peer. Valid: a whole message that is not empty once its line end
+    // is dropped and that parses as a peer message; empty lines do not count.
+    // Once one has come, the connection is never timed out.
+    void setFirstMessageTimeout(std::chrono::milliseconds timeout);
 
     // While held, messages wait (the owner has not announced the peer yet).
     void setHeld(bool held);
@@ -47,9 +58,13 @@ private:
     void scheduleDrain();
     void drain();
     bool fill();
+    void firstMessageDeadline();
 
     QTcpSocket *m_socket = nullptr;
     MessageDecoder m_decoder;
+    QTimer *m_firstMessageTimer = nullptr;
+    bool m_spoken = false;
+    bool m_lowDelay = false;
     bool m_held = false;
     bool m_drainQueued = false;
     bool m_gone = false;

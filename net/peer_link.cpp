@@ -74,6 +74,8 @@ void PeerLink::onNewConnection()
         m_isServer = true;
         // Its messages wait until the peer has been announced.
         connection->setHeld(true);
+        // Only one connection is talked to: one that says nothing must not keep it.
+        connection->setFirstMessageTimeout(m_firstMessageTimeout);
         wireConnection(connection);
         connect(connection, &PeerConnection::closed, this, [this, connection] {
             if (m_serverPeer == connection) {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 
 class QTcpServer;
 
@@ -20,6 +21,9 @@ public:
     static constexpr quint16 kGamePort = 1024;
     // The number of own addresses a listening player is told.
     static constexpr int kMaxLocalAddresses = 11;
+    // An accepted connection that has sent no valid message by then is dropped,
+    // and its place goes to the next one (see PeerConnection::setFirstMessageTimeout).
+    static constexpr std::chrono::milliseconds kFirstMessageTimeout = std::chrono::seconds(30);
 
     // port: where the server listens and where the client connects (0 listens on
     // any free port, for tests).
@@ -34,6 +38,8 @@ public:
     quint16 serverPort() const;
     // The port the server is asked to listen on (0: any free one).
     quint16 listenPort() const { return m_port; }
+    // For the connections accepted from now on; tests shorten it.
+    void setFirstMessageTimeout(std::chrono::milliseconds timeout) { m_firstMessageTimeout = timeout; }
 
     // Listens on every local address, IPv4 and IPv6. On failure listenFailed()
     // is emitted with the socket layer's text and false returned.
@@ -74,6 +80,7 @@ public:
 
 signals:
     void serverPeerConnected(const QString &address);
+    // The accepted peer went away, or was dropped for saying nothing valid in time.
     void serverPeerDisconnected();
     // hostName: the peer's name by reverse lookup of its address; empty when none.
     void clientConnected(const QString &hostName);
@@ -90,6 +97,7 @@ private:
 
     quint16 m_port;
     quint16 m_peerPort;
+    std::chrono::milliseconds m_firstMessageTimeout = kFirstMessageTimeout;
     QTcpServer *m_server = nullptr;
     QPointer<PeerConnection> m_serverPeer;
     QPointer<PeerConnection> m_client;

@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, when any is missing.
-# Sourced by run.sh and test.sh; extra packages can be passed as arguments.
+# Installs the Debian packages the game, or the game and its tests, need, when any is missing.
+# Sourced by run.sh, test.sh and CI: kodavci_install_packages installs what building and
+# playing need, plus the packages given as arguments (test.sh passes kodavci_test_packages).
 set -euo pipefail
 
 kodavci_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     qt6-qpa-plugins libqt6svg6 libgl-dev
-    libbenchmark-dev
     fonts-dejavu-core
+)
+
+# The benchmarks, the desktop file and metainfo validators, and what builds and checks the
+# Debian package (dpkg-shlibdeps is in dpkg-dev; cpack's dependency scan runs file).
+kodavci_test_packages=(
+    libbenchmark-dev
     desktop-file-utils appstream
+    dpkg-dev file lintian
 )
 
 kodavci_install_packages() {

@@ -77,6 +77,27 @@ Press F2 to start a new game.</source>
 <context>
     <name>kodavci::Tkodavciform</name>
     <message>
+        <source>Review</source>
+        <comment>the button beside New Game</comment>
+        <translation>Analiz</translation>
+    </message>
+    <message>
+        <source>no guess expected now</source>
+        <translation>şu an tahmin beklenmiyor</translation>
+    </message>
+    <message>
+        <source>Review</source>
+        <translation>Maç analizi</translation>
+    </message>
+    <message>
+        <source>Give up</source>
+        <translation>Pes et</translation>
+    </message>
+    <message>
+        <source>review of the last match</source>
+        <translation>son maçın analizi</translation>
+    </message>
+    <message>
         <source>Game</source>
         <translation>Oyun</translation>
     </message>
@@ -266,6 +287,12 @@ Find the four different digits of the other side&apos;s code: &quot;+&quot; is a
 
 Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru basamaktaki doğru rakam, &quot;-&quot; yanlış basamaktaki doğru rakamdır.</translation>
     </message>
+    <message>
+        <source>No web browser could be opened. The web site is at:
+%1</source>
+        <translation>Web tarayıcısı açılamadı. Web sitesinin adresi:
+%1</translation>
+    </message>
 </context>
 <context>
     <name>kodavci::ConnectionManager</name>
@@ -327,6 +354,245 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
     <message>
         <source>my estimation :    </source>
         <translation>tahminim :    </translation>
+    </message>
+    <message>
+        <source>Plus and minus make at most 4.</source>
+        <translation>Artı ile eksi en fazla 4 eder.</translation>
+    </message>
+    <message>
+        <source>No number gives 3 plus and 1 minus.</source>
+        <translation>3 artı 1 eksi veren bir sayı yoktur.</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::ReviewWindow</name>
+    <message>
+        <source>Your guesses</source>
+        <translation>Sizin tahminleriniz</translation>
+    </message>
+    <message>
+        <source>Kodavci's guesses</source>
+        <translation>Kodavci'nin tahminleri</translation>
+    </message>
+    <message>
+        <source>First player's guesses</source>
+        <translation>Birinci oyuncunun tahminleri</translation>
+    </message>
+    <message>
+        <source>Second player's guesses</source>
+        <translation>İkinci oyuncunun tahminleri</translation>
+    </message>
+    <message>
+        <source>Our guesses</source>
+        <translation>Bizim tahminlerimiz</translation>
+    </message>
+    <message>
+        <source>Our opponent's guesses</source>
+        <translation>Rakibimizin tahminleri</translation>
+    </message>
+    <message>
+        <source>Review</source>
+        <translation>Maç analizi</translation>
+    </message>
+    <message>
+        <source>What each guess of the last match told its player, beside the best guess at that point: the codes still possible after it, and how many a guess leaves at worst and on average.</source>
+        <translation>Son maçtaki her tahminin oyuncusuna ne söylediği ve o anki en iyi tahmin: tahminden sonra hâlâ olası sayılar ve bir tahminin en kötü durumda ve ortalamada kaç sayı bıraktığı.</translation>
+    </message>
+    <message>
+        <source>#</source>
+        <translation>#</translation>
+    </message>
+    <message>
+        <source>guess</source>
+        <translation>tahmin</translation>
+    </message>
+    <message>
+        <source>answer</source>
+        <translation>cevap</translation>
+    </message>
+    <message>
+        <source>possible before</source>
+        <translation>önceden olası</translation>
+    </message>
+    <message>
+        <source>possible after</source>
+        <translation>sonra olası</translation>
+    </message>
+    <message>
+        <source>best guess</source>
+        <translation>en iyi tahmin</translation>
+    </message>
+    <message>
+        <source>best: worst / average</source>
+        <translation>en iyi: en kötü / ortalama</translation>
+    </message>
+    <message>
+        <source>played: worst / average</source>
+        <translation>oynanan: en kötü / ortalama</translation>
+    </message>
+    <message>
+        <source>verdict</source>
+        <translation>değerlendirme</translation>
+    </message>
+    <message>
+        <source>Kodavci considered</source>
+        <translation>Kodavci'nin baktığı</translation>
+    </message>
+    <message>
+        <source>review table</source>
+        <translation>analiz tablosu</translation>
+    </message>
+    <message>
+        <source>The code you were &amp;hiding:</source>
+        <translation>&amp;Tuttuğunuz sayı:</translation>
+    </message>
+    <message>
+        <source>&amp;Check my answers</source>
+        <translation>&amp;Cevaplarımı denetle</translation>
+    </message>
+    <message>
+        <source>the code you were hiding</source>
+        <translation>tuttuğunuz sayı</translation>
+    </message>
+    <message>
+        <source>best</source>
+        <translation>en iyi</translation>
+    </message>
+    <message>
+        <source>good</source>
+        <translation>iyi</translation>
+    </message>
+    <message>
+        <source>weak</source>
+        <translation>zayıf</translation>
+    </message>
+    <message>
+        <source>wasted</source>
+        <translation>boşa</translation>
+    </message>
+    <message>
+        <source>No guesses on this board.</source>
+        <translation>Bu tahtada tahmin yok.</translation>
+    </message>
+    <message>
+        <source>After the answer to guess %1 no code fits every answer.</source>
+        <translation>%1. tahminin cevabından sonra hiçbir sayı bütün cevaplara uymuyor.</translation>
+    </message>
+    <message>
+        <source>%1 guesses: %2 best, %3 good, %4 weak, %5 wasted.</source>
+        <translation>%1 tahmin: %2 en iyi, %3 iyi, %4 zayıf, %5 boşa.</translation>
+    </message>
+    <message>
+        <source>&quot;Kodavci considered&quot; is how many codes its level still weighed when it chose the guess; the stronger the level, the closer it stays to the codes its answers allow.</source>
+        <translation>&quot;Kodavci'nin baktığı&quot;, tahmini seçerken seviyesinin hâlâ hesaba kattığı sayıların adedidir; seviye güçlendikçe cevapların izin verdiği sayılara daha çok yaklaşır.</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> ve </translation>
+    </message>
+    <message>
+        <source>Your answer to guess %1 cannot be right.</source>
+        <translation>%1. tahmine verdiğiniz cevap doğru olamaz.</translation>
+    </message>
+    <message>
+        <source>Your answers to guesses %1 cannot both be right.</source>
+        <translation>%1. tahminlere verdiğiniz cevapların ikisi birden doğru olamaz.</translation>
+    </message>
+    <message>
+        <source>Your answers to guesses %1 cannot all be right.</source>
+        <translation>%1. tahminlere verdiğiniz cevapların hepsi birden doğru olamaz.</translation>
+    </message>
+    <message>
+        <source>Guess %1: you answered %2, it should have been %3.</source>
+        <translation>%1. tahmin: %2 dediniz, %3 olmalıydı.</translation>
+    </message>
+    <message>
+        <source>Every answer was right for %1.</source>
+        <translation>%1 için bütün cevaplar doğruydu.</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::ReviewChart</name>
+    <message>
+        <source>codes left after each guess</source>
+        <translation>her tahminden sonra kalan sayılar</translation>
+    </message>
+    <message>
+        <source>best guesses</source>
+        <translation>en iyi tahminler</translation>
+    </message>
+    <message>
+        <source>played</source>
+        <translation>oynanan</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::ColourSquare</name>
+    <message>
+        <source>white</source>
+        <translation>beyaz</translation>
+    </message>
+    <message>
+        <source>green</source>
+        <translation>yeşil</translation>
+    </message>
+    <message>
+        <source>light blue</source>
+        <translation>açık mavi</translation>
+    </message>
+    <message>
+        <source>purple</source>
+        <translation>mor</translation>
+    </message>
+    <message>
+        <source>yellow</source>
+        <translation>sarı</translation>
+    </message>
+    <message>
+        <source>red</source>
+        <translation>kırmızı</translation>
+    </message>
+</context>
+<context>
+    <name>StatisticsStore</name>
+    <message>
+        <source>The statistics are not being saved: %1 is a link that belongs to another user.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 başka bir kullanıcıya ait bir bağlantı.</translation>
+    </message>
+    <message>
+        <source>The statistics are not being saved: %1 is a link to a file of another user.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 başka bir kullanıcının dosyasına giden bir bağlantı.</translation>
+    </message>
+    <message>
+        <source>The statistics are not being saved: %1 is a link to a file that does not exist.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 var olmayan bir dosyaya giden bir bağlantı.</translation>
+    </message>
+    <message>
+        <source>The statistics are not being saved: the damaged file %1 could not be set aside.</source>
+        <translation>İstatistikler kaydedilmiyor: bozuk %1 dosyası kenara alınamadı.</translation>
+    </message>
+    <message>
+        <source>The statistics file was damaged and has been set aside as %1; your statistics are kept.</source>
+        <translation>İstatistik dosyası bozulmuştu ve %1 olarak kenara alındı; istatistikleriniz korunuyor.</translation>
+    </message>
+    <message>
+        <source>The statistics file was damaged and has been set aside as %1; no statistics could be read from it, so they start from zero.</source>
+        <translation>İstatistik dosyası bozulmuştu ve %1 olarak kenara alındı; içinden hiçbir istatistik okunamadı, bu yüzden istatistikler sıfırdan başlıyor.</translation>
+    </message>
+    <message>
+        <source>The statistics file was far larger than the game ever writes and has been set aside as %1; your statistics are kept.</source>
+        <translation>İstatistik dosyası oyunun yazabileceğinden çok daha büyüktü ve %1 olarak kenara alındı; istatistikleriniz korunuyor.</translation>
+    </message>
+    <message>
+        <source>The statistics file was far larger than the game ever writes and has been set aside as %1; no statistics could be read from it, so they start from zero.</source>
+        <translation>İstatistik dosyası oyunun yazabileceğinden çok daha büyüktü ve %1 olarak kenara alındı; içinden hiçbir istatistik okunamadı, bu yüzden istatistikler sıfırdan başlıyor.</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::HelpWindow</name>
+    <message>
+        <source>Help</source>
+        <translation>Yardım</translation>
     </message>
 </context>
 </TS>

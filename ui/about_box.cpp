@@ -2,10 +2,12 @@
 
 #include "core/version.h"
 #include "ui/dialog_prompts.h"
+#include "ui/log.h"
 #include "ui/pictures.h"
 
 #include <QDesktopServices>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 
@@ -52,12 +54,38 @@ Thakkindaform::Thakkindaform(QWidget *parent) : QDialog(parent)
     picture->setPixmap(svgPixmap(QStringLiteral(":/images/about.svg"), QSize(48, 48), this));
     picture->setGeometry(208, 24, 48, 48);
 
-    auto *visit = new QPushButton(QStringLiteral("visit website"), this);
-    visit->setObjectName(QStringLiteral("visitbutton"));
-    visit->setGeometry(90, 224, 84, 24);
-    visit->setToolTip(websiteAddress());
-    connect(visit, &QPushButton::clicked, this,
-            [] { QDesktopServices::openUrl(QUrl(websiteAddress())); });
+    m_visit = new QPushButton(QStringLiteral("visit website"), this);
+    m_visit->setObjectName(QStringLiteral("visitbutton"));
+    m_visit->setGeometry(90, 224, 84, 24);
+    connect(m_visit, &QPushButton::clicked, this, &Thakkindaform::visitbuttonClick);
+    m_openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    setWebsite(websiteAddress());
+}
+
+void Thakkindaform::setWebsite(const QString &address)
+{
+    m_website = address.trimmed();
+    m_visit->setEnabled(!m_website.isEmpty());
+    m_visit->setToolTip(m_website);
+}
+
+void Thakkindaform::visitbuttonClick()
+{
+    if (m_website.isEmpty())
+        return;
+    const QUrl url(m_website);
+    if (url.isValid() && m_openUrl && m_openUrl(url))
+        return;
+    // Without a browser the click would otherwise do nothing at all; the address can still be
+    // copied from the box.
+    qCWarning(lcUi) << "no browser opened" << m_website;
+    QMessageBox box(QMessageBox::Warning, applicationTitle(),
+                    tr("No web browser could be opened. The web site is at:\n%1").arg(m_website),
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("nobrowserbox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
 }
 
 } // namespace kodavci

@@ -4,6 +4,7 @@
 #include "match/win1254.h"
 #include "ui/dialog_prompts.h"
 
+#include <algorithm>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,9 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolButton>
+
+#include <limits>
+#include <utility>
 
 namespace kodavci {
 
@@ -31,6 +35,12 @@ QTextCharFormat colouredFormat(const QColor &colour, bool bold = false)
     format.setForeground(colour);
     format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
     return format;
+}
+
+// Line counts stop at the largest int rather than wrap, however long a flood goes on.
+int addSaturated(int a, qint64 b)
+{
+    return int(qMin<qint64>(qint64(a) + b, std::numeric_limits<int>::max()));
 }
 
 // A line of the peer is one log line, whatever breaks it carries.
@@ -56,6 +66,8 @@ Tchatform::Tchatform(const Clock &clock, Prompts &prompts, QWidget *parent)
     m_log = new QTextEdit(this);
     m_log->setObjectName(QStringLiteral("RichEdit1"));
     m_log->setReadOnly(true);
+    // Nothing in a read-only log is undone; the history would keep every line again.
+    m_log->setUndoRedoEnabled(false);
     m_log->setAcceptRichText(false);
     m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_log->setGeometry(0, 0, kLogWidth, kLogHeight);
@@ -107,6 +119,8 @@ void Tchatform::FormCreate()
     left.setAlignment(Qt::AlignLeft);
     cursor.setBlockFormat(left);
     cursor.setCharFormat(colouredFormat(Qt::black));
+    m_bannerLines = int(banner.size());
+    m_linesGiven = m_bannerLines;
 }
 
 QString Tchatform::chatTimeStamp()
@@ -116,28 +130,144 @@ QString Tchatform::chatTimeStamp()
     return QStringLiteral("%1:%2  ").arg(now.hour).arg(now.minute, 2, 10, QLatin1Char('0'));
 }
 
-void Tchatform::addChatLine(const QString &text, bool own)
+void Tchatform::insertLine(QTextCursor &cursor, const QString &stamp, const QString &text, bool own)
 {
-    // A cursor of its own: where the user clicked in the log does not matter.
-    QTextCursor cursor(m_log->document());
-    cursor.movePosition(QTextCursor::End);
     QTextBlockFormat left;
     left.setAlignment(Qt::AlignLeft);
     cursor.setBlockFormat(left);
-    cursor.insertText(chatTimeStamp(), colouredFormat(QColor(0x00, 0x00, 0x00)));
+    cursor.insertText(stamp, colouredFormat(QColor(0x00, 0x00, 0x00)));
     cursor.insertText(singleLine(text),
                       colouredFormat(own ? QColor(0x00, 0x00, 0xFF) : QColor(0xFF, 0x00, 0x00)));
     cursor.insertBlock(left, colouredFormat(QColor(0x00, 0x00, 0x00)));
+    ++m_chatLines;
+    m_linesGiven = addSaturated(m_linesGiven, 1);
 }
 
-int Tchatform::chatLineCount() const
+void Tchatform::addChatLine(const QString &text, bool own)
 {
+    // The peer's waiting lines came first.
+    takePendingLines(false);
+    const QString stamp = chatTimeStamp();
+    // A cursor of its own: where the user clicked in the log does not matter.
+    QTextCursor cursor(m_log->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    insertLine(cursor, stamp, text, own);
+    cursor.endEditBlock();
+    // Dropping the oldest lays out the whole log again: once a turn, not once a line.
+    scheduleTrim();
+}
+
+void Tchatform::queuePeerLine(const QString &text)
+{
+    m_pending.append({chatTimeStamp(), text});
+    // Lines beyond the bound would be dropped as soon as they are in: they never go in.
+    if (m_pending.size() > kMaxChatLines) {
+        m_pending.removeFirst();
+        ++m_pendingDropped;
+    }
+    scheduleTake();
+}
+
+void Tchatform::takePendingLines(bool scroll)
+{
+    if (m_pending.isEmpty())
+        return;
+    // From the event loop a turn takes a slice, so the window stays responsive
+    // however fast lines come; lines still waiting beyond the bound are dropped
+    // before they ever cost a layout. Anyone who reads the log takes them all.
+    const qsizetype count = scroll ? qMin<qsizetype>(m_pending.size(), kPeerLinesPerTurn)
+                                   : m_pending.size();
+    const QList<PendingLine> lines = m_pending.first(count);
+    m_pending.remove(0, count);
+    if (m_pendingDropped > 0) {
+        // Lines that never went in still count as given and as dropped.
+        m_droppedLines += m_pendingDropped;
+        m_linesGiven = addSaturated(m_linesGiven, m_pendingDropped);
+        m_pendingDropped = 0;
+    }
+    // One edit for the whole slice at the end, laid out once.
+    QTextCursor cursor(m_log->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.beginEditBlock();
+    for (const PendingLine &line : lines)
+        insertLine(cursor, line.stamp, line.text, false);
+    cursor.endEditBlock();
+    trimLog();
+    if (scroll) {
+        scheduleTake();
+        scrollToNewest();
+    }
+}
+
+void Tchatform::scheduleTrim()
+{
+    if (m_trimQueued || m_chatLines <= kMaxChatLines)
+        return;
+    m_trimQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_trimQueued = false;
+        trimLog();
+        scrollToNewest();
+    }, Qt::QueuedConnection);
+}
+
+void Tchatform::scheduleTake()
+{
+    if (m_takeQueued || m_pending.isEmpty())
+        return;
+    m_takeQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_takeQueued = false;
+        takePendingLines(true);
+    }, Qt::QueuedConnection);
+}
+
+void Tchatform::trimLog()
+{
+    const int excess = qMax(0, m_chatLines - kMaxChatLines);
+    if (excess == 0 && (m_droppedLines == 0 || m_noticeShown))
+        return;
+    QTextDocument *doc = m_log->document();
+    // An edit of its own, apart from the lines added at the end: one edit that
+    // spans the top and the end of the log lays out every line in between again.
+    QTextCursor notice(doc->findBlockByNumber(m_bannerLines));
+    notice.beginEditBlock();
+    // The notice is the line right after the banner, where the dropped lines were.
+    if (!m_noticeShown) {
+        m_noticeShown = true;
+        QTextBlockFormat left;
+        left.setAlignment(Qt::AlignLeft);
+        notice.insertBlock(left, colouredFormat(Qt::black));
+        m_linesGiven = addSaturated(m_linesGiven, 1);
+    }
+    if (excess > 0) {
+        const int first = m_bannerLines + 1;
+        QTextCursor range(doc->findBlockByNumber(first));
+        range.setPosition(doc->findBlockByNumber(first + excess).position(), QTextCursor::KeepAnchor);
+        range.removeSelectedText();
+        m_chatLines -= excess;
+        m_droppedLines += excess;
+    }
+    notice.setPosition(doc->findBlockByNumber(m_bannerLines).position());
+    notice.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    notice.insertText(QStringLiteral("Earlier lines dropped: %1").arg(m_droppedLines),
+                      colouredFormat(Qt::black));
+    notice.endEditBlock();
+}
+
+int Tchatform::chatLineCount()
+{
+    takePendingLines(false);
+    trimLog();
     // Every line ends with a break; the empty block after the last one is no line.
     return m_log->document()->blockCount() - 1;
 }
 
-QStringList Tchatform::chatLines() const
+QStringList Tchatform::chatLines()
 {
+    takePendingLines(false);
+    trimLog();
     QStringList lines;
     const QTextDocument *doc = m_log->document();
     for (QTextBlock b = doc->begin(); b.isValid() && b != doc->lastBlock(); b = b.next())
@@ -147,14 +277,23 @@ QStringList Tchatform::chatLines() const
 
 void Tchatform::scrollChatLog()
 {
-    const int lines = chatLineCount();
-    if (lines <= kScrollStartLines)
+    takePendingLines(false);
+    scrollToNewest();
+}
+
+void Tchatform::scrollToNewest()
+{
+    const int lines = m_linesGiven;
+    if (m_log->document()->blockCount() - 1 <= kScrollStartLines)
         return;
     QScrollBar *bar = m_log->verticalScrollBar();
     const int lineHeight = m_log->fontMetrics().lineSpacing();
-    bar->setValue(bar->value() + (lines - m_chatScrollMark) * lineHeight);
+    // A flood may have added more lines than pixels an int can count.
+    const qint64 down = qint64(bar->value()) + qint64(lines - m_chatScrollMark) * lineHeight;
+    bar->setValue(int(std::clamp(down, qint64(bar->minimum()), qint64(bar->maximum()))));
     m_chatScrollMark = lines;
-    // The user may have scrolled away meanwhile; the newest line must show.
+    // The user may have scrolled away meanwhile, and dropped lines move the rest up:
+    // the newest line must show.
     QTextCursor last(m_log->document()->lastBlock());
     const QRect lastRect = m_log->cursorRect(last);
     if (lastRect.bottom() > m_log->viewport()->height())
@@ -192,7 +331,8 @@ void Tchatform::BitBtn1Click()
         return;
 
     QByteArray content;
-    for (const QString &line : chatLines())
+    const QStringList lines = chatLines();
+    for (const QString &line : lines)
         content += encodeText(line) + "\r\n";
     content += "\r\n";
 

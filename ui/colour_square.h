@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QWidget>
+#include <cstdint>
 
 namespace kodavci {
 
@@ -16,11 +17,19 @@ public:
     // 0xRRGGBB, as ratingBandColour gives it.
     void setColour(std::uint32_t rgb);
 
+    // A screen reader hears the square's accessible name followed by its colour, named in the
+    // interface language unless the window the square stands in is English in both.
+    void setColourNamesTranslated(bool translated) { m_namesTranslated = translated; }
+    QString colourName() const;
+    // The colours of the rating bands and levels by name, any other one as #RRGGBB.
+    static QString colourName(std::uint32_t rgb, bool translated);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QColor m_colour = Qt::white; // a square without a colour of its own shows white
+    bool m_namesTranslated = true;
 };
 
 } // namespace kodavci

@@ -40,6 +40,7 @@ HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
     setWindowTitle(applicationTitle());
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("helpbrowser"));
+    m_browser->setAccessibleName(tr("Help"));
     m_browser->setOpenLinks(true);
     m_browser->setOpenExternalLinks(true);
     auto *layout = new QVBoxLayout(this);

@@ -11,6 +11,7 @@
 #include "ui/new_game_dialog.h"
 #include "ui/notepad_window.h"
 #include "ui/pictures.h"
+#include "ui/review_window.h"
 #include "ui/seven_segment.h"
 #include "ui/statistics_window.h"
 
@@ -58,7 +59,7 @@ Tkodavciform::Tkodavciform(const WindowServices &services, QWidget *parent)
 {
     setObjectName(QStringLiteral("kodavciform"));
     setWindowTitle(applicationTitle());
-    setWindowIcon(QIcon(QStringLiteral(":/images/kodavci.svg")));
+    // the icon comes once the first New Game dialog is drawn (finishStartUpDrawing)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
@@ -108,6 +109,7 @@ Tkodavciform::~Tkodavciform()
     delete m_notePad;
     delete m_chat;
     delete m_statisticsWindow;
+    delete m_review;
 }
 
 void Tkodavciform::buildTop(QWidget *client)
@@ -136,20 +138,18 @@ void Tkodavciform::buildTop(QWidget *client)
 
     for (int i = 0; i < 9; ++i) {
         const PortraitPlace &p = kPortraits[i];
-        auto *label = new QLabel(client);
+        auto *label = new SvgPicture(QStringLiteral(":/images/portrait%1.svg").arg(i + 1),
+                                     QSize(p.width, p.height), client);
         label->setObjectName(QStringLiteral("resim%1").arg(i + 1));
         label->setGeometry(86, p.top, p.width, p.height);
-        label->setPixmap(svgPixmap(QStringLiteral(":/images/portrait%1.svg").arg(i + 1),
-                                   QSize(p.width, p.height), this));
         label->setCursor(Qt::PointingHandCursor);
         label->installEventFilter(this);
         label->hide();
         m_portraits[std::size_t(i)] = label;
     }
-    Image2 = new QLabel(client);
+    Image2 = new SvgPicture(QStringLiteral(":/images/portrait1.svg"), QSize(32, 34), client, true);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(213, 8, 32, 34);
-    Image2->setPixmap(svgPixmap(QStringLiteral(":/images/portrait1.svg"), QSize(32, 34), this, true));
 
     ratinglabel = new QLabel(QStringLiteral("0"), client);
     ratinglabel->setObjectName(QStringLiteral("ratinglabel"));
@@ -249,16 +249,15 @@ void Tkodavciform::buildBoardArea(QWidget *client)
 
     const int lampLeft[3] = {228, 252, 276};
     for (int i = 0; i < 3; ++i) {
-        auto *off = new QLabel(client);
+        auto *off = new SvgPicture(QStringLiteral(":/images/lamp_off.svg"), QSize(21, 20), client);
         off->setObjectName(QStringLiteral("ampul%1").arg(i + 1));
         off->setGeometry(lampLeft[i], 276, 21, 20);
-        auto *on = new QLabel(client);
+        auto *on = new SvgPicture(QStringLiteral(":/images/lamp_on.svg"), QSize(21, 20), client);
         on->setObjectName(QStringLiteral("ampul%1y").arg(i + 1));
         on->setGeometry(lampLeft[i], 276, 21, 20);
         m_lampOff[std::size_t(i)] = off;
         m_lampOn[std::size_t(i)] = on;
     }
-    refreshLampPictures();
 
     Button1 = new QPushButton(client);
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -266,30 +265,30 @@ void Tkodavciform::buildBoardArea(QWidget *client)
     Button1->setAutoDefault(true);
     Button1->hide();
     connect(Button1, &QPushButton::clicked, this, &Tkodavciform::button1Click);
+    // the review of a finished match is offered beside New Game
+    analizbutonu = new QPushButton(client);
+    analizbutonu->setObjectName(QStringLiteral("analizbutonu"));
+    analizbutonu->setGeometry(212, 312, 73, 33);
+    analizbutonu->setAutoDefault(true);
+    analizbutonu->hide();
+    connect(analizbutonu, &QPushButton::clicked, this, &Tkodavciform::reviewClick);
 
     xxx = new QPushButton(client);
     xxx->setObjectName(QStringLiteral("xxx"));
     xxx->setGeometry(40, 328, 0, 0);
     xxx->setFlat(true);
-    xxx->setAccessibleName(QStringLiteral(" "));
+    xxx->setAccessibleName(tr("no guess expected now"));
 
     setTabOrder(tahminkutusu1, ok_bir);
     setTabOrder(ok_bir, tahminkutusu2);
     setTabOrder(tahminkutusu2, ok_iki);
     setTabOrder(ok_iki, Button1);
+    setTabOrder(Button1, analizbutonu);
 
     // no match runs before the first new game dialog
     tahminkutusu2->hide();
     ok_iki->hide();
     setLampsVisible(false);
-}
-
-void Tkodavciform::refreshLampPictures()
-{
-    for (std::size_t i = 0; i < 3; ++i) {
-        m_lampOff[i]->setPixmap(svgPixmap(QStringLiteral(":/images/lamp_off.svg"), QSize(21, 20), this));
-        m_lampOn[i]->setPixmap(svgPixmap(QStringLiteral(":/images/lamp_on.svg"), QSize(21, 20), this));
-    }
 }
 
 void Tkodavciform::buildMenus()
@@ -311,6 +310,17 @@ void Tkodavciform::buildMenus()
     Tarih1 = action(Oyun1, "Tarih1", &Tkodavciform::tarih1Click);
     Tarih1->setShortcut(QKeySequence(Qt::Key_F3));
     rintintin = action(Oyun1, "rintintin", &Tkodavciform::rintintinClick);
+    Analiz1 = action(Oyun1, "Analiz1", &Tkodavciform::reviewClick);
+    Pes1 = action(Oyun1, "Pes1", &Tkodavciform::giveUpClick);
+    Analiz1->setEnabled(false);
+    Pes1->setEnabled(false);
+    // the review opens once a match is over; giving up needs a match against the computer
+    connect(Oyun1, &QMenu::aboutToShow, this, [this] {
+        if (!m_controller)
+            return;
+        Analiz1->setEnabled(m_controller->reviewAvailable());
+        Pes1->setEnabled(m_controller->canGiveUp());
+    });
     Lisan1 = Oyun1->addMenu(QString());
     Lisan1->setObjectName(QStringLiteral("Lisan1"));
     auto *languages = new QActionGroup(this);
@@ -375,11 +385,15 @@ void Tkodavciform::setController(MatchController &controller)
 
 void Tkodavciform::runStartUp()
 {
+    // the window is drawn once the dialog over it is: that comes first on the screen
+    setUpdatesEnabled(false);
     const TMatchState &s = m_controller->state();
     if (m_services.store)
         m_services.store->loadStatisticsAtStart(*m_services.statistics);
     m_controller->captureStartClock();
-    selectPortrait(statistics().portrait);
+    // the portrait step; its save waits until the dialog is drawn (finishStartUpDrawing)
+    showPortrait(statistics().portrait);
+    m_startUpPortrait = statistics().portrait;
     setGuessBoxEnabled(1, false);
     setGuessBoxEnabled(2, false);
     m_controller->adoptStoredLanguage();
@@ -419,7 +433,7 @@ void Tkodavciform::createSecondaryWindows()
                 [this](const LocalTime &time) { m_controller->setTimeOfDay(time); });
     }
     if (!m_statisticsWindow) {
-        m_statisticsWindow = new Ttarihform(*m_services.statistics, *m_services.store, this);
+        m_statisticsWindow = new Ttarihform(*m_services.statistics, *m_services.store, *m_services.prompts, this);
         connect(m_statisticsWindow, &Ttarihform::ratingComputed, this,
                 [this](int rating) { ratingshape->setColour(ratingBandColour(rating)); });
         connect(m_statisticsWindow, &Ttarihform::statisticsCleared, this, [this] {
@@ -438,10 +452,17 @@ void Tkodavciform::writeComposedCode(const QString &code)
 void Tkodavciform::showNewGameDialog()
 {
     Tyenioyunformu dialog(m_controller->newGameContext(), *m_services.random, this);
+    if (!m_startUpDrawn) {
+        m_startUpDialog = &dialog;
+        dialog.installEventFilter(this);
+    }
     if (m_dialogRunner)
         m_dialogRunner(dialog);
     else
         dialog.exec();
+    m_startUpDialog = nullptr;
+    // closed before it was ever drawn: what waited for it runs now, still before the match
+    finishStartUpDrawing();
     m_controller->applyNewGame(dialog.chosen());
     // back from the dialog, the keyboard goes to the guess box
     if (tahminkutusu1->isEnabled())
@@ -451,7 +472,7 @@ void Tkodavciform::showNewGameDialog()
 void Tkodavciform::yenioyunmenuitemClick()
 {
     Button1->hide();
-    m_controller->newGameReset();
+    // the reset comes with a started match (applyNewGame): Cancel leaves the match as it was
     showNewGameDialog();
 }
 
@@ -530,6 +551,10 @@ void Tkodavciform::applyLanguage()
     yenioyunmenuitem->setText(tr("New Game"));
     Tarih1->setText(tr("Statistics"));
     rintintin->setText(tr("Ran Tan Plan"));
+    Analiz1->setText(tr("Review"));
+    Pes1->setText(tr("Give up"));
+    analizbutonu->setText(tr("Review", "the button beside New Game"));
+    analizbutonu->setAccessibleName(tr("review of the last match"));
     Lisan1->setTitle(tr("Language"));
     cikis->setText(tr("Quit"));
     FileListenItem->setText(tr("Listen"));
@@ -561,7 +586,7 @@ void Tkodavciform::applyLanguage()
     ok_iki->setAccessibleName(tr("submit the second player's guess"));
     m1->setAccessibleName(tr("first player's board"));
     m2->setAccessibleName(tr("second player's board"));
-    ratinglabel->setAccessibleName(tr("rating"));
+    ratinglabel->setAccessibleDescription(tr("rating"));
     PaintBox1->setAccessibleName(tr("games won by the first player"));
     PaintBox2->setAccessibleName(tr("games won by the second player"));
     for (QLabel *portrait : m_portraits)
@@ -587,11 +612,31 @@ void Tkodavciform::changeEvent(QEvent *event)
 
 void Tkodavciform::selectPortrait(int k)
 {
+    showPortrait(k);
+    m_controller->setPortrait(k);
+}
+
+void Tkodavciform::showPortrait(int k)
+{
     if (k >= 1 && k <= 9) {
         m_portraits[std::size_t(k - 1)]->hide();
         m_portraits[std::size_t(k % 9)]->show();
     }
-    m_controller->setPortrait(k);
+}
+
+void Tkodavciform::finishStartUpDrawing()
+{
+    if (m_startUpDrawn)
+        return;
+    m_startUpDrawn = true;
+    setUpdatesEnabled(true);
+    // the start-up's save of the portrait, which touches the disk and may wait for the lock
+    // of another running copy
+    m_controller->setPortrait(m_startUpPortrait);
+    // drawing the icon at every size the window system asks for is the slowest single step of
+    // opening a window
+    setWindowIcon(programIcon());
+    emit startUpDrawn();
 }
 
 void Tkodavciform::guessTextChanged(int box)
@@ -606,6 +651,13 @@ void Tkodavciform::guessTextChanged(int box)
 
 bool Tkodavciform::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_startUpDialog && event->type() == QEvent::Paint) {
+        m_startUpDialog->removeEventFilter(this);
+        m_startUpDialog = nullptr;
+        // queued: the frame is on the screen by then
+        QMetaObject::invokeMethod(this, &Tkodavciform::finishStartUpDrawing, Qt::QueuedConnection);
+        return false;
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1
         && (watched == Oyun1 || watched == internetmenu)) {
         auto *menu = static_cast<QMenu *>(watched);
@@ -722,6 +774,48 @@ void Tkodavciform::setLampLit(int lamp, bool lit)
     m_lampLit[i] = lit;
     m_lampOff[i]->setVisible(m_lampsShown && !lit);
     m_lampOn[i]->setVisible(m_lampsShown && lit);
+}
+
+void Tkodavciform::setReviewAvailable(bool available)
+{
+    analizbutonu->setVisible(available);
+    Analiz1->setEnabled(available);
+    Pes1->setEnabled(m_controller && m_controller->canGiveUp());
+    // a review open from the match before would be a hint for this one
+    if (!available && m_review)
+        m_review->hide();
+}
+
+void Tkodavciform::reviewClick()
+{
+    if (!m_controller || !m_controller->reviewAvailable())
+        return;
+    const TMatchState &s = m_controller->state();
+    ReviewInput input;
+    input.record = m_controller->matchRecord();
+    input.mode = s.mode();
+    input.handScored = s.isVsComputer && !s.autoScoring;
+    // what a board searched for, where the match has shown it
+    if (isAdmissible(s.secondSecret))
+        input.firstBoardTarget = s.secondSecret;
+    if (isAdmissible(s.firstSecret))
+        input.secondBoardTarget = s.firstSecret;
+    if (!m_review) {
+        m_review = new ReviewWindow(nullptr);
+        m_review->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    m_review->showReview(input);
+    m_review->show();
+    m_review->raise();
+    m_review->activateWindow();
+}
+
+void Tkodavciform::giveUpClick()
+{
+    if (!m_controller || !m_controller->canGiveUp())
+        return;
+    m_controller->giveUp();
+    reviewClick();
 }
 
 void Tkodavciform::setNewGameButtonVisible(bool visible)

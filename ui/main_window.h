@@ -9,6 +9,7 @@
 #include "store/statistics_store.h"
 #include "ui/chat_window.h"
 #include "ui/notepad_window.h"
+#include "ui/review_window.h"
 #include "ui/statistics_window.h"
 
 #include <QMainWindow>
@@ -19,6 +20,7 @@
 
 class QAction;
 class QActionGroup;
+class QDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -72,6 +74,7 @@ public:
     Tcetvelform *notePad() const { return m_notePad; }
     Tchatform *chatWindow() const { return m_chat; }
     Ttarihform *statisticsWindow() const { return m_statisticsWindow; }
+    ReviewWindow *reviewWindow() const { return m_review; }
 
     // menu handlers
     void yenioyunmenuitemClick();
@@ -84,6 +87,8 @@ public:
     void turkceClick();
     void englishClick();
     void selectPortrait(int k);
+    void reviewClick();
+    void giveUpClick();
 
     void applyLanguage();
 
@@ -102,6 +107,7 @@ public:
     void setLampsVisible(bool visible) override;
     void setLampLit(int lamp, bool lit) override;
     void setNewGameButtonVisible(bool visible) override;
+    void setReviewAvailable(bool available) override;
     void setStatusText(const QString &text) override;
     void repaintTallies() override;
     void showRating(std::int32_t rating, std::uint32_t rgb) override;
@@ -120,6 +126,9 @@ signals:
     void myAddressRequested();
     // The window is closing: the connection goes first.
     void closing();
+    // The first New Game dialog is on the screen, or was closed before it was drawn: what
+    // the start-up put off until then runs now.
+    void startUpDrawn();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -134,7 +143,8 @@ private:
     void showNewGameDialog();
     void setLanguage(TLanguage language);
     void guessTextChanged(int box);
-    void refreshLampPictures();
+    void showPortrait(int k);
+    void finishStartUpDrawing();
     void writeComposedCode(const QString &code);
 
     WindowServices m_services;
@@ -142,6 +152,10 @@ private:
     PeerPort *m_peer = nullptr;
     DialogRunner m_dialogRunner;
     bool m_scrolling = false;
+    // the first New Game dialog until it is drawn, and what waits for that
+    QDialog *m_startUpDialog = nullptr;
+    bool m_startUpDrawn = false;
+    int m_startUpPortrait = 0;
 
     QWidget *m_client = nullptr;
     QTextEdit *m1 = nullptr;
@@ -156,6 +170,7 @@ private:
     std::array<bool, 3> m_lampLit{};
     bool m_lampsShown = false;
     QPushButton *Button1 = nullptr;
+    QPushButton *analizbutonu = nullptr;
     QPushButton *xxx = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     QLabel *m_statusLabel = nullptr;
@@ -173,6 +188,8 @@ private:
     QAction *yenioyunmenuitem = nullptr;
     QAction *Tarih1 = nullptr;
     QAction *rintintin = nullptr;
+    QAction *Analiz1 = nullptr;
+    QAction *Pes1 = nullptr;
     QAction *turkce = nullptr;
     QAction *english = nullptr;
     QAction *cikis = nullptr;
@@ -187,6 +204,7 @@ private:
     QPointer<Tcetvelform> m_notePad;
     QPointer<Tchatform> m_chat;
     QPointer<Ttarihform> m_statisticsWindow;
+    QPointer<ReviewWindow> m_review;
 };
 
 } // namespace kodavci

@@ -20,12 +20,12 @@ namespace kodavci {
 namespace {
 void (*g_helpHandler)(int) = nullptr;
 
+// drawn when first shown: the second secret's picture only in a game of two players
 QLabel *picture(QWidget *parent, const char *name, const QString &resource, QRect geometry)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new SvgPicture(resource, geometry.size(), parent);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(geometry);
-    label->setPixmap(svgPixmap(resource, geometry.size(), parent));
     return label;
 }
 
@@ -38,10 +38,19 @@ QLineEdit *secretBox(QWidget *parent, const char *name, QRect geometry)
     // hidden codes show as "*" as on every desktop, not as the style's dots
     box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     QFont f = box->font();
-    f.setFamily(QStringLiteral("Verdana"));
+    f.setFamily(installedFamily(QStringLiteral("Verdana")));
     f.setPixelSize(14);
     box->setFont(f);
     return box;
+}
+
+// Tab enters a radio group at its checked button; the arrow keys move on from there.
+void makeCheckedTheTabStop(QButtonGroup *group)
+{
+    if (QAbstractButton *checked = group->checkedButton()) {
+        for (QAbstractButton *b : group->buttons())
+            b->setFocusPolicy(b == checked ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 } // namespace
 
@@ -171,6 +180,10 @@ Tyenioyunformu::Tyenioyunformu(const NewGameContext &context, RandomSource &rand
     setTabOrder(cokakilli, itimat);
     setTabOrder(itimat, sifirla);
     setTabOrder(sifirla, basla);
+    for (QButtonGroup *group : {modes, levels}) {
+        connect(group, &QButtonGroup::buttonToggled, this, [group] { makeCheckedTheTabStop(group); });
+        makeCheckedTheTabStop(group);
+    }
 
     formCreate();
 }

@@ -1,7 +1,14 @@
 #include "ui/notepad_window.h"
 
+#include "ui/pictures.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace kodavci {
 
@@ -9,6 +16,19 @@ namespace {
 
 constexpr int sideButtonWidth = 41;
 constexpr int sideButtonHeight = 17;
+// What a desktop's title bar may put beside the caption: an icon and the minimise, maximise
+// and close buttons with their margins. Some window managers draw all four on every window,
+// whatever the window asks for.
+constexpr int titleBarControlsWidth = 108;
+
+// The client width at which such a title bar shows the whole caption, in the desktop's
+// font made bold, as title bars draw it.
+int titleFittingWidth(const QString &title)
+{
+    QFont font = QGuiApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + titleBarControlsWidth;
+}
 
 QString cellAccessibleName(const NotePadModel &model, int c, int d)
 {
@@ -33,6 +53,28 @@ NotePadCellButton::NotePadCellButton(int column, int digit, QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     setAutoDefault(false);
     setAccessibleDescription(QStringLiteral("Space strikes the digit out, Enter chooses it"));
+}
+
+void NotePadCellButton::setLook(Look look)
+{
+    if (look == m_look)
+        return;
+    m_look = look;
+    setFlat(look == Look::ruledOut);
+    update();
+}
+
+void NotePadCellButton::paintEvent(QPaintEvent *event)
+{
+    QPushButton::paintEvent(event);
+    if (m_look != Look::struck)
+        return;
+    // a pen stroke where the digit stood
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::ButtonText), 1.5, Qt::SolidLine, Qt::RoundCap));
+    const QRectF r = QRectF(rect()).adjusted(width() * 0.3, height() * 0.25, -width() * 0.3, -height() * 0.25);
+    painter.drawLine(r.bottomLeft(), r.topRight());
 }
 
 void NotePadCellButton::mousePressEvent(QMouseEvent *event)
@@ -87,9 +129,11 @@ Tcetvelform::Tcetvelform(QWidget *parent)
     setObjectName(QStringLiteral("cetvelform"));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
+    m_pad = new QWidget(this);
+    m_pad->setObjectName(QStringLiteral("pad"));
 
     // Created first, so Tab from it enters the grid.
-    m_xxx = new QPushButton(this);
+    m_xxx = new QPushButton(m_pad);
     m_xxx->setObjectName(QStringLiteral("xxx"));
     m_xxx->setGeometry(59, 224, 0, 0);
     m_xxx->setFocusPolicy(Qt::NoFocus);   // parked on by the program, never a Tab stop
@@ -98,7 +142,7 @@ Tcetvelform::Tcetvelform(QWidget *parent)
 
     for (int c = 1; c <= NotePadModel::columnCount; ++c) {
         for (int d = 0; d < NotePadModel::digitCount; ++d) {
-            auto *cell = new NotePadCellButton(c, d, this);
+            auto *cell = new NotePadCellButton(c, d, m_pad);
             m_cells[c - 1][d] = cell;
             connect(cell, &NotePadCellButton::mouseDown, this, &Tcetvelform::kirmizihavuc);
             connect(cell, &NotePadCellButton::keyMark, this, &Tcetvelform::markFromKeyboard);
@@ -113,14 +157,14 @@ Tcetvelform::Tcetvelform(QWidget *parent)
     QFont buttonFont = font();
     buttonFont.setPixelSize(11);
 
-    m_button1 = new QPushButton(QStringLiteral("clear"), this);
+    m_button1 = new QPushButton(QStringLiteral("clear"), m_pad);
     m_button1->setFont(buttonFont);
     m_button1->setObjectName(QStringLiteral("Button1"));
     m_button1->setAccessibleName(QStringLiteral("clear"));
     m_button1->setAutoDefault(false);
     connect(m_button1, &QPushButton::clicked, this, &Tcetvelform::Button1Click);
 
-    m_button2 = new QPushButton(this);
+    m_button2 = new QPushButton(m_pad);
     m_button2->setFont(buttonFont);
     m_button2->setObjectName(QStringLiteral("Button2"));
     m_button2->setAutoDefault(false);
@@ -131,12 +175,19 @@ Tcetvelform::Tcetvelform(QWidget *parent)
 
 void Tcetvelform::placeBeside(const QRect &mainWindowFrame)
 {
-    move(mainWindowFrame.left() - 110, mainWindowFrame.top());
+    move(mainWindowFrame.left() - 110 - (width() - m_pad->width()), mainWindowFrame.top());
 }
 
 void Tcetvelform::toggleVisible()
 {
-    setVisible(!isVisible());
+    if (isVisible()) {
+        hide();
+        return;
+    }
+    show();
+    raise();
+    activateWindow();
+    m_tabStop->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void Tcetvelform::setTargetPolicy(std::function<bool()> mayWrite)
@@ -234,8 +285,11 @@ void Tcetvelform::applyLayout(const NotePadLayout &layout, bool startPlaces)
     }
     m_button2->setText(QString::fromLatin1(layout.button2Caption));
     m_button2->setAccessibleName(QString::fromLatin1(layout.button2Caption));
-    setWindowTitle(QString::fromLatin1(layout.caption));
-    setFixedSize(layout.clientWidth, layout.clientHeight);
+    const QString caption = QString::fromLatin1(layout.caption);
+    setWindowTitle(caption);
+    const int width = std::max(layout.clientWidth, titleFittingWidth(caption));
+    m_pad->setGeometry((width - layout.clientWidth) / 2, 0, layout.clientWidth, layout.clientHeight);
+    setFixedSize(width, layout.clientHeight);
 }
 
 void Tcetvelform::refreshCells()
@@ -249,11 +303,20 @@ void Tcetvelform::refreshCells()
 void Tcetvelform::refreshCell(int c, int d)
 {
     NotePadCellButton *cell = cellButton(c, d);
-    QFont font(QStringLiteral("Verdana"), m_fontPoints);
+    QFont font(installedFamily(QStringLiteral("Verdana")), m_fontPoints);
     font.setBold(m_model.isBold(c, d));
     cell->setFont(font);
     cell->setText(QString::fromStdString(m_model.caption(c, d)));
     cell->setAccessibleName(cellAccessibleName(m_model, c, d));
+    using Look = NotePadCellButton::Look;
+    if (m_model.isChosen(c, d))
+        cell->setLook(Look::chosen);
+    else if (m_model.isStruck(c, d))
+        cell->setLook(Look::struck);
+    else if (m_model.caption(c, d).empty())
+        cell->setLook(Look::ruledOut);
+    else
+        cell->setLook(Look::plain);
 }
 
 } // namespace kodavci

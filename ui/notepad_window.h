@@ -18,9 +18,15 @@ namespace kodavci {
 class NotePadCellButton : public QPushButton {
     Q_OBJECT
 public:
+    // Both a struck cell and one a choice ruled out have no caption; a struck one keeps its
+    // button face with a pen stroke across it, a ruled-out one lies flat.
+    enum class Look { plain, chosen, struck, ruledOut };
+
     NotePadCellButton(int column, int digit, QWidget *parent);
     int column() const { return m_column; }
     int digit() const { return m_digit; }
+    Look look() const { return m_look; }
+    void setLook(Look look);
 
 signals:
     void mouseDown(NotePadCellButton *cell, Qt::MouseButton button);
@@ -32,10 +38,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     int m_column;
     int m_digit;
+    Look m_look = Look::plain;
 };
 
 class Tcetvelform : public QWidget {
@@ -43,9 +51,10 @@ class Tcetvelform : public QWidget {
 public:
     explicit Tcetvelform(QWidget *parent = nullptr);
 
-    // Left edge 110 px left of the main window's, tops level.
+    // Left edge 110 px left of the main window's, tops level; a pad widened for its title
+    // stands that much further left, so it never covers the main window.
     void placeBeside(const QRect &mainWindowFrame);
-    // The main menu's `rintintin` item.
+    // The main menu's `rintintin` item. Shown, the pad is activated with the keyboard on its grid.
     void toggleVisible();
     // Asked at the moment four digits are chosen; codeComposed is emitted only when it
     // answers true. Without a policy every composed code is emitted.
@@ -75,6 +84,9 @@ private:
     void makeTabStop(NotePadCellButton *cell);
 
     NotePadModel m_model;
+    // The cells and buttons in their drawn places, centred in a window that may be wider
+    // so that a desktop's title bar has room for the caption beside its buttons.
+    QWidget *m_pad = nullptr;
     std::array<std::array<NotePadCellButton *, NotePadModel::digitCount>, NotePadModel::columnCount> m_cells{};
     QPushButton *m_xxx = nullptr;
     QPushButton *m_button1 = nullptr;

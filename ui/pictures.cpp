@@ -2,8 +2,11 @@
 
 #include "ui/resources_init.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QHash>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 #include <QWidget>
 
@@ -22,7 +25,17 @@ QPixmap svgPixmap(const QString &resource, QSize size, const QWidget *shownOn, b
     qreal ratio = shownOn ? shownOn->devicePixelRatioF() : qApp->devicePixelRatio();
     if (ratio < 1.0)
         ratio = 1.0;
-    QPixmap pixmap(size * ratio);
+    // every New Game dialog shows the same pictures: draw each once
+    const QString key = QStringLiteral("kodavci:%1:%2x%3@%4%5")
+                            .arg(resource)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(ratio)
+                            .arg(mirrored ? QStringLiteral(":m") : QString());
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(size * ratio);
     pixmap.fill(Qt::transparent);
     QSvgRenderer renderer(resource);
     if (renderer.isValid()) {
@@ -38,26 +51,87 @@ QPixmap svgPixmap(const QString &resource, QSize size, const QWidget *shownOn, b
         renderer.render(&painter, QRectF(QPointF(0, 0), drawn));
     }
     pixmap.setDevicePixelRatio(ratio);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
+}
+
+SvgPicture::SvgPicture(const QString &resource, QSize size, QWidget *parent, bool mirrored)
+    : QLabel(parent), m_resource(resource), m_size(size), m_mirrored(mirrored)
+{
+}
+
+void SvgPicture::paintEvent(QPaintEvent *event)
+{
+    if (!m_rendered) {
+        m_rendered = true;
+        // for the screen it is drawn on; the label asks for one more paint, which is cheap
+        setPixmap(svgPixmap(m_resource, m_size, this, m_mirrored));
+    }
+    QLabel::paintEvent(event);
+}
+
+QIcon programIcon()
+{
+    return QIcon(QStringLiteral(":/images/kodavci.svg"));
 }
 
 } // namespace kodavci
 
-#include <QFont>
-
 namespace kodavci {
+
+namespace {
+struct FaceSubstitutes {
+    const char *face;
+    QStringList substitutes;
+    bool fixedPitch;
+};
+const FaceSubstitutes kFaces[] = {
+    {"Verdana", {QStringLiteral("DejaVu Sans"), QStringLiteral("Bitstream Vera Sans")}, false},
+    {"MS Sans Serif", {QStringLiteral("DejaVu Sans")}, false},
+    {"Fixedsys", {QStringLiteral("DejaVu Sans Mono")}, true},
+};
+} // namespace
 
 void installFontSubstitutes()
 {
-    QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans"),
-                                                           QStringLiteral("Bitstream Vera Sans")});
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Fixedsys"), {QStringLiteral("DejaVu Sans Mono")});
+    for (const FaceSubstitutes &f : kFaces)
+        QFont::insertSubstitutions(QLatin1String(f.face), f.substitutes);
 }
 
-QFont pixelFont(const QString &family, int pixels)
+QString installedFamily(const QString &face)
 {
-    QFont font(family);
+    static QHash<QString, QString> resolved;
+    const auto known = resolved.constFind(face);
+    if (known != resolved.cend())
+        return *known;
+
+    const QStringList installed = QFontDatabase::families();
+    QStringList candidates{face};
+    bool fixedPitch = false;
+    for (const FaceSubstitutes &f : kFaces) {
+        if (face == QLatin1String(f.face)) {
+            candidates += f.substitutes;
+            fixedPitch = f.fixedPitch;
+        }
+    }
+    QString family;
+    for (const QString &candidate : std::as_const(candidates)) {
+        if (installed.contains(candidate, Qt::CaseInsensitive)) {
+            family = candidate;
+            break;
+        }
+    }
+    if (family.isEmpty()) {
+        family = fixedPitch ? QFontDatabase::systemFont(QFontDatabase::FixedFont).family()
+                            : QApplication::font().family();
+    }
+    resolved.insert(face, family);
+    return family;
+}
+
+QFont pixelFont(const QString &face, int pixels)
+{
+    QFont font(installedFamily(face));
     font.setPixelSize(pixels);
     return font;
 }

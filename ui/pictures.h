@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
+#include <QLabel>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -11,8 +13,28 @@ class QWidget;
 
 namespace kodavci {
 
+// Rendered once per picture, size and scaling; later calls take the same pixmap.
 QPixmap svgPixmap(const QString &resource, QSize size, const QWidget *shownOn = nullptr,
                   bool mirrored = false);
+
+// A label showing an SVG picture, rendered when it is first drawn: of the nine portraits
+// one is shown at a time, and the lamps and the second secret's picture only in some matches.
+class SvgPicture : public QLabel {
+public:
+    SvgPicture(const QString &resource, QSize size, QWidget *parent, bool mirrored = false);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_resource;
+    QSize m_size;
+    bool m_mirrored;
+    bool m_rendered = false;
+};
+
+// The program's icon. Copies of one instance share the sizes already drawn.
+QIcon programIcon();
 
 } // namespace kodavci
 
@@ -20,6 +42,12 @@ namespace kodavci {
 // The faces the windows ask for, mapped onto fonts every desktop has.
 void installFontSubstitutes();
 
+// The installed family that stands for a face the windows name: the face itself, else its
+// first installed substitute, else the application's font (a fixed-pitch face: the system's
+// fixed font). Looked up once per face; asking for a family that is not installed, even with
+// substitutes, makes the font matching sort every installed font for a stand-in.
+QString installedFamily(const QString &face);
+
 // A face at a size in pixels, as the windows are laid out in pixels.
-QFont pixelFont(const QString &family, int pixels);
+QFont pixelFont(const QString &face, int pixels);
 } // namespace kodavci

@@ -18,7 +18,7 @@ namespace kodavci {
 
 namespace {
 
-// One count box: only digit keys reach it (not even backspace); each digit that
+// One count box: only digit keys and the editing keys reach it; each digit that
 // got in is reported so the dialog can move the focus on.
 class CountBox : public QLineEdit {
 public:
@@ -29,18 +29,21 @@ protected:
     void keyPressEvent(QKeyEvent *event) override
     {
         const QString text = event->text();
-        if (event->key() == Qt::Key_Escape) {
-            // not a character: the dialog closes as with its close box
+        if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Backspace) {
+            // Escape goes on to the dialog (which stays until answered); Backspace
+            // takes the digit back for a correction
             QLineEdit::keyPressEvent(event);
             return;
         }
         if (text.size() == 1 && text.at(0).isDigit() && text.at(0).unicode() < 128) {
+            // a full box keeps its digit; the one typed must not be judged in its place
+            const bool fits = hasSelectedText() || this->text().size() < maxLength();
             QLineEdit::keyPressEvent(event);
-            if (onDigit)
+            if (fits && onDigit)
                 onDigit(text.at(0).unicode() - '0');
             return;
         }
-        if (event->key() == Qt::Key_Backspace || (!text.isEmpty() && event->key() != Qt::Key_Delete)) {
+        if (!text.isEmpty() && event->key() != Qt::Key_Delete) {
             event->accept();
             return;
         }
@@ -69,6 +72,10 @@ Tinsanasorform::Tinsanasorform(const TCode &guess, QWidget *parent)
     m_tcapt = makeLabel("tcapt");
     m_label1 = makeLabel("Label1");
     m_label2 = makeLabel("Label2");
+    m_label4 = makeLabel("Label4");
+    m_label4->setGeometry(0, 130, width(), 16);
+    m_label4->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    m_label4->hide();
 
     // Paste and drops go past the key filter; the validator keeps them to one digit too.
     auto *oneDigit = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]")), this);
@@ -87,6 +94,9 @@ Tinsanasorform::Tinsanasorform(const TCode &guess, QWidget *parent)
     m_edit2 = edit2;
     edit1->onDigit = [this](int digit) { digitTyped(m_edit1, m_edit2, digit); };
     edit2->onDigit = [this](int digit) { digitTyped(m_edit2, m_edit1, digit); };
+    // the reason for a refused pair follows every change, Backspace and paste included
+    connect(edit1, &QLineEdit::textChanged, this, &Tinsanasorform::showRefusal);
+    connect(edit2, &QLineEdit::textChanged, this, &Tinsanasorform::showRefusal);
 
     m_tamam = new QPushButton(this);
     m_tamam->setObjectName(QStringLiteral("tamam"));
@@ -120,6 +130,7 @@ void Tinsanasorform::applyTexts()
         label->adjustSize();
     if (m_activated)
         applyActivationText();
+    showRefusal();
 }
 
 void Tinsanasorform::applyActivationText()
@@ -153,17 +164,37 @@ void Tinsanasorform::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
 }
 
+bool Tinsanasorform::possibleScore(int plus, int minus)
+{
+    return plus + minus <= 4 && !(plus == 3 && minus == 1);
+}
+
 void Tinsanasorform::digitTyped(QLineEdit *box, QLineEdit *other, int digit)
 {
-    Q_UNUSED(box);
     if (other->text().isEmpty()) {
         other->setFocus();
         return;
     }
-    if (other->text().toInt() + digit <= 4) {
+    const int plus = box == m_edit1 ? digit : other->text().toInt();
+    const int minus = box == m_edit1 ? other->text().toInt() : digit;
+    if (possibleScore(plus, minus)) {
         m_tamam->setEnabled(true);
         m_tamam->setFocus();
     }
+}
+
+void Tinsanasorform::showRefusal()
+{
+    const bool filled = !m_edit1->text().isEmpty() && !m_edit2->text().isEmpty();
+    const int plus = m_edit1->text().toInt();
+    const int minus = m_edit2->text().toInt();
+    if (!filled || possibleScore(plus, minus)) {
+        m_label4->hide();
+        return;
+    }
+    m_label4->setText(plus + minus > 4 ? tr("Plus and minus make at most 4.")
+                                       : tr("No number gives 3 plus and 1 minus."));
+    m_label4->show();
 }
 
 void Tinsanasorform::tamamClick()
@@ -173,16 +204,37 @@ void Tinsanasorform::tamamClick()
     const int plus = m_edit1->text().toInt();
     const int minus = m_edit2->text().toInt();
     m_stored = TScore{std::uint8_t(plus), std::uint8_t(minus)};
-    // An impossible sum keeps the dialog open for a correction.
-    if (plus + minus < 5)
+    // An impossible pair keeps the dialog open for a correction.
+    if (possibleScore(plus, minus)) {
+        m_answer = m_stored;
         accept();
+    }
+}
+
+void Tinsanasorform::reject()
+{
+    // Escape and the close box end up here: the guess still waits for its score.
+}
+
+bool Tinsanasorform::focusNextPrevChild(bool next)
+{
+    // A digit in one box has already brought the focus to the empty other one. Tab
+    // from there would go round to the filled box and select its digit, so that the
+    // next key replaced it: the focus stays where the missing count goes.
+    QWidget *focus = focusWidget();
+    if (next && (focus == m_edit1 || focus == m_edit2)) {
+        const QLineEdit *other = focus == m_edit1 ? m_edit2 : m_edit1;
+        if (static_cast<QLineEdit *>(focus)->text().isEmpty() && !other->text().isEmpty())
+            return true;
+    }
+    return QDialog::focusNextPrevChild(next);
 }
 
 std::optional<TScore> runScoreDialog(QWidget *parent, const TCode &guess)
 {
     Tinsanasorform dialog(guess, parent);
     dialog.exec();
-    return dialog.storedScore();
+    return dialog.answer();
 }
 
 } // namespace kodavci

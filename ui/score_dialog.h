@@ -19,13 +19,24 @@ class Tinsanasorform : public QDialog {
 public:
     explicit Tinsanasorform(const TCode &guess, QWidget *parent = nullptr);
 
-    // The last pair tamam stored; nullopt until it stored one.
+    // The last pair tamam stored, a refused one too; nullopt until it stored one.
     std::optional<TScore> storedScore() const { return m_stored; }
+    // The pair the dialog was closed with; nullopt until then.
+    std::optional<TScore> answer() const { return m_answer; }
     TCode guess() const { return m_guess; }
+
+    // A pair that some code gives: at most 4 together, and never 3 plus with 1 minus
+    // (with three digits in place, the fourth right digit is in place too).
+    static bool possibleScore(int plus, int minus);
+
+    // Closing without an answer is not an answer: Escape and the close box leave the
+    // dialog open until the guess is scored.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void applyTexts();
@@ -33,11 +44,14 @@ private:
     void applyActivationText();
     void digitTyped(QLineEdit *box, QLineEdit *other, int digit);
     void tamamClick();
+    void showRefusal();
 
     TCode m_guess;
     std::optional<TScore> m_stored;
+    std::optional<TScore> m_answer;
     bool m_activated = false;
     QLabel *m_label3 = nullptr;
+    QLabel *m_label4 = nullptr;  // why the pair in the boxes cannot be
     QLabel *m_tcapt = nullptr;
     QLabel *m_label1 = nullptr;
     QLabel *m_label2 = nullptr;
@@ -46,9 +60,9 @@ private:
     QPushButton *m_tamam = nullptr;
 };
 
-// Shows a fresh dialog for this guess modally; the answer is the last pair its
-// button stored, nullopt when it was closed before storing one (the caller then
-// keeps 0 and 0).
+// Shows a fresh dialog for this guess modally and returns the pair it was answered
+// with. It closes only on a possible answer, so nullopt means it was torn down
+// unanswered (the program is closing): no answer, not 0 and 0.
 std::optional<TScore> runScoreDialog(QWidget *parent, const TCode &guess);
 
 } // namespace kodavci

@@ -1,5 +1,7 @@
 #include "ui/seven_segment.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <array>
 
@@ -18,6 +20,40 @@ void drawLine(QPainter &painter, const SegmentLine &line, int originX, const QCo
         painter.fillRect(QRect(x1, line.y1, 1, line.y2 - line.y1), colour);
 }
 
+// Read as its name and the tally; the value alone for a client that asks for values.
+class ScoreBoxAccessible : public QAccessibleWidget {
+public:
+    explicit ScoreBoxAccessible(QWidget *widget) : QAccessibleWidget(widget, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto *box = static_cast<const ScoreBox *>(widget());
+        const QString value = QString::number(box->shownTally());
+        switch (t) {
+        case QAccessible::Name: {
+            const QString what = box->accessibleName();
+            return what.isEmpty() ? value : what + QStringLiteral(": ") + value;
+        }
+        case QAccessible::Value:
+            return value;
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+};
+
+QAccessibleInterface *scoreBoxAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("kodavci::ScoreBox") && object && object->isWidgetType())
+        return new ScoreBoxAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+int shownValue(int tally)
+{
+    return ((tally % 100) + 100) % 100;
+}
+
 } // namespace
 
 void drawSegmentDigit(QPainter &painter, int digit, int originX)
@@ -34,7 +70,7 @@ void drawSegmentDigit(QPainter &painter, int digit, int originX)
 void paintScoreBox(QPainter &painter, int tally)
 {
     painter.fillRect(QRect(QPoint(1, 1), QPoint(30, 23)), Qt::black);
-    const int v = ((tally % 100) + 100) % 100;
+    const int v = shownValue(tally);
     drawSegmentDigit(painter, (v % 100 - v % 10) / 10, tensOriginX);
     drawSegmentDigit(painter, v % 10, unitsOriginX);
 }
@@ -43,6 +79,13 @@ ScoreBox::ScoreBox(QWidget *parent) : QWidget(parent)
 {
     setFixedSize(scoreBoxWidth, scoreBoxHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    static const bool factoryInstalled = (QAccessible::installFactory(scoreBoxAccessible), true);
+    Q_UNUSED(factoryInstalled);
+}
+
+int ScoreBox::shownTally() const
+{
+    return shownValue(m_tallySource ? m_tallySource() : 0);
 }
 
 void ScoreBox::setTallySource(std::function<int()> source)
@@ -61,6 +104,17 @@ QImage ScoreBox::render()
     if (m_beforePaint)
         m_beforePaint();
     const int tally = m_tallySource ? m_tallySource() : 0;
+    if (shownValue(tally) != m_announcedTally) {
+        // told when the tally shown changes, not at every paint
+        const bool first = m_announcedTally < 0;
+        m_announcedTally = shownValue(tally);
+        if (!first) {
+            QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&nameChanged);
+            QAccessibleValueChangeEvent valueChanged(this, m_announcedTally);
+            QAccessible::updateAccessibility(&valueChanged);
+        }
+    }
 
     QImage image(scoreBoxWidth, scoreBoxHeight, QImage::Format_RGB32);
     image.fill(palette().color(QPalette::Light));

@@ -31,7 +31,8 @@ void paintScoreBox(QPainter &painter, int tally);
 
 // A 33 x 25 tally display. It fills itself with the 3D light colour and draws a sunken
 // one-pixel bevel in the rim the face leaves free, so the owner needs no frame of its own. The picture is drawn at 1x and scaled without smoothing, so every
-// pixel stays exact on high-DPI screens.
+// pixel stays exact on high-DPI screens. A screen reader hears its accessible name followed
+// by the tally, "games won by the first player: 7", and is told when a paint shows a new one.
 class ScoreBox : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +46,8 @@ public:
 
     // The 1x picture as the next paint would draw it.
     QImage render();
+    // The tally as shown, 0..99, read from the source now.
+    int shownTally() const;
 
     QSize sizeHint() const override { return {scoreBoxWidth, scoreBoxHeight}; }
 
@@ -54,6 +57,7 @@ protected:
 private:
     std::function<int()> m_tallySource;
     std::function<void()> m_beforePaint;
+    int m_announcedTally = -1;
 };
 
 } // namespace kodavci

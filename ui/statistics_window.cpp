@@ -3,11 +3,15 @@
 #include "ui/pictures.h"
 
 #include "core/rating.h"
+#include "match/prompts.h"
 #include "ui/colour_square.h"
 
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -27,6 +31,42 @@ constexpr int kRatingLeft = 127;
 constexpr int kRatingWidth = 21;
 constexpr std::array<int, 4> kRowTops{38, 53, 69, 84};
 constexpr std::int32_t kShownCounterLimit = 999999;
+// What a desktop's title bar may put beside the caption: an icon and the minimise, maximise
+// and close buttons with their margins. Some window managers draw all four on every window,
+// whatever the window asks for.
+constexpr int kTitleBarControlsWidth = 108;
+
+// The client width at which such a title bar shows the whole caption, in the desktop's
+// font made bold, as title bars draw it.
+int titleFittingWidth(const QString &title)
+{
+    QFont font = QGuiApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarControlsWidth;
+}
+
+constexpr std::array<const char *, 4> kLevelNames{"averell", "william", "jack", "joe"};
+
+// A screen reader reads a label by its name, so a value label's name carries its value.
+void nameWithValue(QLabel *label, const QString &what)
+{
+    label->setAccessibleName(what + QStringLiteral(": ") + label->text());
+}
+
+QString wonAgainst(int level)
+{
+    return QStringLiteral("won against ") + QLatin1String(kLevelNames[level]);
+}
+
+QString lostAgainst(int level)
+{
+    return QStringLiteral("lost against ") + QLatin1String(kLevelNames[level]);
+}
+
+QString yourRating()
+{
+    return QStringLiteral("your rating");
+}
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, int left, int top)
 {
@@ -62,28 +102,43 @@ ColourSquare *makeSquare(QWidget *parent, const char *name, std::uint32_t rgb, i
     square->setObjectName(QLatin1String(name));
     square->setGeometry(left, top, kSquareSize, kSquareSize);
     square->setColour(rgb);
+    square->setColourNamesTranslated(false);   // the window is English in both languages
     square->setAccessibleName(accessibleName);
     return square;
 }
 
 } // namespace
 
+Ttarihform::Ttarihform(TStatistics &stats, StatisticsStore &store, Prompts &prompts, QWidget *parent)
+    : Ttarihform(stats, store, parent)
+{
+    m_prompts = &prompts;
+}
+
 Ttarihform::Ttarihform(TStatistics &stats, StatisticsStore &store, QWidget *parent)
-    : QDialog(parent), m_stats(stats), m_store(store)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_stats(stats), m_store(store)
 {
     setObjectName(QStringLiteral("tarihform"));
-    setWindowTitle(QStringLiteral("Kodavci Statistics"));
+    const QString title = QStringLiteral("Kodavci Statistics");
+    setWindowTitle(title);
     setModal(true);
-    setFixedSize(kClientWidth, kClientHeight);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    // The controls stand in their drawn places on a client of the drawn size, centred in a
+    // window wide enough for the title bar to show the whole caption.
+    const int width = std::max(kClientWidth, titleFittingWidth(title));
+    setFixedSize(width, kClientHeight);
     setFont(pixelFont(QStringLiteral("Verdana"), 11));
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
     setAutoFillBackground(true);
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setGeometry((width - kClientWidth) / 2, 0, kClientWidth, kClientHeight);
 
-    makeLabel(this, "Label6", QStringLiteral("won:"), 89, 16);
-    makeLabel(this, "Label5", QStringLiteral("lost:"), 151, 16);
+    makeLabel(client, "Label6", QStringLiteral("won:"), 89, 16);
+    makeLabel(client, "Label5", QStringLiteral("lost:"), 151, 16);
 
     struct Level {
         const char *nameLabel;
@@ -104,12 +159,12 @@ Ttarihform::Ttarihform(TStatistics &stats, StatisticsStore &store, QWidget *pare
         const Level &level = levels[i];
         const QString name = QLatin1String(level.name);
         const int top = kRowTops[i];
-        makeLabel(this, level.nameLabel, name, level.nameLeft, top);
-        makeSquare(this, level.shape, level.colour, 56, top + 1, QStringLiteral("colour of ") + name);
-        m_winLabels[i] = makeRightLabel(this, level.winLabel, QStringLiteral("0"), kWinsRight, top);
-        m_winLabels[i]->setAccessibleName(QStringLiteral("won against ") + name);
-        m_lossLabels[i] = makeRightLabel(this, level.lossLabel, QStringLiteral("0"), kLossesRight, top);
-        m_lossLabels[i]->setAccessibleName(QStringLiteral("lost against ") + name);
+        makeLabel(client, level.nameLabel, name, level.nameLeft, top);
+        makeSquare(client, level.shape, level.colour, 56, top + 1, QStringLiteral("colour of ") + name);
+        m_winLabels[i] = makeRightLabel(client, level.winLabel, QStringLiteral("0"), kWinsRight, top);
+        nameWithValue(m_winLabels[i], wonAgainst(i));
+        m_lossLabels[i] = makeRightLabel(client, level.lossLabel, QStringLiteral("0"), kLossesRight, top);
+        nameWithValue(m_lossLabels[i], lostAgainst(i));
     }
 
     struct Band {
@@ -129,37 +184,37 @@ Ttarihform::Ttarihform(TStatistics &stats, StatisticsStore &store, QWidget *pare
     for (int i = 0; i < 6; ++i) {
         const Band &band = bands[i];
         const int top = 120 + 16 * i;
-        auto *label = new QLabel(QLatin1String(band.text), this);
+        auto *label = new QLabel(QLatin1String(band.text), client);
         label->setObjectName(QLatin1String(band.label));
         label->setFont(pixelFont(QStringLiteral("Verdana"), 9));
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
         label->move(0, top);
         placeRightAligned(label, kLegendRight);
-        makeSquare(this, band.shape, band.colour, 127, top + 1,
+        makeSquare(client, band.shape, band.colour, 127, top + 1,
                    QStringLiteral("colour of ratings ") + QLatin1String(band.text));
     }
 
-    auto *ratingCaption = makeLabel(this, "Label15", QStringLiteral("Your Rating:"), 32, 232);
-    m_ratingLabel = new QLabel(QStringLiteral("500"), this);
+    auto *ratingCaption = makeLabel(client, "Label15", QStringLiteral("Your Rating:"), 32, 232);
+    m_ratingLabel = new QLabel(QStringLiteral("500"), client);
     m_ratingLabel->setObjectName(QStringLiteral("ratinglabel"));
     m_ratingLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    m_ratingLabel->setAccessibleName(QStringLiteral("your rating"));
+    nameWithValue(m_ratingLabel, yourRating());
     m_ratingLabel->move(0, 232);
     placeRightAligned(m_ratingLabel, kRatingLeft + kRatingWidth, kRatingWidth);
     ratingCaption->setBuddy(m_ratingLabel);
-    m_ratingSquare = makeSquare(this, "rkutu", 0xFFFFFF, 151, 233, QStringLiteral("colour of your rating"));
+    m_ratingSquare = makeSquare(client, "rkutu", 0xFFFFFF, 151, 233, QStringLiteral("colour of your rating"));
 
-    auto *okay = new QPushButton(QStringLiteral("okay"), this);
+    auto *okay = new QPushButton(QStringLiteral("okay"), client);
     okay->setObjectName(QStringLiteral("Button1"));
     okay->setGeometry(32, 264, 65, 25);
     okay->setDefault(true);
     connect(okay, &QPushButton::clicked, this, &Ttarihform::Button1Click);
 
-    auto *clear = new QPushButton(QStringLiteral("clear"), this);
+    auto *clear = new QPushButton(QStringLiteral("clear"), client);
     clear->setObjectName(QStringLiteral("Button2"));
     clear->setGeometry(112, 264, 65, 25);
     clear->setAutoDefault(false);
-    clear->setAccessibleDescription(QStringLiteral("Sets every result to 0 at once"));
+    clear->setAccessibleDescription(QStringLiteral("Sets every result to 0, after asking"));
     connect(clear, &QPushButton::clicked, this, &Ttarihform::Button2Click);
 }
 
@@ -179,8 +234,21 @@ void Ttarihform::Button1Click()
     accept();
 }
 
+bool Ttarihform::confirmClear()
+{
+    const QString question = QStringLiteral("Clear all results? Every win and loss goes back to 0.");
+    if (m_prompts)
+        return m_prompts->confirm(question);
+    QMessageBox box(QMessageBox::Question, windowTitle(), question, QMessageBox::Yes | QMessageBox::No, this);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void Ttarihform::Button2Click()
 {
+    if (!confirmClear())
+        return;
     m_stats.clearCounters();
     showCounters();
     showRating(1000, ratingStartColour);
@@ -193,8 +261,10 @@ void Ttarihform::showCounters()
     for (int i = 0; i < 4; ++i) {
         m_winLabels[i]->setText(QString::number(m_stats.wins[i]));
         placeRightAligned(m_winLabels[i], kWinsRight);
+        nameWithValue(m_winLabels[i], wonAgainst(i));
         m_lossLabels[i]->setText(QString::number(m_stats.losses[i]));
         placeRightAligned(m_lossLabels[i], kLossesRight);
+        nameWithValue(m_lossLabels[i], lostAgainst(i));
     }
 }
 
@@ -202,6 +272,7 @@ void Ttarihform::showRating(int rating, std::uint32_t colour)
 {
     m_ratingLabel->setText(QString::number(rating));
     placeRightAligned(m_ratingLabel, kRatingLeft + kRatingWidth, kRatingWidth);
+    nameWithValue(m_ratingLabel, yourRating());
     m_ratingSquare->setColour(colour);
 }
 

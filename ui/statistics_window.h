@@ -13,10 +13,14 @@ class QPushButton;
 namespace kodavci {
 
 class ColourSquare;
+class Prompts;
 
 class Ttarihform : public QDialog {
     Q_OBJECT
 public:
+    // "clear" asks its question through prompts.
+    Ttarihform(TStatistics &stats, StatisticsStore &store, Prompts &prompts, QWidget *parent = nullptr);
+    // "clear" asks in a message box of its own.
     Ttarihform(TStatistics &stats, StatisticsStore &store, QWidget *parent = nullptr);
 
 public slots:
@@ -24,7 +28,7 @@ public slots:
     void FormActivate();
     // "okay"
     void Button1Click();
-    // "clear": zeroes the counters at once, without asking, and saves.
+    // "clear": once the player has said Yes, zeroes the counters and saves.
     void Button2Click();
 
 signals:
@@ -38,11 +42,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    bool confirmClear();
     void showCounters();
     void showRating(int rating, std::uint32_t colour);
 
     TStatistics &m_stats;
     StatisticsStore &m_store;
+    Prompts *m_prompts = nullptr;
     std::array<QLabel *, 4> m_winLabels{};
     std::array<QLabel *, 4> m_lossLabels{};
     QLabel *m_ratingLabel = nullptr;

@@ -218,12 +218,12 @@ void TestMainWindow::shortcutsFromTheGuessBox()
     HelpWindow::instance()->hide();
     QApplication::setActiveWindow(f.window);
 
-    // F2 in the middle of a match, then the dialog is closed: counters restart, lines stay
+    // F2 in the middle of a match, then the dialog is closed: the match goes on as it was
     f.next.start = false;
     f.box(1)->setFocus();
     QTest::keyClick(f.box(1), Qt::Key_F2);
     QCOMPARE(f.dialogsShown, 2);
-    QCOMPARE(f.state().guessCount1, std::uint8_t(0));
+    QCOMPARE(f.state().guessCount1, std::uint8_t(1));
     QCOMPARE(f.lines(1).size(), 1);
 
     bool statisticsShown = false;
@@ -249,15 +249,17 @@ void TestMainWindow::newGameDialogClosedWithoutStarting()
     f.startUp();
     f.guess(1, QStringLiteral("5678"));
     const TCode secret = f.state().secondSecret;
+    const int pool = int(f.window->controller().computer().pool().count);
+    QVERIFY(pool < 4536);
     f.next.start = false;
     f.window->yenioyunmenuitemClick();
-    QCOMPARE(f.state().computerGuessCount, std::uint8_t(0));
-    QCOMPARE(int(f.window->controller().computer().pool().count), 4536);
+    QCOMPARE(f.state().computerGuessCount, std::uint8_t(1));
+    QCOMPARE(int(f.window->controller().computer().pool().count), pool);
     QVERIFY(f.state().secondSecret == secret);
-    // the next guess is numbered 1 again
+    // the next guess is numbered 2: the match goes on
     if (!f.state().matchOver) {
         f.guess(1, QStringLiteral("5679"));
-        QVERIFY(f.lines(1).last().startsWith(QLatin1Char('1')));
+        QVERIFY(f.lines(1).last().startsWith(QLatin1Char('2')));
     }
 }
 

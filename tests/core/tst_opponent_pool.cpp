@@ -5,6 +5,7 @@
 #include "core/random.h"
 
 #include <QTest>
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -44,7 +45,10 @@ bool referenceFilter(TCandidatePool &pool, const std::vector<TScoredGuess> &hist
         for (;;) {
             ++k;
             if (!isConsistent(pool.codes[std::size_t(k)], entry)) {
-                removeCode(pool, pool.codes[std::size_t(k)]);
+                // shifting by place, not by search: the walk costs one move of the rest
+                auto *at = pool.codes.data() + k;
+                std::copy(at + 1, pool.codes.data() + pool.count + 1, at);
+                --pool.count;
                 switch (level) {
                 case TOpponentLevel::averell: k += 9; break;
                 case TOpponentLevel::william: k += 5; break;

@@ -268,9 +268,20 @@ private slots:
         QTest::newRow("header only") << header() << Draws{0} << false << QByteArray() << 1;
         QTest::newRow("six lines: the sixth") << header() + "sixth" << Draws{0} << true << QByteArray("sixth") << 0;
         QTest::newRow("draw picks after the header") << header() + "a\nb\nc\n" << Draws{2} << true << QByteArray("c") << 0;
-        QTest::newRow("blank lines do not count")
-            << QByteArray("h1\n\nh2\n  \nh3\nh4\n\t\nh5\n\nfirst\n\n\nsecond\n") << Draws{1} << true
+        QTest::newRow("blank lines after the header do not count")
+            << header() + "\nfirst\n\n  \n\t\nsecond\n" << Draws{1} << true << QByteArray("second") << 0;
+        // the header is five lines as they stand; n leaves its blank ones out
+        QTest::newRow("a blank header line is a header line")
+            << QByteArray("h1\n\nh3\nh4\nh5\nfirst\nsecond\nthird\n") << Draws{0} << true
+            << QByteArray("first") << 0;
+        QTest::newRow("two blank header lines: one choice left")
+            << QByteArray("h1\n  \nh3\n\r\nh5\nfirst\nsecond\nthird\n") << Draws{0} << true
+            << QByteArray("first") << 0;
+        QTest::newRow("blank header lines and blank remarks")
+            << QByteArray("h1\n\nh3\nh4\nh5\n\nfirst\n\nsecond\nthird\n") << Draws{1} << true
             << QByteArray("second") << 0;
+        QTest::newRow("a blank header leaves n short") << QByteArray("\n\n\n\n\nfirst\nsecond\nthird\n")
+                                                       << Draws{0} << false << QByteArray() << 1;
         QTest::newRow("blank lines only after the header") << header() + "\n \r\n\n" << Draws{0} << false << QByteArray() << 1;
         QTest::newRow("windows line breaks") << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\nsix\r\nseven\r\n") << Draws{1}
                                              << true << QByteArray("seven") << 0;

@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and checks that the tree holds what a desktop
-# looks for. Run with -DBUILD_DIR= -DPREFIX= -DBINDIR= -DDATADIR= -P.
-foreach(var BUILD_DIR PREFIX BINDIR DATADIR)
+# looks for. Run with -DBUILD_DIR= -DPREFIX= -DBINDIR= -DDATADIR= -DMANDIR= -DDOCDIR= -DVERSION= -P.
+foreach(var BUILD_DIR PREFIX BINDIR DATADIR MANDIR DOCDIR VERSION)
     if(NOT DEFINED ${var})
         message(FATAL_ERROR "${var} is not set")
     endif()
@@ -16,14 +16,18 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed (${result}):\n${output}")
 endif()
 
-set(id org.example.Kodavci)
+set(id io.github.kodavci.Kodavci)
 set(missing)
 foreach(path
         ${BINDIR}/kodavci
         ${DATADIR}/applications/${id}.desktop
         ${DATADIR}/icons/hicolor/scalable/apps/${id}.svg
         ${DATADIR}/icons/hicolor/48x48/apps/${id}.png
-        ${DATADIR}/metainfo/${id}.metainfo.xml)
+        ${DATADIR}/metainfo/${id}.metainfo.xml
+        ${DATADIR}/kodavci/screenshots/main-window-en.png
+        ${MANDIR}/man6/kodavci.6.gz
+        ${DOCDIR}/copyright
+        ${DOCDIR}/changelog.gz)
     if(NOT EXISTS ${PREFIX}/${path})
         list(APPEND missing ${path})
     endif()
@@ -49,4 +53,14 @@ foreach(size 16 24 32 48 64 128 256)
         message(FATAL_ERROR "${png}: not a ${size}x${size} PNG (${width}x${height}, signature ${signature})")
     endif()
 endforeach()
+# The metainfo is generated with the release of this build.
+file(READ ${PREFIX}/${DATADIR}/metainfo/${id}.metainfo.xml metainfo)
+if(NOT metainfo MATCHES "<release version=\"${VERSION}\"" OR metainfo MATCHES "@[A-Z_]+@")
+    message(FATAL_ERROR "the installed metainfo does not name release ${VERSION}")
+endif()
+# The desktop entry names the icon and the binary that were installed.
+file(READ ${PREFIX}/${DATADIR}/applications/${id}.desktop entry)
+if(NOT entry MATCHES "\nIcon=${id}\n" OR NOT entry MATCHES "\nExec=kodavci\n")
+    message(FATAL_ERROR "the desktop entry does not launch kodavci with the ${id} icon")
+endif()
 message(STATUS "install tree complete in ${PREFIX}")

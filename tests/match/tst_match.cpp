@@ -124,7 +124,9 @@ private Q_SLOTS:
     void vsComputerWholeMatchesAtEveryLevel();
     void manualScoringRevealsTheFoundCode();
     void contradictoryScoresEndTheComputersSide();
+    void unansweredScoreIsNoAnswer();
     void lampsFollowThePool();
+    void cancelledNewGameLeavesTheMatch();
 
     void internetStartAndTurnRule();
     void internetOutcomes_data();
@@ -133,6 +135,10 @@ private Q_SLOTS:
     void internetStaleAheadDoesNotHang();
     void internetCodeBeforeSecret();
     void internetRestartAfterReconnect();
+    void restartQuestionFoldsLaterRestarts_data();
+    void restartQuestionFoldsLaterRestarts();
+    void peerWaitsForTheOutcomeBox_data();
+    void peerWaitsForTheOutcomeBox();
     void internetShortAndStrayMessages();
     void chatLinesLeaveTheMatchAlone();
     void turkishMessages();
@@ -434,6 +440,29 @@ void TestMatch::contradictoryScoresEndTheComputersSide()
     QCOMPARE(side.view.secretRight, QStringLiteral("****"));
 }
 
+void TestMatch::unansweredScoreIsNoAnswer()
+{
+    // the score dialog gave nothing back (torn down unanswered): not 0 and 0
+    Side side;
+    side.state().level = TOpponentLevel::joe;
+    side.start(TGameMode::humanVsComputer, QString(), QString(), false);
+    side.state().secondSecret = codeFromText("5678");
+    side.prompts.scoreAnswers = {std::nullopt, TScore{1, 0}};
+    side.guess1(QStringLiteral("9876"));
+    QCOMPARE(side.prompts.texts(QStringLiteral("score")).size(), 1);
+    QVERIFY(side.view.board[2].isEmpty());
+    QVERIFY(side.state().matchOver);
+    QVERIFY(!side.state().computerGaveUp);
+    QVERIFY(!side.view.boxEnabled[1]);
+    QVERIFY(side.view.newGameButton);
+    // no verdict, nothing counted, no contradiction later
+    QCOMPARE(side.messages(), QStringList{QStringLiteral("Game is starting, please take your code.")});
+    QCOMPARE(side.stats.losses, TStatistics{}.losses);
+    QCOMPARE(int(side.state().winTally1 + side.state().winTally2), 0);
+    side.guess1(QStringLiteral("9875"));
+    QCOMPARE(side.prompts.texts(QStringLiteral("score")).size(), 1);
+}
+
 void TestMatch::lampsFollowThePool()
 {
     Side side;
@@ -448,6 +477,39 @@ void TestMatch::lampsFollowThePool()
     QCOMPARE(int(side.controller.computer().pool().count), 359);
     QVERIFY(side.view.lampLit[1] && side.view.lampLit[2]);
     QVERIFY(!side.view.lampLit[3]);
+}
+
+void TestMatch::cancelledNewGameLeavesTheMatch()
+{
+    Side side;
+    side.state().level = TOpponentLevel::joe;
+    side.start(TGameMode::humanVsComputer, QStringLiteral("5432"));
+    side.state().secondSecret = codeFromText("5678");
+    side.guess1(QStringLiteral("9876"));
+    side.guess1(QStringLiteral("9875"));
+    const int pool = side.controller.computer().pool().count;
+    const TScoredGuess first = side.controller.computer().historyEntry(1);
+
+    NewGameResult cancelled = initialNewGameResult(side.controller.newGameContext());
+    side.controller.applyNewGame(cancelled);
+    QCOMPARE(side.state().guessCount1, std::uint8_t(2));
+    QCOMPARE(side.state().computerGuessCount, std::uint8_t(2));
+    QCOMPARE(int(side.controller.computer().guessCount()), 2);
+    QCOMPARE(int(side.controller.computer().pool().count), pool);
+    QVERIFY(side.controller.computer().historyEntry(1).code == first.code);
+    side.guess1(QStringLiteral("9874"));
+    QVERIFY(side.view.board[1].last().startsWith(QLatin1Char('3')));
+    QVERIFY(side.view.board[2].last().startsWith(QLatin1Char('3')));
+
+    // a started dialog drops the old match: a full pool, no history
+    NewGameResult started = cancelled;
+    started.start = MatchSetup{};
+    started.start->firstText = QStringLiteral("1023");
+    side.controller.applyNewGame(started);
+    QCOMPARE(int(side.controller.computer().pool().count), 4536);
+    QCOMPARE(int(side.controller.computer().guessCount()), 0);
+    QCOMPARE(side.state().guessCount1, std::uint8_t(0));
+    QVERIFY(!side.state().matchOver);
 }
 
 void TestMatch::internetStartAndTurnRule()
@@ -598,6 +660,126 @@ void TestMatch::internetRestartAfterReconnect()
     receiveText(fresh.controller, QStringLiteral("!4567"));
     QVERIFY(fresh.prompts.asked.empty());
     QCOMPARE(codeToText(fresh.state().secondSecret), std::string("4567"));
+}
+
+void TestMatch::restartQuestionFoldsLaterRestarts_data()
+{
+    QTest::addColumn<QStringList>("whileOpen");   // what the peer sends while the box is open
+    QTest::addColumn<QString>("secret");           // the opponent's code afterwards
+    QTest::addColumn<int>("peerGuesses");          // its guesses on the new board
+
+    // a peer restarting two thousand times, a guess and a code each time, the last code new
+    QStringList flood;
+    for (int i = 0; i < 1999; ++i)
+        flood << QStringLiteral("1234") << (i == 1998 ? QStringLiteral("!5679") : QStringLiteral("!5678"));
+    QTest::newRow("a flood of restarts: one question") << flood << "5679" << 0;
+    QTest::newRow("the new match's first guess waits") << QStringList{QStringLiteral("9870")} << "5678" << 1;
+    QTest::newRow("the latest code stands, the guesses after it count")
+        << QStringList{QStringLiteral("1234"), QStringLiteral("!4567"), QStringLiteral("!4568"),
+                       QStringLiteral("9870"), QStringLiteral("9871")}
+        << "4568" << 2;
+    QTest::newRow("a code alone only replaces the code") << QStringList{QStringLiteral("!4567")} << "4567" << 0;
+}
+
+void TestMatch::restartQuestionFoldsLaterRestarts()
+{
+    QFETCH(QStringList, whileOpen);
+    QFETCH(QString, secret);
+    QFETCH(int, peerGuesses);
+    const QString restarted = QStringLiteral(
+        "Due to our opponents connection problems, the game has been restarted.\r\n"
+        "If the game will not run properly please disconnect and connect again.");
+    Side side;
+    side.start(TGameMode::internet, QStringLiteral("1234"), QStringLiteral("????"));
+    receiveText(side.controller, QStringLiteral("!5678"));
+    side.guess1(QStringLiteral("9870"));
+    receiveText(side.controller, QStringLiteral("9876"));
+    QVERIFY(side.messages().isEmpty());
+    side.peer.sent.clear();
+    bool delivered = false;
+    side.prompts.whileOpen = [&] {
+        // messages reach the controller as a nested event loop would hand them over
+        if (delivered)
+            return;
+        delivered = true;
+        for (const QString &text : whileOpen)
+            receiveText(side.controller, text);
+    };
+    receiveText(side.controller, QStringLiteral("!5678"));
+
+    QVERIFY(delivered);
+    QCOMPARE(side.messages(), QStringList{restarted});
+    QCOMPARE(side.peer.sent, QStringList{QStringLiteral("!1234")});
+    QCOMPARE(codeToText(side.state().secondSecret), secret.toStdString());
+    QCOMPARE(side.controller.pendingPeerMessages(), std::size_t(0));
+    // the game goes on: our board is empty, the peer's holds its new guesses
+    QVERIFY(side.view.board[1].isEmpty());
+    QCOMPARE(side.view.board[2].size(), peerGuesses);
+    QCOMPARE(int(side.state().guessCount2), peerGuesses);
+    QCOMPARE(int(side.state().opponentGuessNo), peerGuesses);
+    QVERIFY(!side.state().matchOver);
+    QVERIFY(side.view.boxEnabled[1] && side.view.okEnabled[1]);
+    side.guess1(QStringLiteral("5678"));
+    QCOMPARE(side.view.board[1].size(), 1);
+}
+
+void TestMatch::peerWaitsForTheOutcomeBox_data()
+{
+    QTest::addColumn<QString>("rounds");   // "a,b" guesses per round; "b,a": b's arrives first
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<int>("tally1");
+    QTest::addColumn<int>("tally2");
+    // a holds 1234, b holds 5678
+    QTest::newRow("won on the peer's guess") << "a5678,b9870" << "First player won! Congratulations!" << 1 << 0;
+    QTest::newRow("won on our own guess") << "b9870,a5678" << "First player won! Congratulations!" << 1 << 0;
+    QTest::newRow("lost") << "a9870,b1234" << "Our opponent has found out our code. We lost. How sad." << 0 << 1;
+    QTest::newRow("draw") << "a5678,b1234" << "Draw." << 0 << 0;
+}
+
+void TestMatch::peerWaitsForTheOutcomeBox()
+{
+    QFETCH(QString, rounds);
+    QFETCH(QString, outcome);
+    QFETCH(int, tally1);
+    QFETCH(int, tally2);
+    Link link;
+    link.start(QStringLiteral("1234"), QStringLiteral("5678"));
+    link.a.peer.sent.clear();
+    // b, done with the match, starts the next one while a still reads its outcome
+    bool delivered = false;
+    link.a.prompts.whileOpen = [&] {
+        if (delivered)
+            return;
+        delivered = true;
+        // b is in its new match now: what a sends from here on is only recorded
+        link.a.peer.deliver = nullptr;
+        receiveText(link.a.controller, QStringLiteral("!4321"));
+        QCOMPARE(link.a.controller.pendingPeerMessages(), std::size_t(1));
+    };
+    for (const QString &move : rounds.split(QLatin1Char(','))) {
+        Side &side = move.startsWith(QLatin1Char('a')) ? link.a : link.b;
+        side.guess1(move.mid(1));
+        link.pump();
+    }
+    QVERIFY(delivered);
+    const QString restarted = QStringLiteral(
+        "Due to our opponents connection problems, the game has been restarted.\r\n"
+        "If the game will not run properly please disconnect and connect again.");
+    // the old match was finished by its own steps, then the new one began
+    QCOMPARE(link.a.messages(), (QStringList{outcome, restarted}));
+    QCOMPARE(int(link.a.state().winTally1), tally1);
+    QCOMPARE(int(link.a.state().winTally2), tally2);
+    QVERIFY(!link.a.state().matchOver);
+    QVERIFY(link.a.view.board[1].isEmpty() && link.a.view.board[2].isEmpty());
+    QCOMPARE(link.a.view.secretLeft, QStringLiteral("****"));
+    QCOMPARE(link.a.view.secretRight, QStringLiteral("****"));
+    QVERIFY(!link.a.view.newGameButton);
+    QCOMPARE(codeToText(link.a.state().secondSecret), std::string("4321"));
+    QCOMPARE(link.a.view.status, QStringLiteral("Game is started, you can make your first guess."));
+    QVERIFY(link.a.view.boxEnabled[1] && link.a.view.okEnabled[1]);
+    QCOMPARE(link.a.peer.sent.last(), QStringLiteral("!1234"));
+    link.a.guess1(QStringLiteral("4321"));
+    QVERIFY(link.a.state().found1);
 }
 
 void TestMatch::internetShortAndStrayMessages()

@@ -1,4 +1,5 @@
 #include "net/framing.h"
+#include "net/match_receive_check.h"
 #include "net/receive_check.h"
 
 #include <QDir>
@@ -40,6 +41,9 @@ class TestNetCodec : public QObject {
 private slots:
     void encodesTextAndLineFeed_data();
     void encodesTextAndLineFeed();
+    void bareMessageIsTheExactBytes();
+    void peerSendsBare_data();
+    void peerSendsBare();
     void turkishLettersRoundTrip();
     void everyByteDecodesAndEncodesBack();
     void noStateCarriesOverBetweenMessages();
@@ -49,8 +53,10 @@ private slots:
     void firstMessageOfFramedPeerSplitBeforeLineFeed();
     void overflow_data();
     void overflow();
+    void overflowKeepsNothingOnceTaken();
     void memoryStaysFlat();
     void corpusHoldsItsInvariants();
+    void matchCorpusHoldsItsInvariants();
 };
 
 void TestNetCodec::encodesTextAndLineFeed_data()
@@ -71,6 +77,40 @@ void TestNetCodec::encodesTextAndLineFeed()
     QFETCH(QString, text);
     QFETCH(QByteArray, wire);
     QCOMPARE(encodeMessage(text), wire);
+}
+
+void TestNetCodec::bareMessageIsTheExactBytes()
+{
+    QCOMPARE(encodeMessage("!1234", Framing::bare), QByteArray("!1234"));
+    QCOMPARE(encodeMessage("5678", Framing::bare), QByteArray("5678"));
+    QCOMPARE(encodeMessage(QString::fromUtf8("*Günaydın"), Framing::bare), QByteArray("*G\xfcnayd\xfdn"));
+    // still one message: a read of it must not turn into two lines
+    QCOMPARE(encodeMessage("*a\r\nb", Framing::bare), QByteArray("*a  b"));
+}
+
+void TestNetCodec::peerSendsBare_data()
+{
+    QTest::addColumn<QList<Read>>("reads");
+    QTest::addColumn<bool>("bare");
+    QTest::newRow("nothing yet") << QList<Read>{} << false;
+    QTest::newRow("first message framed") << QList<Read>{{"!1234\n"}} << false;
+    QTest::newRow("first message bare") << QList<Read>{{"!1234"}} << true;
+    QTest::newRow("a read not yet ended") << QList<Read>{{"!12", false}} << false;
+    QTest::newRow("bare messages go on") << QList<Read>{{"!1234"}, {"5678"}, {"*hi"}} << true;
+    QTest::newRow("first framed message split before its line feed")
+        << QList<Read>{{"!12"}, {"34\n"}} << false;
+    QTest::newRow("empty lines only") << QList<Read>{{"\n"}, {"\r\n"}} << false;
+    QTest::newRow("a line feed later shows the peer frames")
+        << QList<Read>{{"!1234"}, {"5678\n"}} << false;
+}
+
+void TestNetCodec::peerSendsBare()
+{
+    QFETCH(QList<Read>, reads);
+    QFETCH(bool, bare);
+    MessageDecoder decoder;
+    decodeReads(decoder, reads);
+    QCOMPARE(decoder.peerSendsBare(), bare);
 }
 
 void TestNetCodec::turkishLettersRoundTrip()
@@ -198,6 +238,18 @@ void TestNetCodec::overflow()
     QCOMPARE(decodeReads(decoder, {{"!1234\n5678\n"}}), QStringList{});
 }
 
+void TestNetCodec::overflowKeepsNothingOnceTaken()
+{
+    // Many messages and then an over-long one in one read: once the messages are
+    // taken, a connection waiting to be dropped holds no bytes.
+    MessageDecoder decoder;
+    const QByteArray read = QByteArray("1234\n").repeated(800) + QByteArray(kMaxMessageBytes + 1, 'x');
+    QCOMPARE(decodeReads(decoder, {{read}}).size(), 800);
+    QVERIFY(decoder.overflowed());
+    decoder.feed("56789");
+    QCOMPARE(decoder.heldBytes(), 0);
+}
+
 void TestNetCodec::memoryStaysFlat()
 {
     MessageDecoder decoder;
@@ -223,6 +275,20 @@ void TestNetCodec::corpusHoldsItsInvariants()
         QFile file(dir.filePath(name));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString broken = checkReceive(file.readAll());
+        QVERIFY2(broken.isEmpty(), qPrintable(name + QStringLiteral(": ") + broken));
+    }
+}
+
+void TestNetCodec::matchCorpusHoldsItsInvariants()
+{
+    // The seeds of the match fuzzer and what it found, replayed on every run.
+    const QDir dir(QStringLiteral(KODAVCI_NET_MATCH_CORPUS));
+    const QStringList files = dir.entryList(QDir::Files, QDir::Name);
+    QVERIFY(files.size() >= 4);
+    for (const QString &name : files) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString broken = checkMatchReceive(file.readAll());
         QVERIFY2(broken.isEmpty(), qPrintable(name + QStringLiteral(": ") + broken));
     }
 }

@@ -5,6 +5,7 @@
 
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 #include <memory>
 
@@ -57,6 +58,7 @@ private slots:
     void errorQuotesTheHost();
     void takenPortShowsErrorAndKeepsTheMark();
     void bothSidesAnnounceAndTalk();
+    void silentStrangerMakesWayForTheOpponent();
     void disconnectAsClientListens();
     void disconnectAsServerGoesIdle();
     void startInternetMatch();
@@ -188,6 +190,31 @@ void TestNetConnectionManager::bothSidesAnnounceAndTalk()
     WAIT_FOR(server.got.size() == 1 && client.got.size() == 1);
     QCOMPARE(server.got, QStringList{"!1234"});
     QCOMPARE(client.got, QStringList{"!5678"});
+}
+
+void TestNetConnectionManager::silentStrangerMakesWayForTheOpponent()
+{
+    Instance server;
+    server.link.setFirstMessageTimeout(std::chrono::milliseconds(60));
+    server.manager.FileListenItemClick();
+    QTcpSocket stranger;
+    stranger.connectToHost(QHostAddress::LocalHost, server.link.serverPort());
+    WAIT_FOR(server.established == 1);
+    QCOMPARE(server.view.status(), QStringLiteral("Connected: 127.0.0.1"));
+
+    // It never says anything: it goes as a peer that left, and the server listens again.
+    WAIT_FOR(server.view.status() == QStringLiteral("Disconnected."));
+    QVERIFY(server.link.isListening());
+    QVERIFY(server.view.checked);
+
+    Instance client;
+    client.link.setPeerPort(server.link.serverPort());
+    client.prompts.textAnswers.push_back(QStringLiteral("127.0.0.1"));
+    client.manager.FileConnectItemClick();
+    WAIT_FOR(server.established == 2 && client.established == 1);
+    client.manager.send(PeerCode{QStringLiteral("5678")});
+    WAIT_FOR(server.got.size() == 1);
+    QCOMPARE(server.got, QStringList{"!5678"});
 }
 
 void TestNetConnectionManager::disconnectAsClientListens()

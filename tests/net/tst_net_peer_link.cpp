@@ -52,6 +52,8 @@ private slots:
     void peersMeetAndTalkBothWays();
     void clientHearsNothingBeforeItIsAnnounced();
     void furtherConnectionIsRefused();
+    void silentConnectionLosesThePlace_data();
+    void silentConnectionLosesThePlace();
     void ownCloseReportsAtOnce();
     void peerDepartureComesAfterItsLastMessage();
     void stopListeningDropsThePeerSilently();
@@ -126,6 +128,58 @@ void TestNetPeerLink::furtherConnectionIsRefused()
     QCOMPARE(p.serverGot, QStringList{"5678"});
     QCOMPARE(accepted.size(), 1);
     QVERIFY(p.client.isClientConnected());
+}
+
+void TestNetPeerLink::silentConnectionLosesThePlace_data()
+{
+    QTest::addColumn<QByteArray>("keepAlive");
+    QTest::newRow("says nothing") << QByteArray();
+    QTest::newRow("bare line feeds") << QByteArray("\n");
+    QTest::newRow("empty CR LF lines") << QByteArray("\r\n");
+}
+
+void TestNetPeerLink::silentConnectionLosesThePlace()
+{
+    // A connection that holds the one place without a valid message is dropped
+    // and the next one is taken; one that has sent its code stays.
+    QFETCH(QByteArray, keepAlive);
+    constexpr std::chrono::milliseconds timeout{60};
+    PeerLink server(0);
+    server.setFirstMessageTimeout(timeout);
+    QVERIFY(server.startListening());
+    QStringList events;
+    QObject::connect(&server, &PeerLink::serverPeerConnected, [&] { events << "connected"; });
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { events << m; });
+    QObject::connect(&server, &PeerLink::serverPeerDisconnected, [&] { events << "gone"; });
+
+    auto stranger = rawPeer(server.serverPort());
+    QTimer keepAliveTimer;
+    QObject::connect(&keepAliveTimer, &QTimer::timeout, [&] {
+        if (!keepAlive.isEmpty() && stranger->state() == QAbstractSocket::ConnectedState)
+            stranger->write(keepAlive);
+    });
+    keepAliveTimer.start(10);
+    WAIT_FOR(events.size() == 1);
+    // While it holds the place, another is turned away.
+    auto refused = rawPeer(server.serverPort());
+    WAIT_FOR(refused->state() == QAbstractSocket::UnconnectedState);
+    QCOMPARE(events, QStringList{"connected"});
+
+    WAIT_FOR(events.size() == 2);
+    QCOMPARE(events.last(), QStringLiteral("gone"));
+    WAIT_FOR(stranger->state() == QAbstractSocket::UnconnectedState);
+    QVERIFY(!server.hasServerPeer());
+    QVERIFY(server.isListening());
+
+    auto peer = rawPeer(server.serverPort());
+    peer->write("!1234\n");
+    WAIT_FOR(events.size() == 4);
+    QCOMPARE(events.mid(2), (QStringList{"connected", "!1234"}));
+    // Well past the deadline it is still the peer.
+    QTest::qWait(int(2 * timeout.count()));
+    QCOMPARE(events.size(), 4);
+    QVERIFY(server.hasServerPeer());
+    QCOMPARE(peer->state(), QAbstractSocket::ConnectedState);
 }
 
 void TestNetPeerLink::ownCloseReportsAtOnce()

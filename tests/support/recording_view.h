@@ -25,6 +25,7 @@ public:
     bool lampsVisible = false;
     bool lampLit[4] = {false, false, false, false};
     bool newGameButton = false;
+    bool reviewAvailable = false;
     QString status;
     QStringList statusHistory;
     int tallyRepaints = 0;
@@ -70,6 +71,7 @@ public:
         if (lit)
             effects << QStringLiteral("lamp %1").arg(lamp);
     }
+    void setReviewAvailable(bool a) override { reviewAvailable = a; }
     void setNewGameButtonVisible(bool v) override
     {
         newGameButton = v;

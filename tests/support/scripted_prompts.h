@@ -67,14 +67,19 @@ private:
         if (whileOpen)
             whileOpen();
     }
-    template <typename T, typename D>
-    static T takeFront(std::deque<T> &q, D fallback)
+
+    // The answer is moved straight into the return value and popped afterwards: a local copy
+    // of an optional<QString> made GCC's optimiser warn about its unset payload.
+    template <typename T>
+    static T takeFront(std::deque<T> &q, T fallback)
     {
         if (q.empty())
             return fallback;
-        T v = q.front();
-        q.pop_front();
-        return v;
+        struct PopFront {
+            std::deque<T> &queue;
+            ~PopFront() { queue.pop_front(); }
+        } pop{q};
+        return std::move(q.front());
     }
 };
 

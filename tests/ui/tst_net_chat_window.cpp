@@ -58,6 +58,9 @@ private slots:
     void writeErrorIsReported_data();
     void writeErrorIsReported();
     void signButtonTogglesTheOtherWindows();
+    void logKeepsTheLastLinesAndSaysSo();
+    void peerLinesGoInATurnAtATime();
+    void floodBeyondTheBoundKeepsTheNewest();
 
 private:
     FixedClock m_clock{at(9, 5)};
@@ -322,6 +325,95 @@ void TestNetChatWindow::signButtonTogglesTheOtherWindows()
     QVERIFY(!notePad.isVisible());
     // The log is kept for the next opening.
     QCOMPARE(m_chat->chatLineCount(), 15);
+}
+
+void TestNetChatWindow::logKeepsTheLastLinesAndSaysSo()
+{
+    const int extra = 5;
+    for (int i = 0; i < Tchatform::kMaxChatLines + extra; ++i)
+        m_chat->addChatLine(QStringLiteral("line %1").arg(i), i % 2);
+
+    // banner, the notice, then the newest lines
+    const QStringList lines = m_chat->chatLines();
+    QCOMPARE(lines.size(), 15 + 1 + Tchatform::kMaxChatLines);
+    QCOMPARE(lines.at(11), QStringLiteral("Welcome to Kodavci Chat!"));
+    QCOMPARE(lines.at(15), QStringLiteral("Earlier lines dropped: 5"));
+    QCOMPARE(lines.at(16), QStringLiteral("9:05  line 5"));
+    QCOMPARE(lines.last(), QStringLiteral("9:05  line 10004"));
+    QCOMPARE(m_chat->droppedChatLines(), extra);
+    const QTextBlock notice = log()->document()->findBlockByNumber(15);
+    QCOMPARE(runs(notice), (QList<QPair<QString, QColor>>{{"Earlier lines dropped: 5", Qt::black}}));
+    QCOMPARE(notice.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    // the colours stay with their lines as the top goes
+    QCOMPARE(runs(log()->document()->findBlockByNumber(16)).at(1).second, QColor(0x00, 0x00, 0xFF));
+    QCOMPARE(runs(log()->document()->findBlockByNumber(17)).at(1).second, QColor(0xFF, 0x00, 0x00));
+
+    // One more moves the notice on, and the saved transcript says it too.
+    m_chat->addChatLine(QStringLiteral("last"), true);
+    QCOMPARE(m_chat->chatLines().at(15), QStringLiteral("Earlier lines dropped: 6"));
+    QCOMPARE(m_chat->chatLineCount(), 15 + 1 + Tchatform::kMaxChatLines);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chat.txt"));
+    m_prompts->saveAnswers.push_back(path);
+    m_chat->findChild<QToolButton *>(QStringLiteral("BitBtn1"))->click();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    QVERIFY(saved.contains("v1.10 (2026)\r\n\r\nEarlier lines dropped: 6\r\n9:05  line 6\r\n"));
+    QVERIFY(saved.endsWith("9:05  last\r\n\r\n"));
+}
+
+void TestNetChatWindow::peerLinesGoInATurnAtATime()
+{
+    m_chat->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_chat));
+    QSignalSpy stamped(m_chat, &Tchatform::timeStamped);
+    const int blocks = log()->document()->blockCount();
+    for (int i = 0; i < 30; ++i)
+        m_chat->queuePeerLine(QStringLiteral("peer %1").arg(i));
+    // stamped as they come, shown when the turn ends
+    QCOMPARE(stamped.size(), 30);
+    QCOMPARE(log()->document()->blockCount(), blocks);
+    QCOMPARE(m_chat->pendingPeerLines(), 30);
+    QTRY_COMPARE(m_chat->pendingPeerLines(), 0);
+    QCOMPARE(log()->document()->blockCount(), blocks + 30);
+    QCOMPARE(runs(lastLine()), (QList<QPair<QString, QColor>>{{"9:05  ", Qt::black},
+                                                             {"peer 29", QColor(0xFF, 0x00, 0x00)}}));
+    // scrolled once for all of them, to the newest
+    QCOMPARE(m_chat->chatScrollMark(), 45);
+    const QRect newest = log()->cursorRect(QTextCursor(lastLine()));
+    QVERIFY(newest.bottom() <= log()->viewport()->height());
+
+    // An own line comes after the peer's lines that wait, and reading takes them in.
+    m_chat->queuePeerLine(QStringLiteral("before"));
+    m_chat->addChatLine(QStringLiteral("mine"), true);
+    m_chat->queuePeerLine(QStringLiteral("after"));
+    const QStringList lines = m_chat->chatLines();
+    QCOMPARE(lines.mid(lines.size() - 3), (QStringList{"9:05  before", "9:05  mine", "9:05  after"}));
+    QCOMPARE(m_chat->pendingPeerLines(), 0);
+}
+
+void TestNetChatWindow::floodBeyondTheBoundKeepsTheNewest()
+{
+    m_chat->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_chat));
+    const int flood = 2 * Tchatform::kMaxChatLines + 500;
+    for (int i = 0; i < flood; ++i)
+        m_chat->queuePeerLine(QStringLiteral("f%1").arg(i));
+    // what waits is bounded too
+    QVERIFY(m_chat->pendingPeerLines() <= Tchatform::kMaxChatLines);
+    QTRY_COMPARE(m_chat->pendingPeerLines(), 0);
+
+    const QStringList lines = m_chat->chatLines();
+    QCOMPARE(lines.size(), 15 + 1 + Tchatform::kMaxChatLines);
+    QCOMPARE(lines.at(15), QStringLiteral("Earlier lines dropped: %1").arg(flood - Tchatform::kMaxChatLines));
+    QCOMPARE(lines.at(16), QStringLiteral("9:05  f%1").arg(flood - Tchatform::kMaxChatLines));
+    QCOMPARE(lines.last(), QStringLiteral("9:05  f%1").arg(flood - 1));
+    // the mark counts every line given, so the scroll still follows the newest
+    QCOMPARE(m_chat->chatScrollMark(), 15 + 1 + flood);
+    const QRect newest = log()->cursorRect(QTextCursor(lastLine()));
+    QVERIFY(newest.top() >= 0);
+    QVERIFY(newest.bottom() <= log()->viewport()->height());
 }
 
 QTEST_MAIN(TestNetChatWindow)

@@ -1,5 +1,6 @@
 // The note pad window driven by real mouse buttons and keys.
 #include "ui/notepad_window.h"
+#include "ui/pictures.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -22,13 +23,29 @@ void verifyCells(Tcetvelform &form, int size, int points)
             QPushButton *cell = form.findChild<QPushButton *>(QStringLiteral("cell_%1_%2").arg(c).arg(d));
             QVERIFY(cell);
             QCOMPARE(cell->geometry(), QRect((c - 1) * size + 4, d * size + 4, size, size));
-            QCOMPARE(cell->font().family(), QStringLiteral("Verdana"));
+            QCOMPARE(cell->font().family(), installedFamily(QStringLiteral("Verdana")));
             QCOMPARE(cell->font().pointSize(), points);
             QVERIFY(!cell->font().bold());
             QCOMPARE(cell->text(), QString::number(d));
             QCOMPARE(cell->isHidden(), c == 1 && d == 0);
         }
     }
+}
+
+// The pad in its drawn size, centred in a window with room beside the caption for a title
+// bar that draws an icon and three buttons.
+void verifyWindowSize(Tcetvelform &form, QSize pad)
+{
+    QWidget *inner = form.findChild<QWidget *>(QStringLiteral("pad"));
+    QVERIFY(inner);
+    QCOMPARE(inner->size(), pad);
+    QCOMPARE(form.height(), pad.height());
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QVERIFY(form.width() >= pad.width());
+    QVERIFY(qAbs(inner->x() - (form.width() - inner->geometry().right() - 1)) <= 1);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    QVERIFY(form.width() - QFontMetrics(bold).horizontalAdvance(form.windowTitle()) >= 100);
 }
 
 void showActive(Tcetvelform &form)
@@ -51,6 +68,8 @@ private slots:
     void fourChoicesComposeTheCode();
     void keyboardStrikesAndChooses();
     void placesBesideAndToggles();
+    void openingTakesTheKeyboard();
+    void struckAndRuledOutLookApart();
 };
 
 void TestNotePadWindow::startsSmallWithClearAboveBig()
@@ -67,8 +86,7 @@ void TestNotePadWindow::startsSmallWithClearAboveBig()
     QVERIFY(form.autoFillBackground());
     QVERIFY(form.isHidden());
 
-    QCOMPARE(form.size(), QSize(76, 233));
-    QCOMPARE(form.minimumSize(), form.maximumSize());
+    verifyWindowSize(form, QSize(76, 233));
     verifyCells(form, 17, 7);
     QCOMPARE(button(form, "xxx")->geometry(), QRect(59, 224, 0, 0));
     QCOMPARE(button(form, "Button1")->text(), QStringLiteral("clear"));
@@ -87,7 +105,7 @@ void TestNotePadWindow::sizeButtonSwapsLayouts()
     QVERIFY(form.model().isBig());
     QCOMPARE(form.windowTitle(), QStringLiteral("RanTanPlan"));
     QCOMPARE(size->text(), QStringLiteral("small"));
-    QCOMPARE(form.size(), QSize(96, 273));
+    verifyWindowSize(form, QSize(96, 273));
     verifyCells(form, 22, 8);
     QCOMPARE(size->geometry(), QRect(30, 232, 41, 17));
     QCOMPARE(clear->geometry(), QRect(30, 255, 41, 17));
@@ -96,7 +114,7 @@ void TestNotePadWindow::sizeButtonSwapsLayouts()
     QVERIFY(!form.model().isBig());
     QCOMPARE(form.windowTitle(), QStringLiteral("RinTinTin"));
     QCOMPARE(size->text(), QStringLiteral("big"));
-    QCOMPARE(form.size(), QSize(76, 233));
+    verifyWindowSize(form, QSize(76, 233));
     verifyCells(form, 17, 7);
     // back to small, but the size button now stays above "clear"
     QCOMPARE(size->geometry(), QRect(17, 188, 41, 17));
@@ -241,7 +259,8 @@ void TestNotePadWindow::placesBesideAndToggles()
 {
     Tcetvelform form;
     form.placeBeside(QRect(400, 150, 345, 420));
-    QCOMPARE(form.frameGeometry().topLeft(), QPoint(290, 150));
+    // the pad's right edge where that of a pad of its drawn width would be
+    QCOMPARE(form.frameGeometry().topLeft(), QPoint(290 - (form.width() - 76), 150));
 
     QTest::mouseClick(form.cellButton(3, 3), Qt::LeftButton);
     form.toggleVisible();
@@ -251,6 +270,60 @@ void TestNotePadWindow::placesBesideAndToggles()
     form.toggleVisible();
     QVERIFY(form.isVisible());
     QVERIFY(form.model().isStruck(3, 3));   // hiding keeps the marks
+}
+
+void TestNotePadWindow::openingTakesTheKeyboard()
+{
+    QWidget main;
+    main.show();
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    Tcetvelform form;
+    form.toggleVisible();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), form.cellButton(1, 1));
+    QTest::keyClick(form.cellButton(1, 1), Qt::Key_Space);
+    QVERIFY(form.model().isStruck(1, 1));
+
+    // reopened, the keyboard is back where the arrows left it
+    QTest::keyClick(form.cellButton(1, 1), Qt::Key_Down);
+    form.toggleVisible();
+    QVERIFY(!form.isVisible());
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    form.toggleVisible();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), form.cellButton(1, 2));
+}
+
+// Struck by hand and ruled out by a choice: both without a caption, but not alike.
+void TestNotePadWindow::struckAndRuledOutLookApart()
+{
+    Tcetvelform form;
+    showActive(form);
+    using Look = NotePadCellButton::Look;
+    NotePadCellButton *struck = form.cellButton(1, 4);
+    NotePadCellButton *ruledOut = form.cellButton(2, 4);
+    NotePadCellButton *alsoRuledOut = form.cellButton(3, 4);
+    QTest::mouseClick(struck, Qt::LeftButton);
+    QTest::mouseClick(form.cellButton(4, 4), Qt::RightButton);   // rules 4 out of columns 1 to 3
+    QCOMPARE(struck->text(), QString());
+    QCOMPARE(ruledOut->text(), QString());
+    QCOMPARE(struck->look(), Look::struck);
+    QCOMPARE(ruledOut->look(), Look::ruledOut);
+    QCOMPARE(form.cellButton(4, 4)->look(), Look::chosen);
+    QCOMPARE(form.cellButton(3, 5)->look(), Look::plain);
+
+    const QImage struckImage = struck->grab().toImage();
+    const QImage ruledOutImage = ruledOut->grab().toImage();
+    QVERIFY(struckImage != ruledOutImage);
+    QVERIFY(ruledOutImage != form.cellButton(3, 5)->grab().toImage());
+    // every cell a choice rules out looks the same; the one struck before keeps its stroke
+    QVERIFY(alsoRuledOut->grab().toImage() == ruledOutImage);
+    QTest::mouseClick(form.cellButton(4, 4), Qt::RightButton);
+    QCOMPARE(struck->look(), Look::struck);
+    QCOMPARE(ruledOut->look(), Look::plain);
+    QVERIFY(ruledOut->grab().toImage() != struckImage);
 }
 
 QTEST_MAIN(TestNotePadWindow)

@@ -1,6 +1,7 @@
 // The score dialog: its controls and texts in both languages, the key filters of
 // the two count boxes, the button's rules, and real modal runs.
 #include "match/language.h"
+#include "ui/pictures.h"
 #include "ui/score_dialog.h"
 
 #include <QApplication>
@@ -44,6 +45,8 @@ void typeIntoFocus(const QString &keys)
         QVERIFY(target);
         if (c == QLatin1Char('\b'))
             QTest::keyClick(target, Qt::Key_Backspace);
+        else if (c == QLatin1Char('\t'))
+            QTest::keyClick(target, Qt::Key_Tab);
         else
             QTest::keyClicks(target, QString(c));
     }
@@ -80,7 +83,7 @@ private slots:
         QVERIFY(d->windowFlags().testFlag(Qt::Tool));
         for (const char *name : {"Label3", "tcapt", "Label1", "Label2"}) {
             QVERIFY2(label(d, name), name);
-            QCOMPARE(label(d, name)->font().family(), QString("Verdana"));
+            QCOMPARE(label(d, name)->font().family(), installedFamily(QStringLiteral("Verdana")));
             QVERIFY2(d->rect().contains(label(d, name)->geometry()), name);
         }
         for (const char *name : {"Edit1", "Edit2"}) {
@@ -171,10 +174,19 @@ private slots:
         QTest::newRow("0 then 0") << "Edit1" << "00" << "0" << "0" << true << "tamam";
         QTest::newRow("0 then 4") << "Edit1" << "04" << "0" << "4" << true << "tamam";
         QTest::newRow("4 then 1") << "Edit1" << "41" << "4" << "1" << false << "Edit2";
-        QTest::newRow("minus first") << "Edit2" << "13" << "3" << "1" << true << "tamam";
+        QTest::newRow("minus first") << "Edit2" << "12" << "2" << "1" << true << "tamam";
         QTest::newRow("letters, signs, blanks refused") << "Edit1" << "a+- x" << "" << "" << false << "Edit1";
-        QTest::newRow("backspace refused") << "Edit1" << "3\b" << "3" << "" << false << "Edit2";
+        QTest::newRow("backspace in the empty box changes nothing") << "Edit1" << "3\b" << "3" << "" << false << "Edit2";
         QTest::newRow("one digit per box") << "Edit1" << "397" << "3" << "9" << false << "Edit2";
+        QTest::newRow("a digit a full box refuses is not judged") << "Edit1" << "320" << "3" << "2" << false << "Edit2";
+        QTest::newRow("3 then 1: no code gives it") << "Edit1" << "31" << "3" << "1" << false << "Edit2";
+        QTest::newRow("minus first, 1 then 3: refused too") << "Edit2" << "13" << "3" << "1" << false << "Edit1";
+        QTest::newRow("backspace takes a digit back") << "Edit1" << "32\b" << "3" << "" << false << "Edit2";
+        QTest::newRow("backspace, then a possible digit") << "Edit1" << "32\b0" << "3" << "0" << true << "tamam";
+        // the first digit has moved the focus on already; Tab must not go round to it
+        QTest::newRow("digit, Tab, digit") << "Edit1" << "2\t1" << "2" << "1" << true << "tamam";
+        QTest::newRow("minus first, Tab, plus") << "Edit2" << "1\t2" << "2" << "1" << true << "tamam";
+        QTest::newRow("Tab between empty boxes moves on") << "Edit1" << "\t2" << "" << "2" << false << "Edit1";
     }
     void keys()
     {
@@ -209,7 +221,7 @@ private slots:
     void buttonStoresAndClosesOnlyOnAPossibleSum()
     {
         Tinsanasorform *d = openDialog();
-        typeIntoFocus("31");
+        typeIntoFocus("30");
         QVERIFY(tamam(d)->isEnabled());
 
         // an emptied box: nothing is stored, the dialog stays
@@ -222,9 +234,15 @@ private slots:
         QVERIFY(d->isVisible());
         QVERIFY(!d->storedScore());
 
-        // a sum of 5 is stored but keeps the dialog open for a correction
+        // 3 plus and 1 minus is stored but refused like an impossible sum
         edit2->setFocus();
         typeIntoFocus("1");
+        QTest::mouseClick(tamam(d), Qt::LeftButton);
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->storedScore(), std::optional<TScore>(TScore{3, 1}));
+        QVERIFY(!d->answer());
+
+        // a sum of 5 is stored but keeps the dialog open for a correction
         QLineEdit *edit1 = box(d, "Edit1");
         edit1->setFocus();
         edit1->selectAll();
@@ -242,6 +260,42 @@ private slots:
         QVERIFY(!d->isVisible());
         QCOMPARE(d->result(), int(QDialog::Accepted));
         QCOMPARE(d->storedScore(), std::optional<TScore>(TScore{2, 1}));
+        QCOMPARE(d->answer(), std::optional<TScore>(TScore{2, 1}));
+    }
+
+    void refusalLine_data()
+    {
+        QTest::addColumn<bool>("turkish");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("line");   // empty: no line shown
+        QTest::newRow("sum above 4") << false << "32" << "Plus and minus make at most 4.";
+        QTest::newRow("3 plus, 1 minus") << false << "31" << "No number gives 3 plus and 1 minus.";
+        QTest::newRow("4 plus, 0 minus") << false << "40" << "";
+        QTest::newRow("one box only") << false << "3" << "";
+        QTest::newRow("taken back") << false << "31\b" << "";
+        QTest::newRow("corrected") << false << "32\b0" << "";
+        QTest::newRow("turkish: sum above 4") << true << "41" << QString::fromUtf8("Artı ile eksi en fazla 4 eder.");
+        QTest::newRow("turkish: 3 plus, 1 minus") << true << "31" << QString::fromUtf8("3 artı 1 eksi veren bir sayı yoktur.");
+    }
+    void refusalLine()
+    {
+        QFETCH(bool, turkish);
+        QFETCH(QString, typed);
+        QFETCH(QString, line);
+        installLanguage(turkish ? TLanguage::turkish : TLanguage::english);
+        Tinsanasorform *d = openDialog();
+        typeIntoFocus(typed);
+        QLabel *why = label(d, "Label4");
+        QVERIFY(why);
+        QCOMPARE(why->isVisible(), !line.isEmpty());
+        if (line.isEmpty())
+            return;
+        QCOMPARE(why->text(), line);
+        // one line across the dialog, between the boxes and the button
+        QVERIFY(why->sizeHint().width() <= d->width());
+        QVERIFY(d->rect().contains(why->geometry()));
+        QVERIFY(!why->geometry().intersects(box(d, "Edit2")->geometry()));
+        QVERIFY(!why->geometry().intersects(tamam(d)->geometry()));
     }
 
     void modalRunAnswered()
@@ -254,12 +308,23 @@ private slots:
         QCOMPARE(runScoreDialog(nullptr, codeFromValue(9876)), std::optional<TScore>(TScore{2, 1}));
     }
 
-    void modalRunClosedByTheCloseBox()
+    void modalRunStaysUntilAnswered()
     {
-        whenModal([](Tinsanasorform *d) { d->close(); });
-        QCOMPARE(runScoreDialog(nullptr, codeFromValue(1023)), std::optional<TScore>());
+        // the close box and Escape are not answers: the dialog stays for one
+        whenModal([](Tinsanasorform *d) {
+            QVERIFY(!d->close());
+            QVERIFY(d->isVisible());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(d->isVisible());
+            typeIntoFocus("1");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(d->isVisible());
+            typeIntoFocus("0");
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(runScoreDialog(nullptr, codeFromValue(1023)), std::optional<TScore>(TScore{1, 0}));
 
-        // a refused sum stays stored when the window is closed afterwards
+        // a refused pair is no answer either, closed or not
         whenModal([](Tinsanasorform *d) {
             typeIntoFocus("30");
             box(d, "Edit2")->setFocus();
@@ -268,8 +333,19 @@ private slots:
             QTest::mouseClick(tamam(d), Qt::LeftButton);
             QVERIFY(d->isVisible());
             d->close();
+            QVERIFY(d->isVisible());
+            QTest::keyClick(box(d, "Edit2"), Qt::Key_Backspace);
+            QTest::keyClicks(box(d, "Edit2"), "0");
+            QTest::mouseClick(tamam(d), Qt::LeftButton);
         });
-        QCOMPARE(runScoreDialog(nullptr, codeFromValue(1023)), std::optional<TScore>(TScore{3, 2}));
+        QCOMPARE(runScoreDialog(nullptr, codeFromValue(1023)), std::optional<TScore>(TScore{3, 0}));
+
+        // torn down from outside, as when the program closes: nothing came back
+        whenModal([](Tinsanasorform *d) {
+            typeIntoFocus("30");
+            d->done(QDialog::Rejected);
+        });
+        QCOMPARE(runScoreDialog(nullptr, codeFromValue(1023)), std::optional<TScore>());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ui/seven_segment.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPainter>
 #include <QTest>
@@ -91,6 +92,7 @@ private slots:
     void normalise();
     void boxReadsTallyAfterNormalising();
     void highDpiKeepsPixelsExact();
+    void screenReadersHearTheTally();
 };
 
 void TestSevenSegment::digitSegments_data()
@@ -205,6 +207,23 @@ void TestSevenSegment::highDpiKeepsPixelsExact()
         for (int x = 0; x < 66; ++x)
             if (shot.pixel(x, y) != one.pixel(x / 2, y / 2))
                 QFAIL(qPrintable(QStringLiteral("device pixel (%1, %2)").arg(x).arg(y)));
+}
+
+// The box is read as its name and the tally as it stands, also before it is painted again.
+void TestSevenSegment::screenReadersHearTheTally()
+{
+    int tally = 7;
+    ScoreBox box;
+    box.setAccessibleName(QStringLiteral("games won by the first player"));
+    box.setTallySource([&tally] { return tally; });
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&box);
+    QVERIFY(iface);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("games won by the first player: 7"));
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("7"));
+    tally = 112;   // the last two digits, as the box shows them
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("games won by the first player: 12"));
+    box.setAccessibleName(QString());
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("12"));
 }
 
 int main(int argc, char **argv)

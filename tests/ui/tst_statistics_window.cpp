@@ -1,9 +1,15 @@
 #include "core/rating.h"
+#include "scripted_prompts.h"
 #include "ui/colour_square.h"
+#include "ui/pictures.h"
 #include "ui/statistics_window.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,6 +29,10 @@ private slots:
     void openingWithEmptyStatistics();
     void openingLimitsCountersInMemory();
     void clearSavesZerosAndKeepsPreferences();
+    void clearAnsweredNoKeepsEverything();
+    void clearAsksInItsOwnBoxWithoutPrompts_data();
+    void clearAsksInItsOwnBoxWithoutPrompts();
+    void screenReadersHearTheValues();
     void okayCloses();
 
 private:
@@ -37,6 +47,7 @@ private:
     QTemporaryDir m_dir;
     TStatistics m_stats;
     std::unique_ptr<StatisticsStore> m_store;
+    ScriptedPrompts m_prompts;
     std::unique_ptr<Ttarihform> m_window;
 };
 
@@ -45,7 +56,8 @@ void TestStatisticsWindow::init()
     QFile::remove(iniPath());
     m_stats = TStatistics{};
     m_store = std::make_unique<StatisticsStore>(iniPath());
-    m_window = std::make_unique<Ttarihform>(m_stats, *m_store);
+    m_prompts = ScriptedPrompts{};
+    m_window = std::make_unique<Ttarihform>(m_stats, *m_store, m_prompts);
 }
 
 void TestStatisticsWindow::cleanup()
@@ -91,7 +103,15 @@ void TestStatisticsWindow::texts()
 {
     QCOMPARE(m_window->objectName(), QStringLiteral("tarihform"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Kodavci Statistics"));
-    QCOMPARE(m_window->size(), QSize(201, 302));
+    // the controls' client in its drawn size, centred in a window with room beside the caption
+    // for a title bar that draws an icon and three buttons
+    const QWidget *client = m_window->findChild<QWidget *>(QStringLiteral("client"));
+    QCOMPARE(client->size(), QSize(201, 302));
+    QCOMPARE(m_window->height(), 302);
+    QVERIFY(qAbs(client->x() - (m_window->width() - client->geometry().right() - 1)) <= 1);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    QVERIFY(m_window->width() - QFontMetrics(bold).horizontalAdvance(m_window->windowTitle()) >= 100);
     QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
 
     struct Text {
@@ -119,7 +139,7 @@ void TestStatisticsWindow::texts()
         QVERIFY2(l, t.name);
         QCOMPARE(l->text(), QLatin1String(t.text));
         QCOMPARE(l->font().pixelSize(), t.pixelSize);
-        QCOMPARE(l->font().family(), QStringLiteral("Verdana"));
+        QCOMPARE(l->font().family(), installedFamily(QStringLiteral("Verdana")));
         QCOMPARE(l->y(), t.topLeft.y());
         if (t.topLeft.x() >= 0) {
             QCOMPARE(l->x(), t.topLeft.x());
@@ -195,8 +215,11 @@ void TestStatisticsWindow::clearSavesZerosAndKeepsPreferences()
 
     QSignalSpy cleared(m_window.get(), &Ttarihform::statisticsCleared);
     QSignalSpy computed(m_window.get(), &Ttarihform::ratingComputed);
+    m_prompts.confirmAnswers = {true};
     QTest::mouseClick(m_window->findChild<QPushButton *>("Button2"), Qt::LeftButton);
 
+    QCOMPARE(m_prompts.texts(QStringLiteral("confirm")),
+             QStringList{QStringLiteral("Clear all results? Every win and loss goes back to 0.")});
     QCOMPARE(cleared.count(), 1);
     QCOMPARE(computed.count(), 0); // "clear" shows 1000 without computing
     QCOMPARE(counterTexts(), QStringList(8, QStringLiteral("0")));
@@ -217,6 +240,83 @@ void TestStatisticsWindow::clearSavesZerosAndKeepsPreferences()
     m_window->hide();
     m_window->show();
     QCOMPARE(label("ratinglabel")->text(), QStringLiteral("1000"));
+}
+
+void TestStatisticsWindow::clearAnsweredNoKeepsEverything()
+{
+    for (int i = 0; i < 8; ++i)
+        m_stats.counter(i) = i + 1;
+    const TStatistics before = m_stats;
+    m_window->show();
+    const QStringList shown = counterTexts();
+    const QString rating = label("ratinglabel")->text();
+    QSignalSpy cleared(m_window.get(), &Ttarihform::statisticsCleared);
+
+    m_prompts.confirmAnswers = {false};
+    QTest::mouseClick(m_window->findChild<QPushButton *>("Button2"), Qt::LeftButton);
+    QCOMPARE(m_prompts.texts(QStringLiteral("confirm")).size(), 1);
+    QCOMPARE(m_stats, before);
+    QCOMPARE(counterTexts(), shown);
+    QCOMPARE(label("ratinglabel")->text(), rating);
+    QCOMPARE(cleared.count(), 0);
+    QVERIFY(!QFile::exists(iniPath()));
+}
+
+void TestStatisticsWindow::clearAsksInItsOwnBoxWithoutPrompts_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes clears") << true;
+    QTest::newRow("no keeps") << false;
+}
+
+// Built as the main window builds it without a prompt service: the window asks itself.
+void TestStatisticsWindow::clearAsksInItsOwnBoxWithoutPrompts()
+{
+    QFETCH(bool, yes);
+    m_stats.wins[2] = 5;
+    Ttarihform window(m_stats, *m_store);
+    window.show();
+    QString asked;
+    bool noByDefault = false;
+    QTimer::singleShot(0, &window, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        asked = box->text();
+        noByDefault = box->defaultButton() == box->button(QMessageBox::No);
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    QTest::mouseClick(window.findChild<QPushButton *>("Button2"), Qt::LeftButton);
+    QVERIFY(asked.startsWith(u"Clear all results?"));
+    QVERIFY(noByDefault);
+    QCOMPARE(m_stats.wins[2], yes ? 0 : 5);
+    QCOMPARE(QFile::exists(iniPath()), yes);
+}
+
+void TestStatisticsWindow::screenReadersHearTheValues()
+{
+    const auto heard = [this](const char *name) {
+        QWidget *w = m_window->findChild<QWidget *>(QLatin1String(name));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+        return iface->text(QAccessible::Name) + QLatin1Char('|') + iface->text(QAccessible::Description);
+    };
+    QCOMPARE(heard("jackv"), QStringLiteral("won against jack: 0|"));
+    QCOMPARE(heard("ratinglabel"), QStringLiteral("your rating: 500|"));
+    m_stats.wins[2] = 12;
+    m_stats.losses[3] = 4;
+    m_window->show();
+    QCOMPARE(heard("jackv"), QStringLiteral("won against jack: 12|"));
+    QCOMPARE(heard("joed"), QStringLiteral("lost against joe: 4|"));
+    QCOMPARE(heard("ratinglabel"), QStringLiteral("your rating: ") + QString::number(computeRating(m_stats)) + u'|');
+    QCOMPARE(heard("rkutu"), QStringLiteral("colour of your rating: ")
+                                 + ColourSquare::colourName(ratingBandColour(computeRating(m_stats)), false)
+                                 + u'|');
+    QCOMPARE(heard("Shape8"), QStringLiteral("colour of william: light blue|"));
+
+    m_prompts.confirmAnswers = {true};
+    QTest::mouseClick(m_window->findChild<QPushButton *>("Button2"), Qt::LeftButton);
+    QCOMPARE(heard("jackv"), QStringLiteral("won against jack: 0|"));
+    QCOMPARE(heard("ratinglabel"), QStringLiteral("your rating: 1000|"));
+    QCOMPARE(heard("rkutu"), QStringLiteral("colour of your rating: light blue|"));
 }
 
 void TestStatisticsWindow::okayCloses()

@@ -1,0 +1,5 @@
+#include "app/log.h"
+
+namespace kodavci {
+Q_LOGGING_CATEGORY(lcApp, "kodavci.app", QtInfoMsg)
+} // namespace kodavci

@@ -1,0 +1,5 @@
+#include "match/log.h"
+
+namespace kodavci {
+Q_LOGGING_CATEGORY(lcMatch, "kodavci.match", QtInfoMsg)
+} // namespace kodavci

@@ -1,0 +1,5 @@
+#include "store/log.h"
+
+namespace kodavci {
+Q_LOGGING_CATEGORY(lcStore, "kodavci.store", QtInfoMsg)
+} // namespace kodavci
