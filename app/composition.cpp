@@ -92,6 +92,7 @@ void Composition::route(const PeerMessage &message)
         if (Tchatform *window = m_window->chatWindow()) {
             window->addChatLine(chat->text, false);
             window->scrollChatLog();
+            m_window->signalChatLine();
         }
         return;
     }

@@ -77,6 +77,22 @@ Press F2 to start a new game.</source>
 <context>
     <name>kodavci::Tkodavciform</name>
     <message>
+        <source>Your opponent wrote in the chat window (Internet &gt; Chat!).</source>
+        <translation>Rakibiniz sohbet penceresine yazdı (Internet &gt; Sohbet!).</translation>
+    </message>
+    <message>
+        <source>&amp;New Game</source>
+        <translation>&amp;Yeni Oyun</translation>
+    </message>
+    <message>
+        <source>C&amp;hat!</source>
+        <translation>&amp;Sohbet!</translation>
+    </message>
+    <message>
+        <source>C&amp;hat! (a new line)</source>
+        <translation>&amp;Sohbet! (yeni satır)</translation>
+    </message>
+    <message>
         <source>Review</source>
         <comment>the button beside New Game</comment>
         <translation>Analiz</translation>
@@ -86,68 +102,68 @@ Press F2 to start a new game.</source>
         <translation>şu an tahmin beklenmiyor</translation>
     </message>
     <message>
-        <source>Review</source>
-        <translation>Maç analizi</translation>
+        <source>Re&amp;view</source>
+        <translation>&amp;Maç analizi</translation>
     </message>
     <message>
-        <source>Give up</source>
-        <translation>Pes et</translation>
+        <source>Give &amp;up</source>
+        <translation>&amp;Pes et</translation>
     </message>
     <message>
         <source>review of the last match</source>
         <translation>son maçın analizi</translation>
     </message>
     <message>
-        <source>Game</source>
-        <translation>Oyun</translation>
+        <source>&amp;Game</source>
+        <translation>&amp;Oyun</translation>
     </message>
     <message>
         <source>New Game</source>
         <translation>Yeni Oyun</translation>
     </message>
     <message>
-        <source>Statistics</source>
-        <translation>Tarih</translation>
+        <source>&amp;Statistics</source>
+        <translation>&amp;Tarih</translation>
     </message>
     <message>
-        <source>Ran Tan Plan</source>
-        <translation>Rin Tin Tin</translation>
+        <source>&amp;Ran Tan Plan</source>
+        <translation>&amp;Rin Tin Tin</translation>
     </message>
     <message>
-        <source>Language</source>
-        <translation>Lisan</translation>
+        <source>&amp;Language</source>
+        <translation>&amp;Lisan</translation>
     </message>
     <message>
-        <source>Quit</source>
-        <translation>Çıkış</translation>
+        <source>&amp;Quit</source>
+        <translation>Çı&amp;kış</translation>
     </message>
     <message>
-        <source>Listen</source>
-        <translation>Bağlantı bekle</translation>
+        <source>&amp;Listen</source>
+        <translation>&amp;Bağlantı bekle</translation>
     </message>
     <message>
-        <source>Connect..</source>
-        <translation>Bağlan...</translation>
+        <source>&amp;Connect..</source>
+        <translation>Bağla&amp;n...</translation>
     </message>
     <message>
-        <source>Disconnect</source>
-        <translation>Bağlantıyı kes</translation>
+        <source>&amp;Disconnect</source>
+        <translation>Bağlantıyı &amp;kes</translation>
     </message>
     <message>
-        <source>My IP Address..</source>
-        <translation>IP Adresim...</translation>
+        <source>My &amp;IP Address..</source>
+        <translation>&amp;IP Adresim...</translation>
     </message>
     <message>
         <source>Chat!</source>
         <translation>Sohbet!</translation>
     </message>
     <message>
-        <source>Help</source>
-        <translation>Yardım</translation>
+        <source>&amp;Help</source>
+        <translation>&amp;Yardım</translation>
     </message>
     <message>
-        <source>About...</source>
-        <translation>Hakkında...</translation>
+        <source>&amp;About...</source>
+        <translation>&amp;Hakkında...</translation>
     </message>
     <message>
         <source>guess number</source>

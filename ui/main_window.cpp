@@ -31,6 +31,8 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QRegularExpression>
+#include <algorithm>
 #include <QTimer>
 
 namespace kodavci {
@@ -87,6 +89,7 @@ Tkodavciform::Tkodavciform(const WindowServices &services, QWidget *parent)
     m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_statusLabel->setMinimumWidth(1);
     StatusBar1->addWidget(m_statusLabel, 1);
+    m_statusLabel->installEventFilter(this);
     setStatusBar(StatusBar1);
 
     buildTop(m_client);
@@ -330,14 +333,14 @@ void Tkodavciform::buildMenus()
         a->setCheckable(true);
         languages->addAction(a);
     }
-    turkce->setText(QStringLiteral("Türkçe"));
-    english->setText(QStringLiteral("English"));
+    turkce->setText(QStringLiteral("&Türkçe"));
+    english->setText(QStringLiteral("&English"));
     turkce->setChecked(true);
     Oyun1->addSeparator()->setObjectName(QStringLiteral("N3"));
     cikis = action(Oyun1, "cikis", &Tkodavciform::cikisClick);
     cikis->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    internetmenu = bar->addMenu(QStringLiteral("Internet"));
+    internetmenu = bar->addMenu(QStringLiteral("&Internet"));
     internetmenu->setObjectName(QStringLiteral("internetmenu"));
     FileListenItem = action(internetmenu, "FileListenItem", nullptr);
     FileListenItem->setCheckable(true);
@@ -351,13 +354,7 @@ void Tkodavciform::buildMenus()
     connect(FileConnectItem, &QAction::triggered, this, &Tkodavciform::connectRequested);
     connect(FileDisconnectItem, &QAction::triggered, this, &Tkodavciform::disconnectRequested);
     connect(MyIpAddress1, &QAction::triggered, this, &Tkodavciform::myAddressRequested);
-    connect(ChatItem, &QAction::triggered, this, [this] {
-        if (m_chat) {
-            m_chat->show();
-            m_chat->raise();
-            m_chat->activateWindow();
-        }
-    });
+    connect(ChatItem, &QAction::triggered, this, &Tkodavciform::openChat);
     setInternetItemsEnabled(false);
 
     yardim = bar->addMenu(QString());
@@ -547,24 +544,24 @@ void Tkodavciform::englishClick()
 
 void Tkodavciform::applyLanguage()
 {
-    Oyun1->setTitle(tr("Game"));
-    yenioyunmenuitem->setText(tr("New Game"));
-    Tarih1->setText(tr("Statistics"));
-    rintintin->setText(tr("Ran Tan Plan"));
-    Analiz1->setText(tr("Review"));
-    Pes1->setText(tr("Give up"));
+    Oyun1->setTitle(tr("&Game"));
+    yenioyunmenuitem->setText(tr("&New Game"));
+    Tarih1->setText(tr("&Statistics"));
+    rintintin->setText(tr("&Ran Tan Plan"));
+    Analiz1->setText(tr("Re&view"));
+    Pes1->setText(tr("Give &up"));
     analizbutonu->setText(tr("Review", "the button beside New Game"));
     analizbutonu->setAccessibleName(tr("review of the last match"));
-    Lisan1->setTitle(tr("Language"));
-    cikis->setText(tr("Quit"));
-    FileListenItem->setText(tr("Listen"));
-    FileConnectItem->setText(tr("Connect.."));
-    FileDisconnectItem->setText(tr("Disconnect"));
-    MyIpAddress1->setText(tr("My IP Address.."));
-    ChatItem->setText(tr("Chat!"));
-    yardim->setTitle(tr("Help"));
-    Yardm1->setText(tr("Help"));
-    Hakknda1->setText(tr("About..."));
+    Lisan1->setTitle(tr("&Language"));
+    cikis->setText(tr("&Quit"));
+    FileListenItem->setText(tr("&Listen"));
+    FileConnectItem->setText(tr("&Connect.."));
+    FileDisconnectItem->setText(tr("&Disconnect"));
+    MyIpAddress1->setText(tr("My &IP Address.."));
+    ChatItem->setText(m_chatUnread ? tr("C&hat! (a new line)") : tr("C&hat!"));
+    yardim->setTitle(tr("&Help"));
+    Yardm1->setText(tr("&Help"));
+    Hakknda1->setText(tr("&About..."));
     Button1->setText(tr("New Game"));
     const QString number = tr("guess number");
     m_headers[0]->setToolTip(number);
@@ -630,6 +627,9 @@ void Tkodavciform::finishStartUpDrawing()
         return;
     m_startUpDrawn = true;
     setUpdatesEnabled(true);
+    // now, not at the next update: the paints asked for while it was off are still pending and
+    // would keep a new request from being sent
+    repaint();
     // the start-up's save of the portrait, which touches the disk and may wait for the lock
     // of another running copy
     m_controller->setPortrait(m_startUpPortrait);
@@ -651,6 +651,10 @@ void Tkodavciform::guessTextChanged(int box)
 
 bool Tkodavciform::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_statusLabel && event->type() == QEvent::Resize) {
+        showStatus();
+        return false;
+    }
     if (watched == m_startUpDialog && event->type() == QEvent::Paint) {
         m_startUpDialog->removeEventFilter(this);
         m_startUpDialog = nullptr;
@@ -735,7 +739,12 @@ void Tkodavciform::clearGuessBox(int box)
 
 void Tkodavciform::setGuessBoxEnabled(int box, bool enabled)
 {
-    (box == 1 ? tahminkutusu1 : tahminkutusu2)->setEnabled(enabled);
+    QLineEdit *edit = box == 1 ? tahminkutusu1 : tahminkutusu2;
+    const bool wasEnabled = edit->isEnabled();
+    edit->setEnabled(enabled);
+    // over the internet the box opens when it is our turn: the keyboard goes there
+    if (enabled && !wasEnabled && box == 1 && m_controller && m_controller->state().isInternet)
+        edit->setFocus();
 }
 
 void Tkodavciform::focusGuessBox(int box)
@@ -827,12 +836,71 @@ void Tkodavciform::setNewGameButtonVisible(bool visible)
 
 void Tkodavciform::setStatusText(const QString &text)
 {
-    m_statusLabel->setText(text);
+    m_statusFull = text;
+    showStatus();
+}
+
+void Tkodavciform::showStatus()
+{
+    // one line: a text's line breaks become separators, and what does not fit is cut
+    // with an ellipsis; the whole text stays in the tooltip and for screen readers
+    QStringList lines = m_statusFull.split(QRegularExpression(QStringLiteral("[\\r\\n]+")),
+                                           Qt::SkipEmptyParts);
+    for (QString &line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    const QString oneLine = lines.join(QStringLiteral("  \u00b7  "));
+    const int room = std::max(1, m_statusLabel->contentsRect().width());
+    m_statusLabel->setText(m_statusLabel->fontMetrics().elidedText(oneLine, Qt::ElideRight, room));
+    m_statusLabel->setToolTip(oneLine == m_statusLabel->text() ? QString() : m_statusFull);
+    m_statusLabel->setAccessibleDescription(m_statusFull);
+}
+
+void Tkodavciform::signalChatLine()
+{
+    if (m_chat && m_chat->isVisible() && m_chat->isActiveWindow())
+        return;
+    m_chatUnread = true;
+    ChatItem->setText(tr("C&hat! (a new line)"));
+    setStatusText(tr("Your opponent wrote in the chat window (Internet > Chat!)."));
+    QApplication::alert(this);
+}
+
+void Tkodavciform::openChat()
+{
+    if (!m_chat)
+        return;
+    m_chatUnread = false;
+    ChatItem->setText(tr("C&hat!"));
+    const bool place = !m_chatPlaced;
+    m_chatPlaced = true;
+    m_chat->show();
+    if (place) {
+        // beside the main window, on the screen it is on; placed once it is shown, when
+        // its frame is known
+        const QRect frame = frameGeometry();
+        const QSize size = m_chat->frameGeometry().size();
+        QPoint spot(frame.right() + 8, frame.top());
+        if (QScreen *screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            // the right side, else the left, else as far right as the screen goes
+            if (spot.x() + size.width() > room.right() + 1) {
+                if (frame.left() - 8 - size.width() >= room.left())
+                    spot.setX(frame.left() - 8 - size.width());
+                else
+                    spot.setX(std::max(room.left(), room.right() + 1 - size.width()));
+            }
+            spot.setY(std::clamp(spot.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
+        }
+        m_chat->move(spot);
+    }
+    m_chat->raise();
+    m_chat->activateWindow();
 }
 
 QString Tkodavciform::statusText() const
 {
-    return m_statusLabel->text();
+    return m_statusFull;
 }
 
 void Tkodavciform::repaintTallies()

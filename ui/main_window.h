@@ -115,7 +115,12 @@ public:
 
     // The check mark of the Listen item.
     void setListenChecked(bool checked);
+    // A chat line of the peer has arrived: when the chat window is hidden or behind, the
+    // status line, the Chat item and the window manager say so.
+    void signalChatLine();
+    bool chatLineWaiting() const { return m_chatUnread; }
 
+    // The whole status text; the bar shows it on one line, cut to fit.
     QString statusText() const;
 
 signals:
@@ -205,6 +210,11 @@ private:
     QPointer<Tchatform> m_chat;
     QPointer<Ttarihform> m_statisticsWindow;
     QPointer<ReviewWindow> m_review;
+    QString m_statusFull;
+    bool m_chatUnread = false;
+    bool m_chatPlaced = false;
+    void showStatus();
+    void openChat();
 };
 
 } // namespace kodavci

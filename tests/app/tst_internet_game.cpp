@@ -3,6 +3,7 @@
 #include "window_fixture.h"
 
 #include <QAction>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTextEdit>
 
@@ -39,6 +40,9 @@ void TestInternetGame::wholeMatchAndChat()
     QTRY_COMPARE(codeToText(server.state().secondSecret), std::string("5678"));
     QCOMPARE(codeToText(client.state().secondSecret), std::string("1234"));
     QCOMPARE(server.window->statusText(), QStringLiteral("Game is started, you can make your first guess."));
+    // the box opens for our turn and the keyboard is there
+    QCOMPARE(server.window->focusWidget(), server.box(1));
+    QCOMPARE(client.window->focusWidget(), client.box(1));
 
     // round 1: both miss; round 2: the server finds, the client misses
     server.guess(1, QStringLiteral("1567"));
@@ -57,11 +61,26 @@ void TestInternetGame::wholeMatchAndChat()
 
     // chat both ways, Turkish letters included
     client.get<QAction>(QStringLiteral("ChatItem"))->trigger();
+    // the chat window opens beside the main window, not in a corner of the screen
+    const QRect mainFrame = client.window->frameGeometry();
+    const QRect chatFrame = client.window->chatWindow()->frameGeometry();
+    const QRect screen = client.window->screen()->availableGeometry();
+    QVERIFY2(chatFrame.left() > mainFrame.right() || chatFrame.right() < mainFrame.left()
+                 || chatFrame.right() == screen.right(),
+             qPrintable(QStringLiteral("%1 %2").arg(chatFrame.left()).arg(mainFrame.right())));
+    QCOMPARE(chatFrame.top(), mainFrame.top());
     auto *kutu = client.window->chatWindow()->findChild<QLineEdit *>(QStringLiteral("kutu"));
     kutu->setText(QStringLiteral("Güzel oyundu, bir daha?"));
     QTest::keyClick(kutu, Qt::Key_Return);
     QTRY_VERIFY(server.window->chatWindow()->chatLines().join(QLatin1Char('\n'))
                     .contains(QStringLiteral("Güzel oyundu, bir daha?")));
+    // the server's chat window is hidden: the line is signalled
+    QVERIFY(server.window->chatLineWaiting());
+    QCOMPARE(server.get<QAction>(QStringLiteral("ChatItem"))->text(), QStringLiteral("C&hat! (a new line)"));
+    QCOMPARE(server.window->statusText(), QStringLiteral("Your opponent wrote in the chat window (Internet > Chat!)."));
+    server.get<QAction>(QStringLiteral("ChatItem"))->trigger();
+    QVERIFY(!server.window->chatLineWaiting());
+    QCOMPARE(server.get<QAction>(QStringLiteral("ChatItem"))->text(), QStringLiteral("C&hat!"));
     server.game->connection().send(PeerChat{QStringLiteral("Tabii, şimdi!")});
     QTRY_VERIFY(client.window->chatWindow()->chatLines().join(QLatin1Char('\n'))
                     .contains(QStringLiteral("Tabii, şimdi!")));

@@ -6,11 +6,21 @@
 #include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
 #include <QStatusBar>
 #include <QTimer>
 
 using namespace kodavci;
+
+namespace {
+// a menu caption as it reads, without its mnemonic mark
+QString caption(QString text)
+{
+    return text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+}
+} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -32,6 +42,9 @@ private Q_SLOTS:
     void wholeMatchAgainstEachLevel();
     void scoreDialogAnsweredByThePlayer();
     void languageSwitchAndRestart();
+    void statusBarShowsOneLine();
+    void menusHaveMnemonics_data();
+    void menusHaveMnemonics();
     void portraitCycle();
     void notePadFillsTheGuessBox();
 
@@ -359,6 +372,70 @@ void TestMainWindow::scoreDialogAnsweredByThePlayer()
         QCOMPARE(f.label("Labelm2"), QStringLiteral("4071"));
 }
 
+void TestMainWindow::statusBarShowsOneLine()
+{
+    WindowFixture f(storePath());
+    f.next.start = false;
+    f.startUp();
+    const QString text = QStringLiteral("Listening Mode On. Your Ip Address is: 192.168.10.20\r\n"
+                                        "10.0.0.5\r\n172.16.31.200\r\nfe80::1\r\n");
+    f.window->setStatusText(text);
+    auto *panel = f.get<QLabel>(QStringLiteral("statuspanel"));
+    const QString shown = panel->text();
+    QVERIFY(!shown.contains(QLatin1Char('\n')) && !shown.contains(QLatin1Char('\r')));
+    QVERIFY(shown.startsWith(QStringLiteral("Listening Mode On. Your Ip Address is:")));
+    QVERIFY2(panel->fontMetrics().horizontalAdvance(shown) <= panel->contentsRect().width(), qPrintable(shown));
+    QVERIFY(shown.endsWith(QChar(0x2026)));
+    QCOMPARE(panel->toolTip(), text);
+    QCOMPARE(panel->accessibleDescription(), text);
+    QCOMPARE(f.window->statusText(), text);
+    // line breaks become separators
+    f.window->setStatusText(QStringLiteral("one\r\ntwo\n"));
+    QCOMPARE(panel->text(), QStringLiteral("one  \u00b7  two"));
+    // a short text needs no tooltip
+    f.window->setStatusText(QStringLiteral("Welcome."));
+    QCOMPARE(panel->text(), QStringLiteral("Welcome."));
+    QVERIFY(panel->toolTip().isEmpty());
+}
+
+void TestMainWindow::menusHaveMnemonics_data()
+{
+    QTest::addColumn<bool>("turkish");
+    QTest::newRow("English") << false;
+    QTest::newRow("Turkish") << true;
+}
+
+void TestMainWindow::menusHaveMnemonics()
+{
+    QFETCH(bool, turkish);
+    WindowFixture f(storePath());
+    f.next.start = false;
+    f.startUp();
+    f.get<QAction>(turkish ? QStringLiteral("turkce") : QStringLiteral("english"))->trigger();
+    auto mnemonic = [](const QString &text) {
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("&([^&])")).match(text);
+        return m.hasMatch() ? m.captured(1).toLower() : QString();
+    };
+    QList<QMenu *> menus{f.window->menuBar()->findChildren<QMenu *>()};
+    QStringList bar;
+    for (QAction *a : f.window->menuBar()->actions())
+        bar << mnemonic(a->text());
+    QVERIFY2(!bar.contains(QString()), qPrintable(bar.join(QLatin1Char(','))));
+    QCOMPARE(QSet<QString>(bar.begin(), bar.end()).size(), bar.size());
+    for (QMenu *menu : menus) {
+        QStringList keys;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            const QString key = mnemonic(a->text());
+            QVERIFY2(!key.isEmpty(), qPrintable(a->text()));
+            QVERIFY2(!keys.contains(key), qPrintable(menu->objectName() + QLatin1Char(' ') + a->text()));
+            keys << key;
+        }
+    }
+    installLanguage(TLanguage::english);
+}
+
 void TestMainWindow::languageSwitchAndRestart()
 {
     {
@@ -367,18 +444,18 @@ void TestMainWindow::languageSwitchAndRestart()
         f.guess(1, QStringLiteral("5678"));
         const QString status = f.window->statusText();
         f.get<QAction>(QStringLiteral("turkce"))->trigger();
-        QCOMPARE(f.get<QMenu>(QStringLiteral("Oyun1"))->title(), QStringLiteral("Oyun"));
-        QCOMPARE(f.get<QAction>(QStringLiteral("yenioyunmenuitem"))->text(), QStringLiteral("Yeni Oyun"));
-        QCOMPARE(f.get<QAction>(QStringLiteral("cikis"))->text(), QStringLiteral("Çıkış"));
+        QCOMPARE(caption(f.get<QMenu>(QStringLiteral("Oyun1"))->title()), QStringLiteral("Oyun"));
+        QCOMPARE(caption(f.get<QAction>(QStringLiteral("yenioyunmenuitem"))->text()), QStringLiteral("Yeni Oyun"));
+        QCOMPARE(caption(f.get<QAction>(QStringLiteral("cikis"))->text()), QStringLiteral("Çıkış"));
         QCOMPARE(f.get<QPushButton>(QStringLiteral("Button1"))->text(), QStringLiteral("Yeni Oyun"));
         QCOMPARE(f.box(1)->toolTip(), QStringLiteral("Tahmininizi buraya yazınız."));
         QCOMPARE(f.get<QLabel>(QStringLiteral("Labeld1"))->toolTip(), QStringLiteral("doğru basamaktaki rakam miktarı"));
-        QCOMPARE(f.get<QMenu>(QStringLiteral("internetmenu"))->title(), QStringLiteral("Internet"));
+        QCOMPARE(caption(f.get<QMenu>(QStringLiteral("internetmenu"))->title()), QStringLiteral("Internet"));
         QVERIFY(f.get<QAction>(QStringLiteral("turkce"))->isChecked());
         // what is already on screen keeps its wording
         QCOMPARE(f.window->statusText(), status);
         f.get<QAction>(QStringLiteral("english"))->trigger();
-        QCOMPARE(f.get<QMenu>(QStringLiteral("Oyun1"))->title(), QStringLiteral("Game"));
+        QCOMPARE(caption(f.get<QMenu>(QStringLiteral("Oyun1"))->title()), QStringLiteral("Game"));
         f.get<QAction>(QStringLiteral("turkce"))->trigger();
         f.window->close();
     }
@@ -388,8 +465,8 @@ void TestMainWindow::languageSwitchAndRestart()
     restarted.startUp();
     QCOMPARE(restarted.state().language, TLanguage::turkish);
     QVERIFY(restarted.get<QAction>(QStringLiteral("turkce"))->isChecked());
-    QCOMPARE(restarted.get<QMenu>(QStringLiteral("yardim"))->title(), QStringLiteral("Yardım"));
-    QCOMPARE(restarted.get<QAction>(QStringLiteral("Tarih1"))->text(), QStringLiteral("Tarih"));
+    QCOMPARE(caption(restarted.get<QMenu>(QStringLiteral("yardim"))->title()), QStringLiteral("Yardım"));
+    QCOMPARE(caption(restarted.get<QAction>(QStringLiteral("Tarih1"))->text()), QStringLiteral("Tarih"));
     restarted.window->yardm1Click();
     QCOMPARE(HelpWindow::instance()->currentUrl(), QStringLiteral("qrc:/help/help_tr.html#Contents011"));
     installLanguage(TLanguage::english);
