@@ -90,8 +90,7 @@ void Composition::route(const PeerMessage &message)
     // chat goes from the parse straight to the chat window; the rest is the match's
     if (const auto *chat = std::get_if<PeerChat>(&message)) {
         if (Tchatform *window = m_window->chatWindow()) {
-            window->addChatLine(chat->text, false);
-            window->scrollChatLog();
+            window->queuePeerLine(chat->text);
             m_window->signalChatLine();
         }
         return;

@@ -7,17 +7,15 @@
 //
 // Needs an X server: $DISPLAY, or else an Xvfb that it starts for the run. The programs are
 // the ones built beside it, or KODAVCI_GAME / KODAVCI_BARE; KODAVCI_STARTUP_RUNS sets the
-// number of iterations (11).
+// number of iterations (11; on a busy machine 31 or more steady the medians).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -157,7 +155,7 @@ void startUp(benchmark::State &state, const std::string &game, const std::string
         int round = 0;
         for (auto _ : state) {
             const fs::path fresh = storePresent ? kept : makeTempDir();
-            std::optional<Sample> g, b;
+            Sample g, b;
             if (round++ % 2 == 0) {
                 g = startOnce(game, fresh);
                 b = startOnce(bare, fresh);
@@ -167,11 +165,11 @@ void startUp(benchmark::State &state, const std::string &game, const std::string
             }
             if (!storePresent)
                 fs::remove_all(fresh);
-            state.SetIterationTime(g->ms / 1000.0);
-            gameMs.push_back(g->ms);
-            bareMs.push_back(b->ms);
-            gameMb.push_back(g->rssMb);
-            bareMb.push_back(b->rssMb);
+            state.SetIterationTime(g.ms / 1000.0);
+            gameMs.push_back(g.ms);
+            bareMs.push_back(b.ms);
+            gameMb.push_back(g.rssMb);
+            bareMb.push_back(b.rssMb);
         }
     } catch (const std::exception &e) {
         fs::remove_all(kept);
