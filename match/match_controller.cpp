@@ -225,10 +225,13 @@ void MatchController::startMatch(const MatchSetup &setup)
 
     if (s.isInternet) {
         // the secret is set first, so a peer that is still connected gets the new code
-        const bool peerStaysConnected = m_peer && m_peer->startInternetMatch();
-        m_view.setStatusText(
-            QStringLiteral("Listening Mode On. To connect a server please select \"Connect\"."));
-        if (peerStaysConnected)
+        const PeerPort::InternetStart start = m_peer ? m_peer->startInternetMatch()
+                                                     : PeerPort::InternetStart{};
+        // a port that could not be opened has said so; the status must not claim otherwise
+        if (start.listening)
+            m_view.setStatusText(
+                QStringLiteral("Listening Mode On. To connect a server please select \"Connect\"."));
+        if (start.peerStaysConnected)
             sendOwnCode();
     }
 }

@@ -10,9 +10,12 @@ public:
     virtual ~PeerPort() = default;
     virtual void send(const PeerMessage &message) = 0;
     virtual void closeClient() = 0;
-    // The network steps of an internet match start: close the client, listen. True when a
-    // peer stays connected through the start (it needs our new code).
-    virtual bool startInternetMatch() = 0;
+    // The network steps of an internet match start: close the client, listen.
+    struct InternetStart {
+        bool listening = true;            // false: the port could not be opened
+        bool peerStaysConnected = false;  // a connected peer needs our new code
+    };
+    virtual InternetStart startInternetMatch() = 0;
 };
 
 } // namespace kodavci

@@ -61,9 +61,14 @@ void ConnectionManager::applyListenMark()
 {
     if (m_listenChecked) {
         m_link.closeClient();
-        // A failure is shown by listenFailed; the mark stays and so does the status.
-        if (m_link.startListening())
+        // A failure is shown by listenFailed; then nothing listens, and the mark and the
+        // status say so.
+        if (m_link.startListening()) {
             m_view.setStatusText(listeningText());
+        } else {
+            setListenMark(false);
+            m_view.setStatusText(tr("Not listening: port %1 could not be opened.").arg(m_link.listenPort()));
+        }
     } else {
         m_link.stopListening();
         m_view.setStatusText(QString());
@@ -96,7 +101,7 @@ void ConnectionManager::MyIpAddress1Click()
     m_prompts.message(tr("Your IP address is : ") + joinAddresses(m_localAddresses()));
 }
 
-bool ConnectionManager::startInternetMatch()
+PeerPort::InternetStart ConnectionManager::startInternetMatch()
 {
     m_link.closeClient();
     if (!m_listenChecked) {
@@ -106,9 +111,13 @@ bool ConnectionManager::startInternetMatch()
         if (!m_link.isListening())
             m_link.startListening();
     }
-    m_view.setStatusText(
-        QStringLiteral("Listening Mode On. To connect a server please select \"Connect\"."));
-    return m_link.hasServerPeer() || m_link.isClientConnected();
+    InternetStart start;
+    start.listening = m_link.isListening();
+    start.peerStaysConnected = m_link.hasServerPeer() || m_link.isClientConnected();
+    if (start.listening)
+        m_view.setStatusText(
+            QStringLiteral("Listening Mode On. To connect a server please select \"Connect\"."));
+    return start;
 }
 
 void ConnectionManager::send(const PeerMessage &message)

@@ -40,7 +40,7 @@ public:
     // listening but lets its peer go: the peer is in the old match, and only a
     // new connection makes both sides send the codes of the new one. True when a
     // peer is still connected afterwards.
-    bool startInternetMatch() override;
+    InternetStart startInternetMatch() override;
 
     // The one way to send a message to the peer.
     void send(const PeerMessage &message) override;

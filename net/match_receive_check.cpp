@@ -88,7 +88,7 @@ struct ScriptPeer : PeerPort {
     bool staysConnected = false;
     void send(const PeerMessage &message) override;
     void closeClient() override {}
-    bool startInternetMatch() override { return staysConnected; }
+    InternetStart startInternetMatch() override { return {true, staysConnected}; }
 };
 
 class Harness {

@@ -212,31 +212,36 @@ QString PeerLink::addressText(const QHostAddress &address)
 
 QStringList PeerLink::localAddresses()
 {
-    QStringList list;
     const QString name = QHostInfo::localHostName().left(63);
-    if (!name.isEmpty()) {
-        const QHostInfo info = QHostInfo::fromName(name);
-        for (const QHostAddress &a : info.addresses()) {
-            if (a.protocol() != QAbstractSocket::IPv4Protocol)
-                continue;
-            const QString text = a.toString();
-            if (!list.contains(text))
-                list << text;
-            if (list.size() == kMaxLocalAddresses)
-                return list;
-        }
-    }
-    if (!list.isEmpty())
-        return list;
-    // The name gave nothing: the interfaces' own addresses, loopback last.
+    const QList<QHostAddress> byName = name.isEmpty() ? QList<QHostAddress>()
+                                                      : QHostInfo::fromName(name).addresses();
+    return pickLocalAddresses(byName, QNetworkInterface::allAddresses());
+}
+
+QStringList PeerLink::pickLocalAddresses(const QList<QHostAddress> &byName,
+                                         const QList<QHostAddress> &interfaces)
+{
+    // Loopback is no use to a peer on another machine: the host name's addresses first,
+    // then the interfaces', and loopback only when there is nothing else (a machine whose
+    // name maps to 127.0.1.1 still has its LAN address on an interface).
+    QStringList list;
     QStringList loopback;
-    for (const QHostAddress &a : QNetworkInterface::allAddresses()) {
+    auto take = [&](const QHostAddress &a) {
         if (a.protocol() != QAbstractSocket::IPv4Protocol)
-            continue;
-        (a.isLoopback() ? loopback : list) << a.toString();
+            return;
+        QStringList &into = a.isLoopback() ? loopback : list;
+        const QString text = a.toString();
+        if (!into.contains(text))
+            into << text;
+    };
+    for (const QHostAddress &a : byName)
+        take(a);
+    if (list.isEmpty()) {
+        for (const QHostAddress &a : interfaces)
+            take(a);
     }
-    list << loopback;
-    list.removeDuplicates();
+    if (list.isEmpty())
+        list = loopback;
     return list.mid(0, kMaxLocalAddresses);
 }
 

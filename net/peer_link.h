@@ -72,9 +72,11 @@ public:
     void shutdown();
 
     // This machine's IPv4 addresses in dotted form, at most 11: those of its host
-    // name in the resolver's order; when the name gives none, those of the
-    // network interfaces, loopback last.
+    // name in the resolver's order; when the name gives none but loopback, those of
+    // the network interfaces; loopback only when there is nothing else.
     static QStringList localAddresses();
+    static QStringList pickLocalAddresses(const QList<QHostAddress> &byName,
+                                          const QList<QHostAddress> &interfaces);
     // Dotted IPv4 for an IPv4 address that came in through an IPv6 socket.
     static QString addressText(const QHostAddress &address);
 

@@ -313,6 +313,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
 <context>
     <name>kodavci::ConnectionManager</name>
     <message>
+        <source>Not listening: port %1 could not be opened.</source>
+        <translation>Bağlantı beklenmiyor: %1 numaralı port açılamadı.</translation>
+    </message>
+    <message>
         <source>Listening Mode On. Your Ip Address is: </source>
         <translation>Bağlantı bekleniyor... Ip Adresiniz: </translation>
     </message>

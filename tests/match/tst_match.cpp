@@ -297,6 +297,11 @@ void TestMatch::greetingAndNewYear()
     QCOMPARE(side.view.status,
              QStringLiteral("Listening Mode On. To connect a server please select \"Connect\"."));
     QCOMPARE(side.peer.starts, 1);
+    // a port that could not be opened: the start does not claim to listen
+    side.peer.listening = false;
+    side.start(TGameMode::internet, QStringLiteral("1234"), QStringLiteral("????"));
+    QVERIFY(!side.view.status.startsWith(QStringLiteral("Listening Mode On")));
+    side.peer.listening = true;
 
     Side plain;
     plain.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));

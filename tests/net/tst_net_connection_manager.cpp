@@ -56,7 +56,7 @@ private slots:
     void cancelledOrEmptyConnectDoesNothing();
     void errorQuotesTheHost_data();
     void errorQuotesTheHost();
-    void takenPortShowsErrorAndKeepsTheMark();
+    void takenPortShowsErrorAndClearsTheMark();
     void bothSidesAnnounceAndTalk();
     void silentStrangerMakesWayForTheOpponent();
     void disconnectAsClientListens();
@@ -159,7 +159,7 @@ void TestNetConnectionManager::errorQuotesTheHost()
     QCOMPARE(a.established, 0);
 }
 
-void TestNetConnectionManager::takenPortShowsErrorAndKeepsTheMark()
+void TestNetConnectionManager::takenPortShowsErrorAndClearsTheMark()
 {
     QTcpServer holder;
     QVERIFY(holder.listen(QHostAddress::Any, 0));
@@ -167,9 +167,15 @@ void TestNetConnectionManager::takenPortShowsErrorAndKeepsTheMark()
     a.manager.FileListenItemClick();
     QCOMPARE(a.prompts.texts("error").size(), 1);
     QVERIFY(!a.prompts.texts("error").at(0).isEmpty());
-    QVERIFY(a.manager.listenChecked());
-    QVERIFY(a.view.checked);
-    QCOMPARE(a.view.statuses, QStringList{});
+    // nothing listens, and nothing says it does
+    QVERIFY(!a.manager.listenChecked());
+    QVERIFY(!a.view.checked);
+    QCOMPARE(a.view.statuses,
+             QStringList{QStringLiteral("Not listening: port %1 could not be opened.").arg(holder.serverPort())});
+    // the start of an internet match does not claim to listen either
+    const PeerPort::InternetStart start = a.manager.startInternetMatch();
+    QVERIFY(!start.listening);
+    QVERIFY(!a.view.status().startsWith(QStringLiteral("Listening Mode On")));
 
     // A server-side error with nothing ever entered quotes nothing.
     emit a.link.socketError(QStringLiteral("reset"));

@@ -49,6 +49,8 @@ std::unique_ptr<QTcpSocket> rawPeer(quint16 port)
 class TestNetPeerLink : public QObject {
     Q_OBJECT
 private slots:
+    void ownAddressesLeaveLoopbackOut_data();
+    void ownAddressesLeaveLoopbackOut();
     void peersMeetAndTalkBothWays();
     void clientHearsNothingBeforeItIsAnnounced();
     void furtherConnectionIsRefused();
@@ -350,6 +352,35 @@ void TestNetPeerLink::localAddressesAreDottedIPv4()
     QVERIFY(list.size() <= PeerLink::kMaxLocalAddresses);
     for (const QString &a : list)
         QCOMPARE(QHostAddress(a).protocol(), QAbstractSocket::IPv4Protocol);
+}
+
+void TestNetPeerLink::ownAddressesLeaveLoopbackOut_data()
+{
+    QTest::addColumn<QStringList>("byName");
+    QTest::addColumn<QStringList>("interfaces");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("name maps to loopback, the LAN is on an interface")
+        << QStringList{"127.0.1.1"} << QStringList{"127.0.0.1", "192.168.1.5", "fe80::1"}
+        << QStringList{"192.168.1.5"};
+    QTest::newRow("the name's own addresses first")
+        << QStringList{"10.0.0.2", "127.0.1.1"} << QStringList{"192.168.1.5"} << QStringList{"10.0.0.2"};
+    QTest::newRow("nothing but loopback") << QStringList{"127.0.1.1"} << QStringList{"127.0.0.1"}
+                                          << QStringList{"127.0.1.1", "127.0.0.1"};
+    QTest::newRow("no name") << QStringList{} << QStringList{"::1", "172.16.0.9"} << QStringList{"172.16.0.9"};
+}
+
+void TestNetPeerLink::ownAddressesLeaveLoopbackOut()
+{
+    QFETCH(QStringList, byName);
+    QFETCH(QStringList, interfaces);
+    QFETCH(QStringList, expected);
+    auto addresses = [](const QStringList &texts) {
+        QList<QHostAddress> list;
+        for (const QString &t : texts)
+            list << QHostAddress(t);
+        return list;
+    };
+    QCOMPARE(PeerLink::pickLocalAddresses(addresses(byName), addresses(interfaces)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestNetPeerLink)

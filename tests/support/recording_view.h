@@ -99,6 +99,7 @@ public:
     int closes = 0;
     int starts = 0;
     bool staysConnected = false;
+    bool listening = true;
     std::function<void(const QString &)> deliver;
 
     // recorded as the text the wire carries
@@ -110,10 +111,10 @@ public:
             deliver(text);
     }
     void closeClient() override { ++closes; }
-    bool startInternetMatch() override
+    InternetStart startInternetMatch() override
     {
         ++starts;
-        return staysConnected;
+        return {listening, staysConnected};
     }
 };
 
