@@ -3,6 +3,7 @@
 #include "core/match_start.h"
 #include "core/rating.h"
 #include "core/seven_segment_table.h"
+#include "match/log.h"
 #include "match/win1254.h"
 
 #include <algorithm>
@@ -630,6 +631,7 @@ void MatchController::queuePeerMessage(const PeerMessage &message)
             return;
         }
     } else if (m_pending.size() >= kMaxPendingPeerMessages) {
+        qCWarning(lcMatch) << "peer message dropped: too many wait for an open box";
         return;
     }
     m_pending.push_back(message);

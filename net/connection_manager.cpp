@@ -1,6 +1,7 @@
 #include "net/connection_manager.h"
 
 #include "match/prompts.h"
+#include "net/log.h"
 #include "net/peer_link.h"
 
 namespace kodavci {
@@ -19,6 +20,8 @@ ConnectionManager::ConnectionManager(PeerLink &link, Prompts &prompts, NetworkVi
     connect(&m_link, &PeerLink::messageReceived, this, [this](const QString &text) {
         if (const std::optional<PeerMessage> message = parsePeerMessage(text))
             emit messageReceived(*message);
+        else
+            qCDebug(lcNet) << "ignored an empty message of the peer";
     });
 }
 

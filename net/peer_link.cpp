@@ -1,5 +1,6 @@
 #include "net/peer_link.h"
 
+#include "net/log.h"
 #include "net/peer_connection.h"
 
 #include <QHostInfo>
@@ -30,6 +31,7 @@ bool PeerLink::startListening()
     if (m_server->isListening())
         return true;
     if (!m_server->listen(QHostAddress::Any, m_port)) {
+        qCWarning(lcNet) << "cannot listen on port" << m_port << m_server->errorString();
         emit listenFailed(m_server->errorString());
         return false;
     }

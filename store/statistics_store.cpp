@@ -1,5 +1,7 @@
 #include "store/statistics_store.h"
 
+#include "store/log.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -640,8 +642,10 @@ bool replaceFile(const QString &target, const QByteArray &bytes, std::optional<s
 void StatisticsStore::commit(const TStatistics *stats, std::optional<std::uint16_t> mark, bool kept)
 {
     const std::unique_ptr<QLockFile> held = lock();
-    if (!held)
+    if (!held) {
+        qCWarning(lcStore) << "statistics not saved: the store stays locked by another copy";
         return;
+    }
     // Read again under the lock: another instance may have saved since.
     const Snapshot snap = snapshot(true);
     if (snap.state != Snapshot::Missing && snap.state != Snapshot::Present)
@@ -684,6 +688,8 @@ void StatisticsStore::commit(const TStatistics *stats, std::optional<std::uint16
     }
     if (replaceFile(snap.place.path, *merged, old))
         allIsWell();
+    else
+        qCWarning(lcStore) << "statistics not saved to" << snap.place.path;
 #else
     QSaveFile out(snap.place.path);
     if (out.open(QIODevice::WriteOnly) && out.write(*merged) == merged->size() && out.commit())

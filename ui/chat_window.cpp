@@ -64,6 +64,7 @@ Tchatform::Tchatform(const Clock &clock, Prompts &prompts, QWidget *parent)
     setFixedSize(323, 239);
 
     m_log = new QTextEdit(this);
+    m_log->setAccessibleName(QStringLiteral("chat log"));
     m_log->setObjectName(QStringLiteral("RichEdit1"));
     m_log->setReadOnly(true);
     // Nothing in a read-only log is undone; the history would keep every line again.
@@ -73,6 +74,7 @@ Tchatform::Tchatform(const Clock &clock, Prompts &prompts, QWidget *parent)
     m_log->setGeometry(0, 0, kLogWidth, kLogHeight);
 
     m_kutu = new QLineEdit(this);
+    m_kutu->setAccessibleName(QStringLiteral("your message"));
     m_kutu->setObjectName(QStringLiteral("kutu"));
     m_kutu->setMaxLength(500);
     m_kutu->setGeometry(0, kLogHeight, kLogWidth, kInputHeight);

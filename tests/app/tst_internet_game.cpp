@@ -12,7 +12,7 @@ using namespace kodavci;
 // Two real main windows in one process play over loopback.
 class TestInternetGame : public QObject {
     Q_OBJECT
-private Q_SLOTS:
+private slots:
     void wholeMatchAndChat();
 
 private:

@@ -24,7 +24,7 @@ QString caption(QString text)
 
 class TestMainWindow : public QObject {
     Q_OBJECT
-private Q_SLOTS:
+private slots:
     void init();
     void cleanup();
 

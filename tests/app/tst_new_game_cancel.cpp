@@ -31,7 +31,7 @@ BoardLine parseLine(const QString &line)
 
 class TestNewGameCancel : public QObject {
     Q_OBJECT
-private Q_SLOTS:
+private slots:
     void init();
     void cancelLeavesTheMatch();
     void startDropsTheMatch();

@@ -88,7 +88,7 @@ QString typeInto(const QString &keys)
 
 class TestCode : public QObject {
     Q_OBJECT
-private Q_SLOTS:
+private slots:
     void scoring_data();
     void scoring();
     void scoringMatchesReferenceOverAllCodes();

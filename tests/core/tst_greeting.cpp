@@ -7,7 +7,7 @@ using namespace kodavci;
 
 class TestGreeting : public QObject {
     Q_OBJECT
-private Q_SLOTS:
+private slots:
     void greeting_data();
     void greeting();
     void newYear_data();

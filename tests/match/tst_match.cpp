@@ -107,7 +107,7 @@ struct Link {
 
 class TestMatch : public QObject {
     Q_OBJECT
-private Q_SLOTS:
+private slots:
     void hotseatOutcomes_data();
     void hotseatOutcomes();
     void hotseatTurnsAndFocus();

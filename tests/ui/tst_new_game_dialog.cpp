@@ -46,7 +46,7 @@ struct Dialog {
 
 class TestNewGameDialog : public QObject {
     Q_OBJECT
-private Q_SLOTS:
+private slots:
     void preselection_data();
     void preselection();
     void typingEnablesStart();

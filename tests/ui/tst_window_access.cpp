@@ -126,7 +126,6 @@ void TestWindowAccess::everyFocusableControlHasAName()
     QWidget *w = g_windows->byName.value(window);
     QVERIFY2(w, qPrintable(window));
     // controls of windows whose names are still to be added
-    QEXPECT_FAIL("chatform", "the chat log and the input line have no names", Continue);
     QStringList unnamed;
     for (QWidget *child : w->findChildren<QWidget *>()) {
         if (child->focusPolicy() == Qt::NoFocus || child->focusProxy())
