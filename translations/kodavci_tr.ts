@@ -387,6 +387,58 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
 <context>
     <name>kodavci::ReviewWindow</name>
     <message>
+        <source>before</source>
+        <translation>önce</translation>
+    </message>
+    <message>
+        <source>after</source>
+        <translation>sonra</translation>
+    </message>
+    <message>
+        <source>best leaves</source>
+        <translation>en iyinin bıraktığı</translation>
+    </message>
+    <message>
+        <source>played leaves</source>
+        <translation>oynananın bıraktığı</translation>
+    </message>
+    <message>
+        <source>Kodavci weighed</source>
+        <translation>Kodavci'nin tarttığı</translation>
+    </message>
+    <message>
+        <source>codes still possible before the guess</source>
+        <translation>tahminden önce hâlâ olası sayılar</translation>
+    </message>
+    <message>
+        <source>codes still possible after its answer</source>
+        <translation>cevabından sonra hâlâ olası sayılar</translation>
+    </message>
+    <message>
+        <source>the guess that leaves the fewest codes at worst</source>
+        <translation>en kötü durumda en az sayı bırakan tahmin</translation>
+    </message>
+    <message>
+        <source>codes the best guess leaves at worst / on average</source>
+        <translation>en iyi tahminin en kötü durumda / ortalamada bıraktığı sayılar</translation>
+    </message>
+    <message>
+        <source>codes the played guess leaves at worst / on average</source>
+        <translation>oynanan tahminin en kötü durumda / ortalamada bıraktığı sayılar</translation>
+    </message>
+    <message>
+        <source>best, good, weak or wasted</source>
+        <translation>en iyi, iyi, zayıf ya da boşa</translation>
+    </message>
+    <message>
+        <source>codes the computer's level still weighed when it chose the guess</source>
+        <translation>bilgisayarın seviyesinin tahmini seçerken hâlâ tarttığı sayılar</translation>
+    </message>
+    <message>
+        <source>"Kodavci weighed" is how many codes its level still weighed when it chose the guess; the stronger the level, the closer it stays to the codes its answers allow.</source>
+        <translation>"Kodavci'nin tarttığı", tahmini seçerken seviyesinin hâlâ hesaba kattığı sayıların adedidir; seviye güçlendikçe cevapların izin verdiği sayılara daha çok yaklaşır.</translation>
+    </message>
+    <message>
         <source>Your guesses</source>
         <translation>Sizin tahminleriniz</translation>
     </message>
@@ -431,32 +483,12 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
         <translation>cevap</translation>
     </message>
     <message>
-        <source>possible before</source>
-        <translation>önceden olası</translation>
-    </message>
-    <message>
-        <source>possible after</source>
-        <translation>sonra olası</translation>
-    </message>
-    <message>
         <source>best guess</source>
         <translation>en iyi tahmin</translation>
     </message>
     <message>
-        <source>best: worst / average</source>
-        <translation>en iyi: en kötü / ortalama</translation>
-    </message>
-    <message>
-        <source>played: worst / average</source>
-        <translation>oynanan: en kötü / ortalama</translation>
-    </message>
-    <message>
         <source>verdict</source>
         <translation>değerlendirme</translation>
-    </message>
-    <message>
-        <source>Kodavci considered</source>
-        <translation>Kodavci'nin baktığı</translation>
     </message>
     <message>
         <source>review table</source>
@@ -501,10 +533,6 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
     <message>
         <source>%1 guesses: %2 best, %3 good, %4 weak, %5 wasted.</source>
         <translation>%1 tahmin: %2 en iyi, %3 iyi, %4 zayıf, %5 boşa.</translation>
-    </message>
-    <message>
-        <source>&quot;Kodavci considered&quot; is how many codes its level still weighed when it chose the guess; the stronger the level, the closer it stays to the codes its answers allow.</source>
-        <translation>&quot;Kodavci'nin baktığı&quot;, tahmini seçerken seviyesinin hâlâ hesaba kattığı sayıların adedidir; seviye güçlendikçe cevapların izin verdiği sayılara daha çok yaklaşır.</translation>
     </message>
     <message>
         <source> and </source>

@@ -811,7 +811,13 @@ void Tkodavciform::reviewClick()
         input.secondBoardTarget = s.firstSecret;
     if (!m_review) {
         m_review = new ReviewWindow(nullptr);
-        m_review->setAttribute(Qt::WA_DeleteOnClose, false);
+        // centred on the main window's screen, and never larger than it
+        if (QScreen *screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            const QSize size = m_review->size().boundedTo(room.size() - QSize(40, 60));
+            m_review->resize(size);
+            m_review->move(room.center() - QPoint(size.width() / 2, size.height() / 2));
+        }
     }
     m_review->showReview(input);
     m_review->show();

@@ -216,6 +216,7 @@ ReviewWindow::ReviewWindow(QWidget *parent) : QWidget(parent, Qt::Window)
         page->table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         page->table->setSelectionBehavior(QAbstractItemView::SelectRows);
         page->table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        page->table->verticalHeader()->setDefaultSectionSize(page->table->fontMetrics().height() + 6);
         pageLayout->addWidget(page->table, 1);
         page->chart = new ReviewChart(page->page);
         page->chart->setObjectName(QStringLiteral("reviewchart%1").arg(i + 1));
@@ -250,7 +251,7 @@ ReviewWindow::ReviewWindow(QWidget *parent) : QWidget(parent, Qt::Window)
         m_tabs->addTab(page->page, QString());
         m_pages[i] = std::move(page);
     }
-    resize(720, 560);
+    resize(760, 600);
     applyTexts();
 }
 
@@ -280,11 +281,21 @@ void ReviewWindow::applyTexts()
                           "a guess leaves at worst and on average."));
     m_tabs->setTabText(0, boardTitle(1));
     m_tabs->setTabText(1, boardTitle(2));
-    const QStringList headers{tr("#"), tr("guess"), tr("answer"), tr("possible before"),
-                              tr("possible after"), tr("best guess"), tr("best: worst / average"),
-                              tr("played: worst / average"), tr("verdict"), tr("Kodavci considered")};
+    const QStringList headers{tr("#"), tr("guess"), tr("answer"), tr("before"), tr("after"),
+                              tr("best guess"), tr("best leaves"), tr("played leaves"),
+                              tr("verdict"), tr("Kodavci weighed")};
+    const QStringList tips{QString(), QString(), QString(),
+                           tr("codes still possible before the guess"),
+                           tr("codes still possible after its answer"),
+                           tr("the guess that leaves the fewest codes at worst"),
+                           tr("codes the best guess leaves at worst / on average"),
+                           tr("codes the played guess leaves at worst / on average"),
+                           tr("best, good, weak or wasted"),
+                           tr("codes the computer's level still weighed when it chose the guess")};
     for (const auto &page : m_pages) {
         page->table->setHorizontalHeaderLabels(headers);
+        for (int c = 0; c < columnCount; ++c)
+            page->table->horizontalHeaderItem(c)->setToolTip(tips[c]);
         page->table->setAccessibleName(tr("review table"));
     }
     m_codePrompt->setText(tr("The code you were &hiding:"));
@@ -394,7 +405,7 @@ void ReviewWindow::fillBoard(BoardPage &page, const TBoardReview &board, const R
                                   .arg(counts[0]).arg(counts[1]).arg(counts[2]).arg(counts[3]));
     if (computerBoard && !board.rows.empty())
         page.summary->setText(page.summary->text() + QLatin1Char(' ')
-                              + tr("\"Kodavci considered\" is how many codes its level still "
+                              + tr("\"Kodavci weighed\" is how many codes its level still "
                                    "weighed when it chose the guess; the stronger the level, the "
                                    "closer it stays to the codes its answers allow."));
     page.chart->setLines(lines);
