@@ -77,6 +77,10 @@ Press F2 to start a new game.</source>
 <context>
     <name>kodavci::Tkodavciform</name>
     <message>
+        <source>portrait (click or press Space for the next one)</source>
+        <translation>portre (sonraki için tıklayın ya da Boşluk'a basın)</translation>
+    </message>
+    <message>
         <source>Your opponent wrote in the chat window (Internet &gt; Chat!).</source>
         <translation>Rakibiniz sohbet penceresine yazdı (Internet &gt; Sohbet!).</translation>
     </message>

@@ -146,6 +146,8 @@ void Tkodavciform::buildTop(QWidget *client)
         label->setObjectName(QStringLiteral("resim%1").arg(i + 1));
         label->setGeometry(86, p.top, p.width, p.height);
         label->setCursor(Qt::PointingHandCursor);
+        // Tab reaches the portrait shown; Space or Enter shows the next one
+        label->setFocusPolicy(Qt::TabFocus);
         label->installEventFilter(this);
         label->hide();
         m_portraits[std::size_t(i)] = label;
@@ -587,7 +589,7 @@ void Tkodavciform::applyLanguage()
     PaintBox1->setAccessibleName(tr("games won by the first player"));
     PaintBox2->setAccessibleName(tr("games won by the second player"));
     for (QLabel *portrait : m_portraits)
-        portrait->setAccessibleName(tr("portrait (click for the next one)"));
+        portrait->setAccessibleName(tr("portrait (click or press Space for the next one)"));
     Image2->setAccessibleName(tr("second player's portrait"));
     ratingshape->setAccessibleName(tr("rating colour"));
     Button1->setAccessibleName(Button1->text());
@@ -687,6 +689,17 @@ bool Tkodavciform::eventFilter(QObject *watched, QEvent *event)
         for (int i = 0; i < 9; ++i) {
             if (watched == m_portraits[std::size_t(i)]) {
                 selectPortrait(i + 1);
+                return true;
+            }
+        }
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        for (int i = 0; i < 9; ++i) {
+            if (watched == m_portraits[std::size_t(i)]
+                && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+                selectPortrait(i + 1);
+                m_portraits[std::size_t((i + 1) % 9)]->setFocus(Qt::TabFocusReason);
                 return true;
             }
         }

@@ -68,6 +68,13 @@ void SvgPicture::paintEvent(QPaintEvent *event)
         setPixmap(svgPixmap(m_resource, m_size, this, m_mirrored));
     }
     QLabel::paintEvent(event);
+    // a picture the keyboard can reach shows when it has the focus
+    if (hasFocus()) {
+        QPainter painter(this);
+        QPen pen(palette().color(QPalette::Highlight), 1, Qt::DotLine);
+        painter.setPen(pen);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 QIcon programIcon()

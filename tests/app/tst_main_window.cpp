@@ -496,6 +496,19 @@ void TestMainWindow::portraitCycle()
         }
         QCOMPARE(shown, 1);
         QCOMPARE(int(f.window->statistics().portrait), 9);
+        // the keyboard reaches the portrait shown, and Space shows the next one
+        QVERIFY(portrait(1)->focusPolicy() & Qt::TabFocus);
+        portrait(1)->setFocus();
+        QTest::keyClick(portrait(1), Qt::Key_Space);
+        QVERIFY(portrait(2)->isVisible() && !portrait(1)->isVisible());
+        QVERIFY(portrait(2)->hasFocus());
+        QTest::keyClick(portrait(2), Qt::Key_Return);
+        QVERIFY(portrait(3)->isVisible());
+        QCOMPARE(int(f.window->statistics().portrait), 2);
+        // back to picture 1 for the restart below
+        for (int click = 0; click < 7; ++click)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(portrait(1)->isVisible());
     }
     WindowFixture again(storePath());
     again.next.start = false;
