@@ -1,5 +1,6 @@
 #include "app/composition.h"
 #include "app/log.h"
+#include "app/startup_probe.h"
 #include "core/version.h"
 #include "ui/dialog_prompts.h"
 #include "ui/new_game_dialog.h"
@@ -8,49 +9,11 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QFile>
 #include <QIcon>
 #include <QTimer>
-#include <chrono>
 #include <cstdio>
 
 namespace {
-
-// KODAVCI_STARTUP_PROBE=1: at the first frame of the first New Game dialog the program prints
-// the monotonic clock and its resident memory, then quits. The start-up benchmark reads it.
-class StartupProbe : public QObject {
-public:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!m_seen && event->type() == QEvent::Paint && qobject_cast<kodavci::Tyenioyunformu *>(watched)) {
-            m_seen = true;
-            // queued: the frame is flushed to the screen before the report
-            QMetaObject::invokeMethod(this, &StartupProbe::report, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    void report()
-    {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        long long rssKb = -1;
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (status.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : status.readAll().split('\n')) {
-                if (line.startsWith("VmRSS:"))
-                    rssKb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
-            }
-        }
-        std::printf("first-frame-ns %lld rss-kb %lld\n",
-                    static_cast<long long>(std::chrono::nanoseconds(now).count()), rssKb);
-        std::fflush(stdout);
-        // what the first frame set going (the start-up's save) finishes before the program ends
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    }
-
-    bool m_seen = false;
-};
 
 void describeApplication()
 {
@@ -115,8 +78,9 @@ int main(int argc, char **argv)
     }
     qCDebug(kodavci::lcApp).noquote() << "Kodavci" << kodavci::kVersion << "on"
                                       << QGuiApplication::platformName();
-    StartupProbe probe;
-    if (qEnvironmentVariableIntValue("KODAVCI_STARTUP_PROBE") == 1)
+    kodavci::StartupProbe probe(
+        [](QObject *o) { return qobject_cast<kodavci::Tyenioyunformu *>(o) != nullptr; });
+    if (kodavci::StartupProbe::wanted())
         app.installEventFilter(&probe);
     // the id of the installed desktop entry, which launchers match the window against
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kodavci.Kodavci"));

@@ -4,6 +4,8 @@
 #include "net/framing.h"
 #include "net/peer_link.h"
 
+#include "process_memory.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -23,20 +25,6 @@
 using namespace kodavci;
 
 namespace {
-
-// Resident and peak resident memory of this process, in MiB.
-double statusMiB(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 // Runs the event loop until done() holds (or a generous limit passes).
 template <typename F>

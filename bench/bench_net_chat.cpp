@@ -7,6 +7,8 @@
 #include "net/peer_link.h"
 #include "ui/chat_window.h"
 
+#include "process_memory.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -40,19 +42,6 @@ struct SilentPrompts : Prompts {
     QString askSaveFileName() override { return QString(); }
     std::optional<TScore> askScore(const TCode &) override { return std::nullopt; }
 };
-
-double statusMiB(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
 
 double cpuSeconds()
 {

@@ -1,16 +1,16 @@
 // The yardstick of the start-up benchmark: a bare Qt program that shows a dialog with the
 // controls of the New Game dialog and nothing else (no main window, pictures, store or network).
 // With KODAVCI_STARTUP_PROBE=1 it reports its first frame exactly as the game does.
+#include "app/startup_probe.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -78,49 +78,14 @@ public:
     }
 };
 
-// Prints the monotonic clock and the resident memory at the dialog's first frame, then quits.
-class StartupProbe : public QObject {
-public:
-    explicit StartupProbe(QWidget *watched) : m_watched(watched) {}
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!m_seen && event->type() == QEvent::Paint && watched == m_watched) {
-            m_seen = true;
-            QMetaObject::invokeMethod(this, &StartupProbe::report, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    void report()
-    {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        long long rssKb = -1;
-        QFile status(QStringLiteral("/proc/self/status"));
-        if (status.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : status.readAll().split('\n')) {
-                if (line.startsWith("VmRSS:"))
-                    rssKb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
-            }
-        }
-        std::printf("first-frame-ns %lld rss-kb %lld\n",
-                    static_cast<long long>(std::chrono::nanoseconds(now).count()), rssKb);
-        std::fflush(stdout);
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    }
-
-    QWidget *m_watched;
-    bool m_seen = false;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     BareDialog dialog;
-    StartupProbe probe(&dialog);
-    if (qEnvironmentVariableIntValue("KODAVCI_STARTUP_PROBE") == 1)
+    kodavci::StartupProbe probe([&dialog](QObject *o) { return o == &dialog; });
+    if (kodavci::StartupProbe::wanted())
         app.installEventFilter(&probe);
     dialog.exec();
     return 0;

@@ -16,20 +16,6 @@ namespace {
 
 constexpr int sideButtonWidth = 41;
 constexpr int sideButtonHeight = 17;
-// What a desktop's title bar may put beside the caption: an icon and the minimise, maximise
-// and close buttons with their margins. Some window managers draw all four on every window,
-// whatever the window asks for.
-constexpr int titleBarControlsWidth = 108;
-
-// The client width at which such a title bar shows the whole caption, in the desktop's
-// font made bold, as title bars draw it.
-int titleFittingWidth(const QString &title)
-{
-    QFont font = QGuiApplication::font();
-    font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(title) + titleBarControlsWidth;
-}
-
 QString cellAccessibleName(const NotePadModel &model, int c, int d)
 {
     QString name = QStringLiteral("position %1, digit %2").arg(c).arg(d);

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QHash>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSvgRenderer>
@@ -75,6 +77,15 @@ void SvgPicture::paintEvent(QPaintEvent *event)
         painter.setPen(pen);
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+}
+
+int titleFittingWidth(const QString &title)
+{
+    // an icon and three buttons with their margins
+    constexpr int titleBarControlsWidth = 108;
+    QFont font = QGuiApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + titleBarControlsWidth;
 }
 
 QIcon programIcon()

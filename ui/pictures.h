@@ -33,6 +33,11 @@ private:
     bool m_rendered = false;
 };
 
+// The client width at which a title bar shows the whole caption, in the desktop's font
+// made bold, as title bars draw it, beside an icon and the minimise, maximise and close
+// buttons: some window managers draw all four on every window, whatever it asks for.
+int titleFittingWidth(const QString &title);
+
 // The program's icon. Copies of one instance share the sizes already drawn.
 QIcon programIcon();
 

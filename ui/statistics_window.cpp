@@ -31,20 +31,6 @@ constexpr int kRatingLeft = 127;
 constexpr int kRatingWidth = 21;
 constexpr std::array<int, 4> kRowTops{38, 53, 69, 84};
 constexpr std::int32_t kShownCounterLimit = 999999;
-// What a desktop's title bar may put beside the caption: an icon and the minimise, maximise
-// and close buttons with their margins. Some window managers draw all four on every window,
-// whatever the window asks for.
-constexpr int kTitleBarControlsWidth = 108;
-
-// The client width at which such a title bar shows the whole caption, in the desktop's
-// font made bold, as title bars draw it.
-int titleFittingWidth(const QString &title)
-{
-    QFont font = QGuiApplication::font();
-    font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarControlsWidth;
-}
-
 constexpr std::array<const char *, 4> kLevelNames{"averell", "william", "jack", "joe"};
 
 // A screen reader reads a label by its name, so a value label's name carries its value.
