@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 
 namespace kodavci {
 
@@ -64,6 +65,21 @@ void PeerConnection::send(const QString &text)
     m_socket->write(encodeMessage(text, Framing::bare));
     m_socket->flush();
 }
+
+namespace {
+// Both copies send their code as the first thing on a new connection: "!" and four digits.
+// Anything else (a web probe's "GET / HTTP/1.1" would parse as a guess) does not earn the place.
+bool opensAMatch(const QString &message)
+{
+    const std::optional<PeerMessage> parsed = parsePeerMessage(message);
+    const auto *code = parsed ? std::get_if<PeerCode>(&*parsed) : nullptr;
+    if (!code)
+        return false;
+    const QString digits = code->code.trimmed();
+    return digits.size() == 4
+           && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+} // namespace
 
 void PeerConnection::setFirstMessageTimeout(std::chrono::milliseconds timeout)
 {
@@ -146,7 +162,7 @@ void PeerConnection::drain()
     QString message;
     for (;;) {
         if (m_decoder.next(message)) {
-            if (!m_spoken && parsePeerMessage(message)) {
+            if (!m_spoken && opensAMatch(message)) {
                 m_spoken = true;
                 if (m_firstMessageTimer)
                     m_firstMessageTimer->stop();

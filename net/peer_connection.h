@@ -33,11 +33,11 @@ public:
     // takes one read as one message gets exactly the message's bytes.
     void send(const QString &text);
 
-    // A connection that has not sent a valid message within this time of the call
-    // is closed (closed() follows), so a silent stranger cannot hold the place of
-    // the real peer. Valid: a whole message that is not empty once its line end
-    // is dropped and that parses as a peer message; empty lines do not count.
-    // Once one has come, the connection is never timed out.
+    // A connection that has not sent its code within this time of the call is
+    // closed (closed() follows), so a stranger cannot hold the place of the real
+    // peer. The code is the first thing a copy of the game sends: "!" and four
+    // digits; empty lines and other messages do not count (they are still passed
+    // on). Once the code has come, the connection is never timed out.
     void setFirstMessageTimeout(std::chrono::milliseconds timeout);
 
     // While held, messages wait (the owner has not announced the peer yet).

@@ -56,6 +56,7 @@ private slots:
     void furtherConnectionIsRefused();
     void silentConnectionLosesThePlace_data();
     void silentConnectionLosesThePlace();
+    void strangerWhoNeverSendsACodeLosesThePlace();
     void ownCloseReportsAtOnce();
     void peerDepartureComesAfterItsLastMessage();
     void stopListeningDropsThePeerSilently();
@@ -182,6 +183,25 @@ void TestNetPeerLink::silentConnectionLosesThePlace()
     QCOMPARE(events.size(), 4);
     QVERIFY(server.hasServerPeer());
     QCOMPARE(peer->state(), QAbstractSocket::ConnectedState);
+}
+
+void TestNetPeerLink::strangerWhoNeverSendsACodeLosesThePlace()
+{
+    // a web probe says something, but not what a copy of the game says first
+    constexpr std::chrono::milliseconds timeout{60};
+    PeerLink server(0);
+    server.setFirstMessageTimeout(timeout);
+    QVERIFY(server.startListening());
+    QStringList events;
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { events << m; });
+    QObject::connect(&server, &PeerLink::serverPeerDisconnected, [&] { events << "gone"; });
+    auto stranger = rawPeer(server.serverPort());
+    WAIT_FOR(server.hasServerPeer());
+    stranger->write("GET / HTTP/1.1\r\n");
+    WAIT_FOR(events.contains(QStringLiteral("gone")));
+    QCOMPARE(events, (QStringList{"GET / HTTP/1.1", "gone"}));
+    QVERIFY(!server.hasServerPeer());
+    QVERIFY(server.isListening());
 }
 
 void TestNetPeerLink::ownCloseReportsAtOnce()
