@@ -29,6 +29,8 @@ private slots:
     void cleanup();
 
     void layoutAtStart();
+    void startUpSaveWaitsForTheDialog_data();
+    void startUpSaveWaitsForTheDialog();
     void typeAndSubmit();
     void keyFilterInTheGuessBox();
     void boardsNeverKeepTheFocus();
@@ -95,6 +97,45 @@ void TestMainWindow::layoutAtStart()
     QApplication::processEvents();
     QCOMPARE(f.window->size(), size);
     QCOMPARE(f.window->centralWidget()->width(), 339);
+}
+
+void TestMainWindow::startUpSaveWaitsForTheDialog_data()
+{
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("dialog drawn") << true;
+    QTest::newRow("dialog closed before its first frame") << false;
+}
+
+// The start-up's disk work and the window icon wait for the first New Game dialog's frame;
+// the statistics, portrait and rating are in place before it.
+void TestMainWindow::startUpSaveWaitsForTheDialog()
+{
+    QFETCH(bool, drawn);
+    WindowFixture f(storePath());
+    bool storedBefore = true;
+    bool iconBefore = true;
+    bool storedWhileOpen = false;
+    f.window->setNewGameDialogRunner([&](Tyenioyunformu &dialog) {
+        storedBefore = QFile::exists(storePath());
+        iconBefore = !f.window->windowIcon().isNull();
+        QCOMPARE(f.label("ratinglabel"), QStringLiteral("1000"));
+        QVERIFY(!f.window->updatesEnabled());
+        if (drawn) {
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            QTRY_VERIFY(QFile::exists(storePath()));
+            storedWhileOpen = true;
+            QVERIFY(f.window->updatesEnabled());
+        }
+        dialog.reject();
+    });
+    f.startUp();
+    QVERIFY(!storedBefore);
+    QVERIFY(!iconBefore);
+    QCOMPARE(storedWhileOpen, drawn);
+    QVERIFY(QFile::exists(storePath()));
+    QVERIFY(f.window->updatesEnabled());
+    QVERIFY(!f.window->windowIcon().isNull());
 }
 
 void TestMainWindow::typeAndSubmit()
