@@ -448,7 +448,7 @@ void Tkodavciform::writeComposedCode(const QString &code)
     tahminkutusu1->setText(code);
 }
 
-void Tkodavciform::showNewGameDialog()
+bool Tkodavciform::showNewGameDialog()
 {
     Tyenioyunformu dialog(m_controller->newGameContext(), *m_services.random, this);
     if (!m_startUpDrawn) {
@@ -462,24 +462,39 @@ void Tkodavciform::showNewGameDialog()
     m_startUpDialog = nullptr;
     // closed before it was ever drawn: what waited for it runs now, still before the match
     finishStartUpDrawing();
-    m_controller->applyNewGame(dialog.chosen());
+    const NewGameResult chosen = dialog.chosen();
+    m_controller->applyNewGame(chosen);
     // back from the dialog, the keyboard goes to the guess box
     if (tahminkutusu1->isEnabled())
         tahminkutusu1->setFocus();
+    return chosen.start.has_value();
 }
 
 void Tkodavciform::yenioyunmenuitemClick()
 {
-    Button1->hide();
-    // the reset comes with a started match (applyNewGame): Cancel leaves the match as it was
-    showNewGameDialog();
+    askForNewGame();
 }
 
 void Tkodavciform::button1Click()
 {
+    const bool wasEnabled = tahminkutusu1->isEnabled();
     tahminkutusu1->setEnabled(true);
     tahminkutusu1->setFocus();
-    yenioyunmenuitemClick();
+    // Cancel opens no guess box on a match that is over
+    if (!askForNewGame())
+        tahminkutusu1->setEnabled(wasEnabled);
+}
+
+bool Tkodavciform::askForNewGame()
+{
+    const bool offered = Button1->isVisible();
+    Button1->hide();
+    // the reset comes with a started match (applyNewGame): Cancel leaves the match as it was,
+    // and a finished match keeps offering the next one
+    const bool started = showNewGameDialog();
+    if (!started && offered)
+        setNewGameButtonVisible(true);
+    return started;
 }
 
 void Tkodavciform::tarih1Click()

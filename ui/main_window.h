@@ -145,7 +145,9 @@ private:
     void buildTop(QWidget *client);
     void buildMenus();
     void createSecondaryWindows();
-    void showNewGameDialog();
+    // true when the dialog started a match
+    bool showNewGameDialog();
+    bool askForNewGame();
     void setLanguage(TLanguage language);
     void guessTextChanged(int box);
     void showPortrait(int k);

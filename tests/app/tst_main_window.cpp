@@ -221,11 +221,21 @@ void TestMainWindow::hotseatToEachOutcome()
     QCOMPARE(f.label("Labelm1"), QStringLiteral("5678"));
     QCOMPARE(f.label("Labelm2"), QStringLiteral("1234"));
     QVERIFY(!f.box(1)->isEnabled());
-    // the button offers the next match
+    // the button offers the next match; Cancel leaves the finished match as it was
     f.next.start = false;
     QTest::keyClick(button, Qt::Key_Return);
     QCOMPARE(f.dialogsShown, 2);
+    QVERIFY(button->isVisible());
+    QCOMPARE(QApplication::focusWidget(), button);
+    QVERIFY(!f.box(1)->isEnabled());
+    f.get<QAction>(QStringLiteral("yenioyunmenuitem"))->trigger();
+    QCOMPARE(f.dialogsShown, 3);
+    QVERIFY(button->isVisible());
+    // a started match hides it
+    f.next.start = true;
+    QTest::keyClick(button, Qt::Key_Return);
     QVERIFY(!button->isVisible());
+    QVERIFY(f.box(1)->isEnabled());
 }
 
 void TestMainWindow::scrollingMovesTheHeaders()
