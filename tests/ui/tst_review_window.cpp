@@ -66,6 +66,10 @@ void TestReviewWindow::boardsAgainstTheComputer()
     QCOMPARE(cell(computer, 1, 9), QStringLiteral("1440"));
     QVERIFY(w.findChild<QLabel *>(QStringLiteral("reviewconflict"))->isHidden());
     QVERIFY(w.findChild<QLineEdit *>(QStringLiteral("reviewcode"))->isHidden());
+    // Escape puts it away
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(human, Qt::Key_Escape);
+    QVERIFY(!w.isVisible());
 }
 
 void TestReviewWindow::handScoredContradiction()
