@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -98,6 +99,13 @@ Tchatform::Tchatform(const Clock &clock, Prompts &prompts, QWidget *parent)
     connect(m_diskButton, &QToolButton::clicked, this, &Tchatform::BitBtn1Click);
 
     FormCreate();
+}
+
+void Tchatform::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // the window is opened to write in: the keyboard goes to the input line, not the log
+    m_kutu->setFocus();
 }
 
 void Tchatform::FormCreate()

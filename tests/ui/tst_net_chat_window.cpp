@@ -2,6 +2,7 @@
 #include "scripted_prompts.h"
 #include "ui/chat_window.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -100,6 +101,14 @@ void TestNetChatWindow::layoutAndBanner()
     QCOMPARE(sign->geometry(), QRect(0, 0, 24, 22));
     QCOMPARE(disk->geometry(), QRect(24, 0, 24, 22));
     QVERIFY(!sign->accessibleName().isEmpty() && !disk->accessibleName().isEmpty());
+    // opened, it takes the keyboard at its input line
+    m_chat->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_chat));
+    QCOMPARE(QApplication::focusWidget(), kutu());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("hi"));
+    QCOMPARE(kutu()->text(), QStringLiteral("hi"));
+    m_chat->hide();
+    kutu()->clear();
 
     QStringList banner(11, QString());
     banner << "Welcome to Kodavci Chat!" << QString() << "v1.10 (2026)" << QString();
