@@ -85,6 +85,10 @@ Press F2 to start a new game.</source>
         <translation>Rakibiniz sohbet penceresine yazdı (Internet &gt; Sohbet!).</translation>
     </message>
     <message>
+        <source>New chat line</source>
+        <translation>Yeni sohbet satırı</translation>
+    </message>
+    <message>
         <source>&amp;New Game</source>
         <translation>&amp;Yeni Oyun</translation>
     </message>

@@ -89,6 +89,16 @@ Tkodavciform::Tkodavciform(const WindowServices &services, QWidget *parent)
     m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_statusLabel->setMinimumWidth(1);
     StatusBar1->addWidget(m_statusLabel, 1);
+    // a waiting chat line is marked beside the status text, which stays the match's own
+    m_chatNotice = new QLabel(StatusBar1);
+    m_chatNotice->setObjectName(QStringLiteral("chatnotice"));
+    m_chatNotice->setTextFormat(Qt::PlainText);
+    m_chatNotice->setContentsMargins(6, 0, 6, 0);
+    QFont noticeFont = m_chatNotice->font();
+    noticeFont.setBold(true);
+    m_chatNotice->setFont(noticeFont);
+    m_chatNotice->hide();
+    StatusBar1->addPermanentWidget(m_chatNotice);
     m_statusLabel->installEventFilter(this);
     setStatusBar(StatusBar1);
 
@@ -576,6 +586,9 @@ void Tkodavciform::applyLanguage()
     FileDisconnectItem->setText(tr("&Disconnect"));
     MyIpAddress1->setText(tr("My &IP Address.."));
     ChatItem->setText(m_chatUnread ? tr("C&hat! (a new line)") : tr("C&hat!"));
+    m_chatNotice->setText(tr("New chat line"));
+    m_chatNotice->setToolTip(tr("Your opponent wrote in the chat window (Internet > Chat!)."));
+    m_chatNotice->setAccessibleName(m_chatNotice->toolTip());
     yardim->setTitle(tr("&Help"));
     Yardm1->setText(tr("&Help"));
     Hakknda1->setText(tr("&About..."));
@@ -896,7 +909,8 @@ void Tkodavciform::signalChatLine()
         return;
     m_chatUnread = true;
     ChatItem->setText(tr("C&hat! (a new line)"));
-    setStatusText(tr("Your opponent wrote in the chat window (Internet > Chat!)."));
+    // the status text is left as it is: it may be telling whose turn it is
+    m_chatNotice->show();
     QApplication::alert(this);
 }
 
@@ -906,6 +920,7 @@ void Tkodavciform::openChat()
         return;
     m_chatUnread = false;
     ChatItem->setText(tr("C&hat!"));
+    m_chatNotice->hide();
     const bool place = !m_chatPlaced;
     m_chatPlaced = true;
     m_chat->show();

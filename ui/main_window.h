@@ -181,6 +181,7 @@ private:
     QPushButton *xxx = nullptr;
     QStatusBar *StatusBar1 = nullptr;
     QLabel *m_statusLabel = nullptr;
+    QLabel *m_chatNotice = nullptr;  // at the bar's right while a chat line waits
     ScoreBox *PaintBox1 = nullptr;
     ScoreBox *PaintBox2 = nullptr;
     std::array<QLabel *, 9> m_portraits{};

@@ -77,9 +77,15 @@ void TestInternetGame::wholeMatchAndChat()
     // the server's chat window is hidden: the line is signalled
     QVERIFY(server.window->chatLineWaiting());
     QCOMPARE(server.get<QAction>(QStringLiteral("ChatItem"))->text(), QStringLiteral("C&hat! (a new line)"));
-    QCOMPARE(server.window->statusText(), QStringLiteral("Your opponent wrote in the chat window (Internet > Chat!)."));
+    // beside the status text, which stays the match's own
+    auto *notice = server.get<QLabel>(QStringLiteral("chatnotice"));
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("New chat line"));
+    QCOMPARE(notice->toolTip(), QStringLiteral("Your opponent wrote in the chat window (Internet > Chat!)."));
+    QCOMPARE(server.window->statusText(), QStringLiteral("We won!"));
     server.get<QAction>(QStringLiteral("ChatItem"))->trigger();
     QVERIFY(!server.window->chatLineWaiting());
+    QVERIFY(!notice->isVisible());
     QCOMPARE(server.get<QAction>(QStringLiteral("ChatItem"))->text(), QStringLiteral("C&hat!"));
     server.game->connection().send(PeerChat{QStringLiteral("Tabii, şimdi!")});
     QTRY_VERIFY(client.window->chatWindow()->chatLines().join(QLatin1Char('\n'))
