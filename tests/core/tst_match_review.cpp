@@ -410,9 +410,9 @@ private slots:
         QTest::addColumn<QString>("verdict");
         QTest::newRow("the best first guess") << "1234 0 1" << 1 << "best";
         QTest::newRow("a first guess that equals it") << "9876 0 1" << 1 << "best";
-        // 1320 at worst against 1260, but a slightly smaller expected part.
+        // 1320 at worst against 1260, but slightly fewer codes left on average.
         QTest::newRow("a first guess with a 0") << "1023 1 1" << 1 << "good";
-        // Expected part 214.86 against the best's 173.15: 1.24 times.
+        // Codes left on average: 214.86 against the best's 173.15: 1.24 times.
         QTest::newRow("just inside the good ratio") << "1234 0 1, 1243 0 1, 5678 1 1" << 3 << "good";
         // 276.41 against 219.83: 1.26 times.
         QTest::newRow("just outside it") << "1234 0 1, 2345 0 1" << 2 << "weak";
