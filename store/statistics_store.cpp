@@ -14,7 +14,6 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringTokenizer>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVariant>
@@ -22,7 +21,6 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -58,6 +56,9 @@ const char *const kLinkToOther = QT_TRANSLATE_NOOP(
     "StatisticsStore", "The statistics are not being saved: %1 is a link to a file of another user.");
 const char *const kLinkToNothing = QT_TRANSLATE_NOOP(
     "StatisticsStore", "The statistics are not being saved: %1 is a link to a file that does not exist.");
+const char *const kLockIsLink = QT_TRANSLATE_NOOP(
+    "StatisticsStore",
+    "The statistics are not being saved: %1 is a link, and the lock made there would replace what it points to.");
 const char *const kCannotSetAside = QT_TRANSLATE_NOOP(
     "StatisticsStore", "The statistics are not being saved: the damaged file %1 could not be set aside.");
 const char *const kDamagedKept = QT_TRANSLATE_NOOP(
@@ -525,15 +526,25 @@ StatisticsStore::Snapshot StatisticsStore::snapshot(bool createFolder)
 std::unique_ptr<QLockFile> StatisticsStore::lock()
 {
     // The lock QSettings takes for this file, so an instance of an older build still keeps out.
-    const Place place = resolve(QFileInfo(m_location).absoluteFilePath() + QStringLiteral(".lock"));
-    if (place.kind == Place::Refused) {
-        tell(place.refusal, place.link);
-        return nullptr;
+    // No link is followed there, not even the player's own: a lock is made, found stale and
+    // removed at its place, which would be the file the link points to.
+    const QString path = QFileInfo(m_location).absoluteFilePath() + QStringLiteral(".lock");
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::lstat(nativePath(path).constData(), &st) == 0) {
+        if (S_ISLNK(st.st_mode)) {
+            tell(kLockIsLink, path);
+            return nullptr;
+        }
+        if (!S_ISREG(st.st_mode))
+            return nullptr;
     }
-    if (place.kind == Place::NotFile)
+#else
+    if (QFileInfo::exists(path) && !QFileInfo(path).isFile())
         return nullptr;
+#endif
 
-    auto held = std::make_unique<QLockFile>(place.path);
+    auto held = std::make_unique<QLockFile>(path);
     QLockFile &file = *held;
     const QDeadlineTimer deadline(m_lockWait);
     // Stale locks cleared in one save; each is cleared at once, the bound only stops a loop.
@@ -547,15 +558,8 @@ std::unique_ptr<QLockFile> StatisticsStore::lock()
         // on an empty one (left by an instance killed right after creating it) or one it cannot
         // read. No live instance leaves its lock like that for longer than it takes to write
         // its pid: and while it does, it holds an flock that keeps the removal from succeeding.
-        bool stale = QFileInfo(place.path).size() > kLockSizeLimit;
-        qint64 pid = 0;
-        QString host;
-        if (!stale && !file.getLockInfo(&pid, &host, nullptr))
-            stale = true;
-#ifdef Q_OS_UNIX
-        if (!stale && (host.isEmpty() || host == QSysInfo::machineHostName()))
-            stale = ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
-#endif
+        const bool stale = QFileInfo(path).size() > kLockSizeLimit
+                           || !file.getLockInfo(nullptr, nullptr, nullptr);
         if (stale && cleared < 8 && file.removeStaleLockFile()) {
             ++cleared;
             continue;

@@ -624,6 +624,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
         <translation>İstatistikler kaydedilmiyor: %1 var olmayan bir dosyaya giden bir bağlantı.</translation>
     </message>
     <message>
+        <source>The statistics are not being saved: %1 is a link, and the lock made there would replace what it points to.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 bir bağlantı ve orada yapılacak kilit, bağlantının gösterdiği şeyin yerini alırdı.</translation>
+    </message>
+    <message>
         <source>The statistics are not being saved: the damaged file %1 could not be set aside.</source>
         <translation>İstatistikler kaydedilmiyor: bozuk %1 dosyası kenara alınamadı.</translation>
     </message>

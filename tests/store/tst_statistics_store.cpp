@@ -655,7 +655,8 @@ void TestStatisticsStore::linksAreFollowedToOwnFilesOnly()
     QVERIFY(QDir().mkpath(elsewhere));
     const QString link = atLock ? m_path + QStringLiteral(".lock") : m_path;
     const QString target = elsewhere + QStringLiteral("/target");
-    // Behind a store link a record, behind a lock link an empty lock that nobody holds.
+    // Behind a store link a record, behind a lock link an empty file: a lock nobody holds, or
+    // a file of the player's that a lock made there would remove.
     const QByteArray targetBytes = atLock ? QByteArray() : iniWith(kGood);
     if (atLock)
         writeStore(iniWith(kGood));
@@ -684,7 +685,10 @@ void TestStatisticsStore::linksAreFollowedToOwnFilesOnly()
     const QStringList inFolder = entries(folder);
     const QStringList inElsewhere = entries(elsewhere);
 
-    const bool followed = shape == ToOwnFile;
+    // a link where the lock is made is never followed: the lock would replace its target
+    const bool followed = shape == ToOwnFile && !atLock;
+    if (atLock)
+        named = link;
     TStatistics loaded;
     store.loadStatisticsAtStart(loaded);
     QCOMPARE(loaded, followed || atLock ? stats(kCounters, true, 0, 4) : TStatistics{});
@@ -697,9 +701,8 @@ void TestStatisticsStore::linksAreFollowedToOwnFilesOnly()
     const QString notice = store.takeNotice();
     if (followed) {
         QCOMPARE(notice, QString());
-        QCOMPARE(valuesInFile(atLock ? m_path : target), fullRecord({7, 7, 7, 7, 7, 7, 7, 7}, 0, 0, 3));
-        if (!atLock)
-            QCOMPARE(entries(elsewhere), inElsewhere);
+        QCOMPARE(valuesInFile(target), fullRecord({7, 7, 7, 7, 7, 7, 7, 7}, 0, 0, 3));
+        QCOMPARE(entries(elsewhere), inElsewhere);
         return;
     }
     QVERIFY2(notice.contains(QDir::toNativeSeparators(named)), qPrintable(notice));
