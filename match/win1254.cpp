@@ -38,6 +38,14 @@ QByteArray encodeText(const QString &input)
 {
     const QString text = withoutLoneSurrogates(input);
     QStringEncoder &e = encoder();
+    // a Qt built without the code page still writes ASCII right, and "?" for the rest
+    if (!e.isValid()) {
+        QByteArray ascii;
+        ascii.reserve(text.size());
+        for (const QChar c : text)
+            ascii += c.unicode() < 0x80 ? char(c.unicode()) : '?';
+        return ascii;
+    }
     QByteArray bytes = e.encode(text);
     // The converter writes SUB (0x1a) for a character the code page lacks; its
     // error flag cannot be trusted once set, so the bytes tell.

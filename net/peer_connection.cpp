@@ -75,7 +75,7 @@ bool opensAMatch(const QString &message)
     const auto *code = parsed ? std::get_if<PeerCode>(&*parsed) : nullptr;
     if (!code)
         return false;
-    const QString digits = code->code.trimmed();
+    const QString &digits = code->code;
     return digits.size() == 4
            && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
@@ -162,10 +162,12 @@ void PeerConnection::drain()
     QString message;
     for (;;) {
         if (m_decoder.next(message)) {
-            if (!m_spoken && opensAMatch(message)) {
+            if (!m_spoken && m_firstMessageTimer) {
+                // an accepted stranger's words before its code are not the match's
+                if (!opensAMatch(message))
+                    continue;
                 m_spoken = true;
-                if (m_firstMessageTimer)
-                    m_firstMessageTimer->stop();
+                m_firstMessageTimer->stop();
             }
             emit messageReceived(message);
             if (!self || m_discarded || m_held)

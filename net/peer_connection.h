@@ -36,8 +36,8 @@ public:
     // A connection that has not sent its code within this time of the call is
     // closed (closed() follows), so a stranger cannot hold the place of the real
     // peer. The code is the first thing a copy of the game sends: "!" and four
-    // digits; empty lines and other messages do not count (they are still passed
-    // on). Once the code has come, the connection is never timed out.
+    // digits; until it has come, nothing the connection says is passed on. Once the
+    // code has come, the connection is never timed out.
     void setFirstMessageTimeout(std::chrono::milliseconds timeout);
 
     // While held, messages wait (the owner has not announced the peer yet).

@@ -125,10 +125,11 @@ void TestNetPeerLink::furtherConnectionIsRefused()
     stranger->write("!9999\n1234\n*hello from a stranger\n");
     WAIT_FOR(stranger->state() == QAbstractSocket::UnconnectedState);
 
-    // The real peer still speaks, and only it.
+    // The real peer still speaks, and only it; its code first, as a copy of the game does.
+    p.client.sendToPeer(QStringLiteral("!1357"));
     p.client.sendToPeer(QStringLiteral("5678"));
-    WAIT_FOR(!p.serverGot.isEmpty());
-    QCOMPARE(p.serverGot, QStringList{"5678"});
+    WAIT_FOR(p.serverGot.size() == 2);
+    QCOMPARE(p.serverGot, (QStringList{"!1357", "5678"}));
     QCOMPARE(accepted.size(), 1);
     QVERIFY(p.client.isClientConnected());
 }
@@ -199,7 +200,8 @@ void TestNetPeerLink::strangerWhoNeverSendsACodeLosesThePlace()
     WAIT_FOR(server.hasServerPeer());
     stranger->write("GET / HTTP/1.1\r\n");
     WAIT_FOR(events.contains(QStringLiteral("gone")));
-    QCOMPARE(events, (QStringList{"GET / HTTP/1.1", "gone"}));
+    // what it said never reaches the match
+    QCOMPARE(events, (QStringList{"gone"}));
     QVERIFY(!server.hasServerPeer());
     QVERIFY(server.isListening());
 }
@@ -242,9 +244,9 @@ void TestNetPeerLink::peerDepartureComesAfterItsLastMessage()
 
     // The next peer is welcome again.
     auto next = rawPeer(server.serverPort());
-    next->write("1357\n");
+    next->write("!1357\n");
     WAIT_FOR(events.size() == 6);
-    QCOMPARE(events.mid(4), (QStringList{"connected", "1357"}));
+    QCOMPARE(events.mid(4), (QStringList{"connected", "!1357"}));
 }
 
 void TestNetPeerLink::stopListeningDropsThePeerSilently()
