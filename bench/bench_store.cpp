@@ -4,6 +4,7 @@
 // iteration starts from the fixture as it was (a hard link to one written once). The peak memory
 // of one such start is reported as peak_rss_MB, measured by a fresh run of this program that
 // makes that start alone, so that no benchmark's peak shows in another's.
+#include "process_memory.h"
 #include "store/statistics_store.h"
 
 #include <QByteArray>
@@ -99,24 +100,17 @@ void startOnce(const QString &path, Step step)
 
 const char *g_program = nullptr;
 
-// The peak resident memory of this process in kB. The kernel's high-water mark of the process's
+// The peak resident memory of this process in MiB. The kernel's high-water mark of the process's
 // own memory where there is one: in a process started from a larger one, getrusage also counts
 // the pages it was forked with.
-long peakKb()
+double peakMiB()
 {
-    long kb = -1;
-    if (FILE *status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (kb < 0 && std::fgets(line, sizeof line, status))
-            std::sscanf(line, "VmHWM: %ld kB", &kb);
-        std::fclose(status);
-    }
-    if (kb < 0) {
-        struct rusage usage {};
-        ::getrusage(RUSAGE_SELF, &usage);
-        kb = usage.ru_maxrss;
-    }
-    return kb;
+    const double hwm = statusMiB("VmHWM");
+    if (hwm >= 0)
+        return hwm;
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
 }
 
 // The peak of a fresh run of this program that makes one start on the fixture, in MB.
@@ -129,11 +123,11 @@ double peakOfOneStart(StoreFixture &fixture, Step step)
     FILE *child = ::popen(command.constData(), "r");
     if (!child)
         return -1;
-    long kb = -1;
-    if (std::fscanf(child, "%ld", &kb) != 1)
-        kb = -1;
+    double mib = -1;
+    if (std::fscanf(child, "%lf", &mib) != 1)
+        mib = -1;
     ::pclose(child);
-    return kb < 0 ? -1 : double(kb) / 1024.0;
+    return mib;
 }
 
 void run(benchmark::State &state, Content content, Step step)
@@ -198,7 +192,7 @@ int main(int argc, char **argv)
     // The run peakOfOneStart makes: one start, then its own peak on the standard output.
     if (argc == 4 && std::strcmp(argv[1], "--start-once") == 0) {
         startOnce(QString::fromLocal8Bit(argv[2]), std::strcmp(argv[3], "start") == 0 ? Step::Start : Step::Load);
-        std::printf("%ld\n", peakKb());
+        std::printf("%.3f\n", peakMiB());
         return 0;
     }
     g_program = argv[0];
