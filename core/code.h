@@ -24,6 +24,14 @@ struct TScore {
 // every position it takes, whether or not another position already matched it.
 TScore scoreGuess(const TCode &guess, const TCode &secret);
 
+// Whether some code of four different digits gives this score to some such guess: plus and
+// minus make at most 4, and 3 plus never comes with 1 minus (with three digits in place, the
+// fourth right digit is in place too).
+constexpr bool isPossibleScore(int plus, int minus)
+{
+    return plus >= 0 && minus >= 0 && plus + minus <= 4 && !(plus == 3 && minus == 1);
+}
+
 // Character i gives digit i; anything that is not a digit, or is missing, gives 0.
 TCode codeFromText(std::string_view text);
 std::string codeToText(const TCode &code);

@@ -165,7 +165,7 @@ private:
 // The number of an answer, or -1 for an answer no code of four different digits gets.
 int answerNumber(const TScore &s)
 {
-    if (s.plus + s.minus > 4 || (s.plus == 3 && s.minus == 1))
+    if (!isPossibleScore(s.plus, s.minus))
         return -1;
     return 5 * s.plus + s.plus + s.minus;
 }

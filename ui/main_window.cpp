@@ -433,6 +433,7 @@ void Tkodavciform::createSecondaryWindows()
     if (!m_chat) {
         m_chat = new Tchatform(*m_services.clock, *m_services.prompts, nullptr);
         m_chat->setMainWindow(this);
+        m_chat->installEventFilter(this);
         m_chat->setNotePad(m_notePad);
         connect(m_chat, &Tchatform::sendRequested, this, [this](const QString &line) {
             if (m_peer)
@@ -487,12 +488,9 @@ void Tkodavciform::yenioyunmenuitemClick()
 
 void Tkodavciform::button1Click()
 {
-    const bool wasEnabled = tahminkutusu1->isEnabled();
-    tahminkutusu1->setEnabled(true);
-    tahminkutusu1->setFocus();
-    // Cancel opens no guess box on a match that is over
-    if (!askForNewGame())
-        tahminkutusu1->setEnabled(wasEnabled);
+    // a started match opens the guess boxes and gives the first the keyboard; Cancel leaves
+    // the finished match's window as it was
+    askForNewGame();
 }
 
 bool Tkodavciform::askForNewGame()
@@ -683,6 +681,11 @@ bool Tkodavciform::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_statusLabel && event->type() == QEvent::Resize) {
         showStatus();
+        return false;
+    }
+    // a line waiting in the chat window is read once that window is brought to the front
+    if (watched == m_chat && event->type() == QEvent::WindowActivate && m_chatUnread) {
+        clearChatNotice();
         return false;
     }
     if (watched == m_startUpDialog && event->type() == QEvent::Paint) {
@@ -914,13 +917,18 @@ void Tkodavciform::signalChatLine()
     QApplication::alert(this);
 }
 
+void Tkodavciform::clearChatNotice()
+{
+    m_chatUnread = false;
+    ChatItem->setText(tr("C&hat!"));
+    m_chatNotice->hide();
+}
+
 void Tkodavciform::openChat()
 {
     if (!m_chat)
         return;
-    m_chatUnread = false;
-    ChatItem->setText(tr("C&hat!"));
-    m_chatNotice->hide();
+    clearChatNotice();
     const bool place = !m_chatPlaced;
     m_chatPlaced = true;
     m_chat->show();

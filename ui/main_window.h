@@ -148,6 +148,7 @@ private:
     // true when the dialog started a match
     bool showNewGameDialog();
     bool askForNewGame();
+    void clearChatNotice();
     void setLanguage(TLanguage language);
     void guessTextChanged(int box);
     void showPortrait(int k);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -235,6 +236,8 @@ ReviewWindow::ReviewWindow(QWidget *parent) : QWidget(parent, Qt::Window)
             m_code = new QLineEdit(page->page);
             m_code->setObjectName(QStringLiteral("reviewcode"));
             makeCodeBox(m_code);
+            // typed as every code box of the game is
+            m_code->installEventFilter(this);
             m_code->setFixedWidth(64);
             m_codePrompt->setBuddy(m_code);
             m_check = new QPushButton(page->page);
@@ -307,6 +310,13 @@ void ReviewWindow::applyTexts()
     m_code->setAccessibleName(tr("the code you were hiding"));
     if (m_ready)
         present(m_result, m_generation);
+}
+
+bool ReviewWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_code && event->type() == QEvent::KeyPress)
+        return filterCodeKeyEvent(m_code, static_cast<QKeyEvent *>(event)) == CodeKey::refused;
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReviewWindow::changeEvent(QEvent *event)

@@ -164,11 +164,6 @@ void Tinsanasorform::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
 }
 
-bool Tinsanasorform::possibleScore(int plus, int minus)
-{
-    return plus + minus <= 4 && !(plus == 3 && minus == 1);
-}
-
 void Tinsanasorform::digitTyped(QLineEdit *box, QLineEdit *other, int digit)
 {
     if (other->text().isEmpty()) {
@@ -177,7 +172,7 @@ void Tinsanasorform::digitTyped(QLineEdit *box, QLineEdit *other, int digit)
     }
     const int plus = box == m_edit1 ? digit : other->text().toInt();
     const int minus = box == m_edit1 ? other->text().toInt() : digit;
-    if (possibleScore(plus, minus)) {
+    if (isPossibleScore(plus, minus)) {
         m_tamam->setEnabled(true);
         m_tamam->setFocus();
     }
@@ -188,7 +183,7 @@ void Tinsanasorform::showRefusal()
     const bool filled = !m_edit1->text().isEmpty() && !m_edit2->text().isEmpty();
     const int plus = m_edit1->text().toInt();
     const int minus = m_edit2->text().toInt();
-    if (!filled || possibleScore(plus, minus)) {
+    if (!filled || isPossibleScore(plus, minus)) {
         m_label4->hide();
         return;
     }
@@ -205,7 +200,7 @@ void Tinsanasorform::tamamClick()
     const int minus = m_edit2->text().toInt();
     m_stored = TScore{std::uint8_t(plus), std::uint8_t(minus)};
     // An impossible pair keeps the dialog open for a correction.
-    if (possibleScore(plus, minus)) {
+    if (isPossibleScore(plus, minus)) {
         m_answer = m_stored;
         accept();
     }

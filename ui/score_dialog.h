@@ -25,10 +25,6 @@ public:
     std::optional<TScore> answer() const { return m_answer; }
     TCode guess() const { return m_guess; }
 
-    // A pair that some code gives: at most 4 together, and never 3 plus with 1 minus
-    // (with three digits in place, the fourth right digit is in place too).
-    static bool possibleScore(int plus, int minus);
-
     // Closing without an answer is not an answer: Escape and the close box leave the
     // dialog open until the guess is scored.
     void reject() override;

@@ -86,6 +86,16 @@ void TestInternetGame::wholeMatchAndChat()
     server.get<QAction>(QStringLiteral("ChatItem"))->trigger();
     QVERIFY(!server.window->chatLineWaiting());
     QVERIFY(!notice->isVisible());
+    // a line that comes while the open chat window is behind is marked, and read when the
+    // player brings that window to the front
+    QApplication::setActiveWindow(server.window);
+    kutu->setText(QStringLiteral("Hazır mısın?"));
+    QTest::keyClick(kutu, Qt::Key_Return);
+    QTRY_VERIFY(server.window->chatLineWaiting());
+    QVERIFY(notice->isVisible());
+    QApplication::setActiveWindow(server.window->chatWindow());
+    QTRY_VERIFY(!server.window->chatLineWaiting());
+    QVERIFY(!notice->isVisible());
     QCOMPARE(server.get<QAction>(QStringLiteral("ChatItem"))->text(), QStringLiteral("C&hat!"));
     server.game->connection().send(PeerChat{QStringLiteral("Tabii, şimdi!")});
     QTRY_VERIFY(client.window->chatWindow()->chatLines().join(QLatin1Char('\n'))

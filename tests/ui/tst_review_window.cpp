@@ -91,6 +91,10 @@ void TestReviewWindow::handScoredContradiction()
 
     // the human was hiding 1234: the third answer was wrong
     auto *code = w.findChild<QLineEdit *>(QStringLiteral("reviewcode"));
+    // the code box takes what every code box takes: no letters, no digit twice
+    QTest::keyClicks(code, QStringLiteral("1a2b11"));
+    QCOMPARE(code->text(), QStringLiteral("12"));
+    code->clear();
     QTest::keyClicks(code, QStringLiteral("1234"));
     QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("reviewcheck")), Qt::LeftButton);
     QCOMPARE(cell(w.table(2), 2, 2), QStringLiteral("4+ 0- \u2192 2+ 2-"));
