@@ -136,14 +136,8 @@ void MatchController::applyNewGame(const NewGameResult &result)
     newGameReset();
     TMatchState &s = m_state;
     s.level = result.level;
-    if (result.internetCleared)
-        s.isInternet = false;
     if (result.talliesCleared)
         s.winTally1 = s.winTally2 = 0;
-    if (result.firstDrawn)
-        s.firstSecret = *result.firstDrawn;
-    if (result.secondDrawn)
-        s.secondSecret = *result.secondDrawn;
     startMatch(*result.start);
 }
 

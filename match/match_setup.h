@@ -34,11 +34,10 @@ struct NewGameContext {
 // take effect when the match starts.
 struct NewGameResult {
     TOpponentLevel level = TOpponentLevel::william;
-    bool internetCleared = false;
     bool talliesCleared = false;
-    std::optional<TCode> firstDrawn;
-    std::optional<TCode> secondDrawn;
-    std::optional<MatchSetup> start;  // empty: closed without starting a match
+    // the mode, the codes ("?" draws into the boxes) and the rest; empty when closed without
+    // starting a match
+    std::optional<MatchSetup> start;
 };
 
 // The level the dialog offers first: averell never, jack and joe stay from the match before.

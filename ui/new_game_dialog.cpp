@@ -272,7 +272,6 @@ void Tyenioyunformu::setLevelsEnabled(bool enabled)
 void Tyenioyunformu::radioButton1Click()
 {
     Image7->show();
-    m_result.internetCleared = true;
     if (m_context.isVsComputer)
         m_result.talliesCleared = true;
     setLevelsEnabled(false);
@@ -292,7 +291,6 @@ void Tyenioyunformu::radioButton1Click()
 void Tyenioyunformu::radioButton2Click()
 {
     Image7->hide();
-    m_result.internetCleared = true;
     m_result.talliesCleared = true;
     setLevelsEnabled(true);
     tut2->setEchoMode(QLineEdit::Normal);
@@ -395,12 +393,11 @@ void Tyenioyunformu::tut2Change()
         basla->setEnabled(false);
 }
 
-void Tyenioyunformu::drawInto(QLineEdit *box, QLineEdit *other, std::optional<TCode> &secret)
+void Tyenioyunformu::drawInto(QLineEdit *box, QLineEdit *other)
 {
     m_random.reseedFromClock();
     box->clear();
-    secret = drawRandomCode(m_random);
-    box->setText(QString::fromLatin1(codeToText(*secret)));
+    box->setText(QString::fromLatin1(codeToText(drawRandomCode(m_random))));
     if (RadioButton1->isChecked() && other->text().size() != 4)
         return;
     basla->setEnabled(true);
@@ -409,12 +406,12 @@ void Tyenioyunformu::drawInto(QLineEdit *box, QLineEdit *other, std::optional<TC
 
 void Tyenioyunformu::at1Click()
 {
-    drawInto(tut, tut2, m_result.firstDrawn);
+    drawInto(tut, tut2);
 }
 
 void Tyenioyunformu::at2Click()
 {
-    drawInto(tut2, tut, m_result.secondDrawn);
+    drawInto(tut2, tut);
 }
 
 void Tyenioyunformu::itimatClick()

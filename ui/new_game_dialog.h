@@ -45,7 +45,7 @@ private:
     void at1Click();
     void at2Click();
     void itimatClick();
-    void drawInto(QLineEdit *box, QLineEdit *other, std::optional<TCode> &secret);
+    void drawInto(QLineEdit *box, QLineEdit *other);
     int talliesNow() const;
     void baslaClick();
     bool codeKeyPress(QLineEdit *box, QLineEdit *other, QKeyEvent *event);

@@ -173,11 +173,15 @@ void TestNewGameDialog::randomCodeButtons()
     QCOMPARE(d.tut()->text().size(), 4);
     QVERIFY(!d.tut()->text().contains(QLatin1Char('0')));
     QVERIFY(!d.basla()->isEnabled());   // the other code is still missing
-    QVERIFY(d.dialog.chosen().firstDrawn);
-    QCOMPARE(codeToText(*d.dialog.chosen().firstDrawn), d.tut()->text().toStdString());
+    const QString first = d.tut()->text();
     QTest::mouseClick(d.get<QPushButton>("at2"), Qt::LeftButton);
     QVERIFY(d.basla()->isEnabled());
     QCOMPARE(QApplication::focusWidget(), d.basla());
+    // the drawn codes are what the match starts with
+    QTest::mouseClick(d.basla(), Qt::LeftButton);
+    QVERIFY(d.dialog.chosen().start);
+    QCOMPARE(d.dialog.chosen().start->firstText, first);
+    QCOMPARE(d.dialog.chosen().start->secondText, d.tut2()->text());
 }
 
 void TestNewGameDialog::modeSwitchesResetTallies()
