@@ -308,8 +308,15 @@ void ReviewWindow::applyTexts()
     m_codePrompt->setText(tr("The code you were &hiding:"));
     m_check->setText(tr("&Check my answers"));
     m_code->setAccessibleName(tr("the code you were hiding"));
-    if (m_ready)
+    if (m_ready) {
+        // the same review in the other language: the tab shown and a check made stay
+        const int shown = m_tabs->currentIndex();
+        const bool checked = !m_corrections->text().isEmpty();
         present(m_result, m_generation);
+        if (checked)
+            checkHiddenCode();
+        m_tabs->setCurrentIndex(shown);
+    }
 }
 
 bool ReviewWindow::eventFilter(QObject *watched, QEvent *event)

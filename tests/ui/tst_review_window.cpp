@@ -3,7 +3,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QApplication>
 #include <QTest>
 
 using namespace kodavci;
@@ -101,6 +103,12 @@ void TestReviewWindow::handScoredContradiction()
     QCOMPARE(cell(w.table(2), 1, 2), QStringLiteral("4+ 0-"));
     QCOMPARE(w.findChild<QLabel *>(QStringLiteral("reviewcorrections"))->text(),
              QStringLiteral("Guess 3: you answered 4+ 0-, it should have been 2+ 2-."));
+    // another language keeps the check and the tab shown
+    w.findChild<QTabWidget *>(QStringLiteral("reviewtabs"))->setCurrentIndex(0);
+    QEvent change(QEvent::LanguageChange);
+    QApplication::sendEvent(&w, &change);
+    QCOMPARE(cell(w.table(2), 2, 2), QStringLiteral("4+ 0- \u2192 2+ 2-"));
+    QCOMPARE(w.findChild<QTabWidget *>(QStringLiteral("reviewtabs"))->currentIndex(), 0);
 }
 
 void TestReviewWindow::idealLineReachesTheCode()
