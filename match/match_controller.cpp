@@ -520,12 +520,18 @@ void MatchController::declarePlayer2Won()
     concludeMatch();
 }
 
-void MatchController::declareComputerWon()
+void MatchController::countLossToComputer()
 {
     TMatchState &s = m_state;
     s.matchOver = true;
     increment(m_statistics.losses[std::size_t(s.level)]);
     saveStatistics();
+}
+
+void MatchController::declareComputerWon()
+{
+    TMatchState &s = m_state;
+    countLossToComputer();
     m_prompts.message(tr("You lost...\n\nPress F2 to start a new game."));
     ++s.winTally2;
     concludeMatch();
@@ -543,12 +549,9 @@ void MatchController::giveUp()
     Command command(*this);
     if (!canGiveUp())
         return;
-    TMatchState &s = m_state;
-    s.matchOver = true;
-    // counted exactly as a lost match is
-    increment(m_statistics.losses[std::size_t(s.level)]);
-    saveStatistics();
-    ++s.winTally2;
+    // counted exactly as a lost match is, without its box
+    countLossToComputer();
+    ++m_state.winTally2;
     concludeMatch();
     m_view.setGuessBoxEnabled(1, false);
 }

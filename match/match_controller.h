@@ -139,6 +139,8 @@ private:
     void declareDraw();
     void declarePlayer1Won();
     void declarePlayer2Won();
+    // the match over and the loss in the level's statistics, saved
+    void countLossToComputer();
     void declareComputerWon();
     void concludeMatch();
     void guessLimitStop();
