@@ -1,5 +1,7 @@
 #include "core/match_review.h"
 
+#include "core/candidate_pool.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -399,6 +401,32 @@ const std::vector<TCode> &admissibleCodes()
         return out;
     }();
     return codes;
+}
+
+ReviewLines reviewLines(const TBoardReview &board, const std::optional<TCode> &target)
+{
+    ReviewLines lines;
+    lines.played.push_back(kAdmissibleCodes);
+    for (const TReviewRow &row : board.rows)
+        lines.played.push_back(row.remainingAfter);
+    if (!target || !isAdmissible(*target) || board.firstContradiction != 0)
+        return lines;
+
+    // a player who always takes the best guess, against the same code
+    lines.ideal.push_back(kAdmissibleCodes);
+    std::vector<TCode> possible = admissibleCodes();
+    bool first = true;
+    while (!possible.empty() && lines.ideal.size() < 12) {
+        const TCode guess = first && !board.rows.empty() ? board.rows.front().best.code
+                                                         : bestGuess(possible).code;
+        first = false;
+        const TReviewEntry entry{guess, scoreGuess(guess, *target)};
+        possible = keepConsistent(possible, entry);
+        lines.ideal.push_back(int(possible.size()));
+        if (entry.score.plus == 4)
+            break;
+    }
+    return lines;
 }
 
 std::vector<TCode> remainingCodes(const std::vector<TReviewEntry> &board, int guesses)

@@ -9,6 +9,7 @@
 #include "core/code.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace kodavci {
@@ -87,6 +88,15 @@ struct TMatchReview {
 };
 
 TMatchReview reviewMatch(const TMatchRecord &record);
+
+// Remaining codes per guess, for a chart: the player's line and the line of a player who
+// always took the best guess against the same code (empty when that code is unknown or the
+// board contradicts itself).
+struct ReviewLines {
+    std::vector<int> played;  // starts with 4536, then one value a guess
+    std::vector<int> ideal;
+};
+ReviewLines reviewLines(const TBoardReview &board, const std::optional<TCode> &target);
 // considered: as TMatchRecord::computerConsidered, or empty for a board without it.
 TBoardReview reviewBoard(const std::vector<TReviewEntry> &board,
                          const std::vector<int> &considered = {});

@@ -1,5 +1,6 @@
 #include "ui/review_window.h"
 
+#include "core/candidate_pool.h"
 #include "ui/code_entry.h"
 #include "ui/dialog_prompts.h"
 
@@ -25,8 +26,6 @@
 namespace kodavci {
 
 namespace {
-
-constexpr int kAllCodes = 4536;
 
 enum Column { colNumber, colGuess, colAnswer, colBefore, colAfter, colBest, colBestSplit,
               colPlayedSplit, colVerdict, colConsidered, columnCount };
@@ -59,36 +58,6 @@ QString numberList(const std::vector<int> &numbers)
 }
 
 } // namespace
-
-ReviewLines reviewLines(const TBoardReview &board, const std::optional<TCode> &target)
-{
-    ReviewLines lines;
-    lines.played.push_back(kAllCodes);
-    for (const TReviewRow &row : board.rows)
-        lines.played.push_back(row.remainingAfter);
-    if (!target || !isAdmissible(*target) || board.firstContradiction != 0)
-        return lines;
-
-    // a player who always takes the best guess, against the same code
-    lines.ideal.push_back(kAllCodes);
-    std::vector<TCode> possible = admissibleCodes();
-    std::vector<TReviewEntry> played;
-    while (possible.size() > 0 && lines.ideal.size() < 12) {
-        const TCode guess = played.empty() && !board.rows.empty() ? board.rows.front().best.code
-                                                                  : bestGuess(possible).code;
-        const TScore score = scoreGuess(guess, *target);
-        played.push_back({guess, score});
-        std::vector<TCode> next;
-        for (const TCode &code : possible)
-            if (scoreGuess(guess, code) == score)
-                next.push_back(code);
-        possible = std::move(next);
-        lines.ideal.push_back(int(possible.size()));
-        if (score.plus == 4)
-            break;
-    }
-    return lines;
-}
 
 ReviewResult computeReview(const ReviewInput &input)
 {
@@ -127,7 +96,7 @@ void ReviewChart::paintEvent(QPaintEvent *)
     const QRect plot = rect().adjusted(left, fm.height(), -10, -fm.height() - 6);
     const int steps = int(std::max({m_lines.played.size(), m_lines.ideal.size(), std::size_t(2)})) - 1;
     // codes left on a log scale: 4536 at the top, 1 at the bottom
-    const double top = std::log10(double(kAllCodes));
+    const double top = std::log10(double(kAdmissibleCodes));
     auto yOf = [&](int value) {
         const double v = std::log10(double(std::max(value, 1)));
         return plot.bottom() - int(std::lround(v / top * plot.height()));
@@ -135,7 +104,7 @@ void ReviewChart::paintEvent(QPaintEvent *)
     auto xOf = [&](int step) { return plot.left() + int(std::lround(double(step) / steps * plot.width())); };
 
     p.setPen(palette().color(QPalette::Mid));
-    for (int value : {1, 10, 100, 1000, kAllCodes}) {
+    for (int value : {1, 10, 100, 1000, kAdmissibleCodes}) {
         const int y = yOf(value);
         p.drawLine(plot.left(), y, plot.right(), y);
         p.drawText(QRect(0, y - fm.height() / 2, left - 4, fm.height()), Qt::AlignRight | Qt::AlignVCenter,

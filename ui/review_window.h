@@ -31,13 +31,6 @@ struct ReviewInput {
     std::optional<TCode> secondBoardTarget;
 };
 
-// Remaining codes per guess, for the chart: the player's line and the line of a player who
-// always took the best guess against the same code (empty when that code is unknown).
-struct ReviewLines {
-    std::vector<int> played;  // starts with 4536, then one value a guess
-    std::vector<int> ideal;
-};
-
 // Everything the window shows, computed away from the window thread.
 struct ReviewResult {
     TMatchReview review;
@@ -46,7 +39,6 @@ struct ReviewResult {
 };
 
 ReviewResult computeReview(const ReviewInput &input);
-ReviewLines reviewLines(const TBoardReview &board, const std::optional<TCode> &target);
 
 class ReviewChart : public QWidget {
     Q_OBJECT
