@@ -11,7 +11,6 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -96,15 +95,9 @@ ColourSquare *makeSquare(QWidget *parent, const char *name, std::uint32_t rgb, i
 } // namespace
 
 Ttarihform::Ttarihform(TStatistics &stats, StatisticsStore &store, Prompts &prompts, QWidget *parent)
-    : Ttarihform(stats, store, parent)
-{
-    m_prompts = &prompts;
-}
-
-Ttarihform::Ttarihform(TStatistics &stats, StatisticsStore &store, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_stats(stats), m_store(store)
+      m_stats(stats), m_store(store), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("tarihform"));
     const QString title = QStringLiteral("Kodavci Statistics");
@@ -222,13 +215,7 @@ void Ttarihform::Button1Click()
 
 bool Ttarihform::confirmClear()
 {
-    const QString question = QStringLiteral("Clear all results? Every win and loss goes back to 0.");
-    if (m_prompts)
-        return m_prompts->confirm(question);
-    QMessageBox box(QMessageBox::Question, windowTitle(), question, QMessageBox::Yes | QMessageBox::No, this);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return m_prompts.confirm(QStringLiteral("Clear all results? Every win and loss goes back to 0."));
 }
 
 void Ttarihform::Button2Click()

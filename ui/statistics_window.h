@@ -20,8 +20,6 @@ class Ttarihform : public QDialog {
 public:
     // "clear" asks its question through prompts.
     Ttarihform(TStatistics &stats, StatisticsStore &store, Prompts &prompts, QWidget *parent = nullptr);
-    // "clear" asks in a message box of its own.
-    Ttarihform(TStatistics &stats, StatisticsStore &store, QWidget *parent = nullptr);
 
 public slots:
     // Each time the window becomes active: rating, counters limited to 0..999999, labels.
@@ -48,7 +46,7 @@ private:
 
     TStatistics &m_stats;
     StatisticsStore &m_store;
-    Prompts *m_prompts = nullptr;
+    Prompts &m_prompts;
     std::array<QLabel *, 4> m_winLabels{};
     std::array<QLabel *, 4> m_lossLabels{};
     QLabel *m_ratingLabel = nullptr;

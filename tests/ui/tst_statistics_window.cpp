@@ -2,6 +2,7 @@
 #include "scripted_prompts.h"
 #include "ui/colour_square.h"
 #include "ui/pictures.h"
+#include "ui/dialog_prompts.h"
 #include "ui/statistics_window.h"
 
 #include <QAccessible>
@@ -30,8 +31,8 @@ private slots:
     void openingLimitsCountersInMemory();
     void clearSavesZerosAndKeepsPreferences();
     void clearAnsweredNoKeepsEverything();
-    void clearAsksInItsOwnBoxWithoutPrompts_data();
-    void clearAsksInItsOwnBoxWithoutPrompts();
+    void clearAsksInTheGamesOwnBox_data();
+    void clearAsksInTheGamesOwnBox();
     void screenReadersHearTheValues();
     void okayCloses();
 
@@ -262,19 +263,21 @@ void TestStatisticsWindow::clearAnsweredNoKeepsEverything()
     QVERIFY(!QFile::exists(iniPath()));
 }
 
-void TestStatisticsWindow::clearAsksInItsOwnBoxWithoutPrompts_data()
+void TestStatisticsWindow::clearAsksInTheGamesOwnBox_data()
 {
     QTest::addColumn<bool>("yes");
     QTest::newRow("yes clears") << true;
     QTest::newRow("no keeps") << false;
 }
 
-// Built as the main window builds it without a prompt service: the window asks itself.
-void TestStatisticsWindow::clearAsksInItsOwnBoxWithoutPrompts()
+// With the game's own boxes: a real question, No by default.
+void TestStatisticsWindow::clearAsksInTheGamesOwnBox()
 {
     QFETCH(bool, yes);
     m_stats.wins[2] = 5;
-    Ttarihform window(m_stats, *m_store);
+    DialogPrompts prompts;
+    Ttarihform window(m_stats, *m_store, prompts);
+    prompts.setParent(&window);
     window.show();
     QString asked;
     bool noByDefault = false;
