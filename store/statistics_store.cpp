@@ -22,6 +22,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <utility>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -160,12 +162,26 @@ bool withIniCopy(const QByteArray &bytes, Use &&use)
     return use(settings, path);
 }
 
-void writeRecord(QSettings &settings, const TStatistics &stats)
+// The values a save writes, each under its name: "A".."H", "I" and "K", and "J" when a mark
+// goes with them.
+std::vector<std::pair<QString, int>> recordValues(const TStatistics &stats,
+                                                  std::optional<std::uint16_t> mark = std::nullopt)
 {
+    std::vector<std::pair<QString, int>> values;
     for (int i = 0; i < kCounterCount; ++i)
-        settings.setValue(counterName(i), stats.counter(i));
-    settings.setValue(QStringLiteral("I"), stats.turkish ? 1 : 0);
-    settings.setValue(QStringLiteral("K"), int(stats.portrait));
+        values.emplace_back(counterName(i), stats.counter(i));
+    values.emplace_back(QStringLiteral("I"), stats.turkish ? 1 : 0);
+    values.emplace_back(QStringLiteral("K"), int(stats.portrait));
+    if (mark)
+        values.emplace_back(QStringLiteral("J"), int(*mark));
+    return values;
+}
+
+void writeRecord(QSettings &settings, const TStatistics &stats,
+                 std::optional<std::uint16_t> mark = std::nullopt)
+{
+    for (const auto &[name, value] : recordValues(stats, mark))
+        settings.setValue(name, value);
 }
 
 #ifndef Q_OS_WIN
@@ -248,16 +264,12 @@ bool withValues(const QByteArray &bytes, Use &&use)
 template <typename ValueOf>
 bool holdsRecord(const ValueOf &valueOf, const TStatistics &stats, std::optional<std::uint16_t> mark)
 {
-    const auto is = [&valueOf](const QString &name, int value) {
+    for (const auto &[name, value] : recordValues(stats, mark)) {
         const QVariant v = valueOf(name);
-        return v.typeId() == QMetaType::QString && v.toString() == QString::number(value);
-    };
-    for (int i = 0; i < kCounterCount; ++i) {
-        if (!is(counterName(i), stats.counter(i)))
+        if (v.typeId() != QMetaType::QString || v.toString() != QString::number(value))
             return false;
     }
-    return is(QStringLiteral("I"), stats.turkish ? 1 : 0) && is(QStringLiteral("K"), stats.portrait)
-           && (!mark || is(QStringLiteral("J"), *mark));
+    return true;
 }
 
 // What the file holds once the record (and the mark) is saved into what it held, byte for byte
@@ -267,19 +279,13 @@ std::optional<QByteArray> mergeRecord(const QByteArray &base, const TStatistics 
 {
     std::optional<PlainValues> plain = base.isEmpty() && kPlainStores ? PlainValues() : parsePlain(base);
     if (plain) {
-        for (int i = 0; i < kCounterCount; ++i)
-            plain->insert(counterName(i), QString::number(stats.counter(i)));
-        plain->insert(QStringLiteral("I"), QString::number(stats.turkish ? 1 : 0));
-        plain->insert(QStringLiteral("K"), QString::number(stats.portrait));
-        if (mark)
-            plain->insert(QStringLiteral("J"), QString::number(*mark));
+        for (const auto &[name, value] : recordValues(stats, mark))
+            plain->insert(name, QString::number(value));
         return formatPlain(*plain);
     }
     std::optional<QByteArray> merged;
     withIniCopy(base, [&](QSettings &settings, const QString &path) {
-        if (mark)
-            settings.setValue(QStringLiteral("J"), int(*mark));
-        writeRecord(settings, stats);
+        writeRecord(settings, stats, mark);
         settings.sync();
         QFile file(path);
         if (settings.status() == QSettings::NoError && file.open(QIODevice::ReadOnly))
@@ -781,8 +787,7 @@ void StatisticsStore::loadNative(TStatistics &stats)
         stats.clearCounters();
         stats.initMark = damagedStoreMark;
         // The mark and the rewritten record go out in one write.
-        settings->setValue(QStringLiteral("J"), int(damagedStoreMark));
-        writeRecord(*settings, stats);
+        writeRecord(*settings, stats, damagedStoreMark);
         settings->sync();
         return;
     }
