@@ -684,7 +684,8 @@ bool Tkodavciform::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     // a line waiting in the chat window is read once that window is brought to the front
-    if (watched == m_chat && event->type() == QEvent::WindowActivate && m_chatUnread) {
+    // (the type first: while the chat window is being destroyed it is no Tchatform any more)
+    if (event->type() == QEvent::WindowActivate && m_chatUnread && watched == m_chat) {
         clearChatNotice();
         return false;
     }
