@@ -1,6 +1,7 @@
 #include "net/connection_manager.h"
 
 #include "match/prompts.h"
+#include "net/host_port.h"
 #include "net/log.h"
 #include "net/peer_link.h"
 
@@ -87,10 +88,15 @@ void ConnectionManager::FileConnectItemClick()
     if (!answer)
         return;
     m_hostAddress = *answer;
-    const QString host = m_hostAddress.trimmed();
-    if (host.isEmpty())
+    if (m_hostAddress.trimmed().isEmpty())
         return;
-    m_link.connectToHost(host);
+    // host, host:port, [IPv6]:port; without a port, the game's
+    const std::optional<HostPort> address = parseHostPort(m_hostAddress, m_link.peerPort());
+    if (!address) {
+        m_prompts.message(tr("Not an address to connect to: %1").arg(m_hostAddress.trimmed()));
+        return;
+    }
+    m_link.connectToHost(address->host, address->port);
 }
 
 void ConnectionManager::FileDisconnectItemClick()

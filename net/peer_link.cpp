@@ -103,7 +103,7 @@ void PeerLink::wireConnection(PeerConnection *connection)
     connect(connection, &PeerConnection::errorOccurred, this, &PeerLink::socketError);
 }
 
-void PeerLink::connectToHost(const QString &host)
+void PeerLink::connectToHost(const QString &host, quint16 port)
 {
     closeClient();
     auto *socket = new QTcpSocket;
@@ -127,7 +127,7 @@ void PeerLink::connectToHost(const QString &host)
             emit clientDisconnected();
         }
     });
-    socket->connectToHost(host, m_peerPort);
+    socket->connectToHost(host, port != 0 ? port : m_peerPort);
 }
 
 void PeerLink::onClientSocketConnected()

@@ -52,8 +52,8 @@ public:
     bool hasServerPeer() const;
 
     // A host name or an address; it is resolved as the socket opens. An open
-    // client connection is closed first.
-    void connectToHost(const QString &host);
+    // client connection is closed first. Port 0: the peer port.
+    void connectToHost(const QString &host, quint16 port = 0);
     // Closes the client socket; clientDisconnected() follows at once when it was connected.
     void closeClient();
     // True while the client socket is connecting or connected.

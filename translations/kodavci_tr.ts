@@ -349,6 +349,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
         <translation>Bağlantı kesildi.</translation>
     </message>
     <message>
+        <source>Not an address to connect to: %1</source>
+        <translation>Bağlanılacak bir adres değil: %1</translation>
+    </message>
+    <message>
         <source>Cannot wait for a connection on port %1.</source>
         <translation>%1 numaralı kapıda bağlantı beklenemiyor.</translation>
     </message>
