@@ -682,13 +682,23 @@ void MatchController::receiveCode(const PeerCode &message)
     s.secondSecret = codeFromText(asciiOf(message.code));
     s.opponentGuessNo = 0;
     if (restart) {
-        // one restart question at a time: restarts that come while it is open fold into it
-        m_restartQuestionOpen = true;
-        m_prompts.message(QStringLiteral(
-            "Due to our opponents connection problems, the game has been restarted.\r\n"
-            "If the game will not run properly please disconnect and connect again."));
-        m_restartQuestionOpen = false;
-        foldPendingRestarts();
+        // Asked at most once in a while: a peer that restarts faster than a person can read
+        // would otherwise open the next box as soon as the last one closes, and the menu
+        // (Disconnect) could never be reached. Restarts in between are made all the same.
+        const auto now = std::chrono::steady_clock::now();
+        const bool ask = !m_restartAnsweredAt || now - *m_restartAnsweredAt >= m_restartQuietPeriod;
+        if (ask) {
+            // one restart question at a time: restarts that come while it is open fold into it
+            m_restartQuestionOpen = true;
+            m_prompts.message(QStringLiteral(
+                "Due to our opponents connection problems, the game has been restarted.\r\n"
+                "If the game will not run properly please disconnect and connect again."));
+            m_restartQuestionOpen = false;
+            m_restartAnsweredAt = std::chrono::steady_clock::now();
+            foldPendingRestarts();
+        } else {
+            qCDebug(lcMatch) << "the peer restarted the match again; not asked";
+        }
         sendOwnCode();
     }
     afterPeerMessage();
