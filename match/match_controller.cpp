@@ -49,8 +49,17 @@ MatchController::Command::Command(MatchController &controller) : m_controller(co
 MatchController::Command::~Command()
 {
     // the outermost command has finished: what the peer sent meanwhile comes now
-    if (--m_controller.m_commandDepth == 0)
+    if (--m_controller.m_commandDepth == 0) {
         m_controller.handlePendingPeerMessages();
+        // a departure that came while a box was open ends the match after what came before it
+        if (m_controller.m_connectionLostPending) {
+            m_controller.m_connectionLostPending = false;
+            ++m_controller.m_commandDepth;
+            m_controller.endMatchWithoutPeer();
+            m_controller.handlePendingPeerMessages();
+            --m_controller.m_commandDepth;
+        }
+    }
 }
 
 MatchController::MatchController(MatchView &view, Prompts &prompts, RandomSource &random,
@@ -164,6 +173,8 @@ void MatchController::startMatch(const MatchSetup &setup)
     s.computerGuessCount = s.guessCount1 = s.guessCount2 = 0;
     m_record = TMatchRecord{};
     m_matchStarted = true;
+    // a peer of the match before is none of this one's (closing it below must not end it)
+    m_peerInMatch = m_peerLeft = false;
     m_view.setReviewAvailable(false);
 
     m_view.setSecretLabels(QStringLiteral("****"), QStringLiteral("****"));
@@ -532,7 +543,14 @@ void MatchController::declareComputerWon()
 {
     TMatchState &s = m_state;
     countLossToComputer();
-    m_prompts.message(tr("You lost...\n\nPress F2 to start a new game."));
+    // Lost because the answers the human gave cannot all be true: the box says so, and
+    // where to see which they are.
+    if (s.computerGaveUp && !s.autoScoring)
+        m_prompts.message(tr("You lost: your answers to my guesses contradict each other, so no "
+                             "code fits them all.\n\nThe Review (Game > Review) names the answers "
+                             "that cannot all be right.\n\nPress F2 to start a new game."));
+    else
+        m_prompts.message(tr("You lost...\n\nPress F2 to start a new game."));
     ++s.winTally2;
     concludeMatch();
     for (int lamp = 1; lamp <= 3; ++lamp) {
@@ -554,6 +572,36 @@ void MatchController::giveUp()
     ++m_state.winTally2;
     concludeMatch();
     m_view.setGuessBoxEnabled(1, false);
+    // the last remark would stand there as if the match went on
+    m_view.setStatusText(tr("You gave up. Kodavci's code was %1.").arg(codeText(m_state.secondSecret)));
+}
+
+void MatchController::connectionLost()
+{
+    if (m_commandDepth > 0) {
+        // a box of ours is open: the match finishes its own steps first
+        m_connectionLostPending = true;
+        return;
+    }
+    Command command(*this);
+    endMatchWithoutPeer();
+}
+
+void MatchController::endMatchWithoutPeer()
+{
+    TMatchState &s = m_state;
+    if (!m_matchStarted || !s.isInternet || s.matchOver || !m_peerInMatch)
+        return;
+    // nobody won: nothing is counted, the tallies and the rating stay
+    s.matchOver = true;
+    m_peerLeft = true;
+    concludeMatch();
+    m_view.setGuessBoxEnabled(1, false);
+    m_view.setOkEnabled(1, false);
+    m_view.setStatusText(isAdmissible(s.secondSecret)
+                             ? tr("Disconnected: the match is over, undecided. Our opponent's code "
+                                  "was %1.").arg(codeText(s.secondSecret))
+                             : tr("Disconnected: the match is over, undecided."));
 }
 
 void MatchController::concludeMatch()
@@ -676,7 +724,10 @@ void MatchController::receiveCode(const PeerCode &message)
     TMatchState &s = m_state;
     if (s.opponentGuessNo < kMaxGuessCount)
         ++s.opponentGuessNo;
-    const bool restart = s.opponentGuessNo > 1;
+    // a code over a new connection after the peer left starts the ended match again
+    const bool restart = s.opponentGuessNo > 1 || m_peerLeft;
+    m_peerInMatch = true;
+    m_peerLeft = false;
     if (restart)
         restartMatchFromPeer();
     s.secondSecret = codeFromText(asciiOf(message.code));

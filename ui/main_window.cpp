@@ -54,6 +54,45 @@ constexpr PortraitPlace kPortraits[9] = {{8, 32, 34},  {9, 33, 33},  {10, 33, 32
                                          {9, 34, 33},  {9, 34, 33},  {8, 30, 34},
                                          {11, 34, 31}, {9, 34, 33},  {8, 31, 34}};
 
+// Where a window of this size goes beside frame (the main window's frame): to the right,
+// else to the left, else on the side with more room, kept on the screen.
+QPoint besideFrame(const QRect &frame, const QSize &size, const QRect &room)
+{
+    constexpr int gap = 8;
+    const int rightRoom = room.right() - frame.right() - gap;
+    const int leftRoom = frame.left() - gap - room.left();
+    int x = frame.right() + 1 + gap;
+    if (size.width() > rightRoom && (size.width() <= leftRoom || leftRoom > rightRoom))
+        x = frame.left() - gap - size.width();
+    x = std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+    const int y = std::clamp(frame.top(), room.top(),
+                             std::max(room.top(), room.bottom() + 1 - size.height()));
+    return {x, y};
+}
+
+// A status line cut to room: the last sentence often says whose turn it is, so it stays
+// whole and the text before it is cut instead, as long as that leaves the start readable.
+QString fitStatusLine(const QString &line, const QFontMetrics &metrics, int room)
+{
+    if (metrics.horizontalAdvance(line) <= room)
+        return line;
+    // the last ". " or "; " that ends a sentence ("2. guess" is a number, not an end)
+    int end = -1;
+    for (int i = int(line.size()) - 2; i > 0 && end < 0; --i) {
+        const QChar c = line.at(i);
+        if ((c == QLatin1Char('.') || c == QLatin1Char(';')) && line.at(i + 1) == QLatin1Char(' ')
+            && !line.at(i - 1).isDigit())
+            end = i;
+    }
+    if (end > 0) {
+        const QString tail = line.mid(end + 1);
+        const int tailWidth = metrics.horizontalAdvance(tail);
+        if (tailWidth <= room * 2 / 3)
+            return metrics.elidedText(line.left(end + 1), Qt::ElideRight, room - tailWidth) + tail;
+    }
+    return metrics.elidedText(line, Qt::ElideRight, room);
+}
+
 } // namespace
 
 Tkodavciform::Tkodavciform(const WindowServices &services, QWidget *parent)
@@ -475,6 +514,9 @@ bool Tkodavciform::showNewGameDialog()
     finishStartUpDrawing();
     const NewGameResult chosen = dialog.chosen();
     m_controller->applyNewGame(chosen);
+    // cancelled before any match: the empty window says how to begin
+    if (!chosen.start && !m_controller->matchStarted())
+        setStatusText(tr("No match is running: press F2 (Game > New Game) to start one."));
     // back from the dialog, the keyboard goes to the guess box
     if (tahminkutusu1->isEnabled())
         tahminkutusu1->setFocus();
@@ -533,6 +575,9 @@ void Tkodavciform::closeEvent(QCloseEvent *event)
         m_notePad->close();
     if (m_chat)
         m_chat->hide();
+    // Quit ends the program with every window
+    if (m_review)
+        m_review->close();
     HelpWindow::instance()->close();
     QMainWindow::closeEvent(event);
 }
@@ -854,20 +899,37 @@ void Tkodavciform::reviewClick()
         input.firstBoardTarget = s.secondSecret;
     if (isAdmissible(s.firstSecret))
         input.secondBoardTarget = s.firstSecret;
+    // the main window's: it stays above it and goes with it when the program ends
     if (!m_review) {
-        m_review = new ReviewWindow(nullptr);
-        // centred on the main window's screen, and never larger than it
-        if (QScreen *screen = this->screen()) {
-            const QRect room = screen->availableGeometry();
-            const QSize size = m_review->size().boundedTo(room.size() - QSize(40, 60));
-            m_review->resize(size);
-            m_review->move(room.center() - QPoint(size.width() / 2, size.height() / 2));
-        }
+        m_review = new ReviewWindow(this);
+        // grown to its columns once they are filled in: still beside, unless it was moved
+        connect(m_review, &ReviewWindow::ready, this, [this] {
+            if (m_review->pos() == m_reviewSpot)
+                placeReview();
+        });
     }
+    const bool place = !m_review->isVisible();
     m_review->showReview(input);
+    if (place)
+        placeReview();
     m_review->show();
     m_review->raise();
     m_review->activateWindow();
+}
+
+void Tkodavciform::placeReview()
+{
+    QScreen *screen = this->screen();
+    if (!screen || !m_review)
+        return;
+    const QRect room = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    // its frame is not known before it is shown: the main window's is a good guess
+    const QSize decoration = frame.size() - geometry().size();
+    const QSize size = m_review->size().boundedTo(room.size() - decoration);
+    m_review->resize(size);
+    m_reviewSpot = besideFrame(frame, size + decoration, room);
+    m_review->move(m_reviewSpot);
 }
 
 void Tkodavciform::giveUpClick()
@@ -902,7 +964,7 @@ void Tkodavciform::showStatus()
     lines.removeAll(QString());
     const QString oneLine = lines.join(QStringLiteral("  \u00b7  "));
     const int room = std::max(1, m_statusLabel->contentsRect().width());
-    m_statusLabel->setText(m_statusLabel->fontMetrics().elidedText(oneLine, Qt::ElideRight, room));
+    m_statusLabel->setText(fitStatusLine(oneLine, m_statusLabel->fontMetrics(), room));
     m_statusLabel->setToolTip(oneLine == m_statusLabel->text() ? QString() : m_statusFull);
     m_statusLabel->setAccessibleDescription(m_statusFull);
 }

@@ -219,6 +219,9 @@ private:
     bool m_chatPlaced = false;
     void showStatus();
     void openChat();
+    // beside the main window, on its screen
+    void placeReview();
+    QPoint m_reviewSpot;
 };
 
 } // namespace kodavci

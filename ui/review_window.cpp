@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -190,6 +192,8 @@ ReviewWindow::ReviewWindow(QWidget *parent) : QWidget(parent, Qt::Window)
         page->table->setEditTriggers(QAbstractItemView::NoEditTriggers);
         page->table->setSelectionBehavior(QAbstractItemView::SelectRows);
         page->table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        // its size hint is as wide as its columns: the window is made that wide (fitColumns)
+        page->table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
         page->table->verticalHeader()->setDefaultSectionSize(page->table->fontMetrics().height() + 6);
         pageLayout->addWidget(page->table, 1);
         page->chart = new ReviewChart(page->page);
@@ -339,6 +343,7 @@ void ReviewWindow::present(std::shared_ptr<const ReviewResult> result, int gener
     fillBoard(*m_pages[1], m_result->review.computer, m_result->secondLines,
               m_input.mode == TGameMode::humanVsComputer);
     fillConflict();
+    fitColumns();
     if (first)
         emit ready();
 }
@@ -389,6 +394,9 @@ void ReviewWindow::fillBoard(BoardPage &page, const TBoardReview &board, const R
     else if (board.firstContradiction != 0)
         page.summary->setText(tr("After the answer to guess %1 no code fits every answer.")
                                   .arg(board.firstContradiction));
+    else if (board.rows.size() == 1)
+        page.summary->setText(tr("1 guess: %1 best, %2 good, %3 weak, %4 wasted.")
+                                  .arg(counts[0]).arg(counts[1]).arg(counts[2]).arg(counts[3]));
     else
         page.summary->setText(tr("%1 guesses: %2 best, %3 good, %4 weak, %5 wasted.")
                                   .arg(board.rows.size())
@@ -399,6 +407,24 @@ void ReviewWindow::fillBoard(BoardPage &page, const TBoardReview &board, const R
                                    "weighed when it chose the guess; the stronger the level, the "
                                    "closer it stays to the codes its answers allow."));
     page.chart->setLines(lines);
+}
+
+void ReviewWindow::fitColumns()
+{
+    // Every column in view: the window is made as wide as the widest table needs (the
+    // texts of some languages are much longer), room for a vertical scroll bar included,
+    // as far as the screen allows. It is never made narrower: the player may have widened it.
+    for (const auto &page : m_pages) {
+        page->table->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+        page->table->updateGeometry();
+    }
+    if (layout())
+        layout()->invalidate();
+    int wanted = sizeHint().width() + m_pages[1]->table->verticalScrollBar()->sizeHint().width();
+    if (QScreen *s = screen())
+        wanted = std::min(wanted, s->availableGeometry().width() - (frameGeometry().width() - width()));
+    if (width() < wanted)
+        resize(wanted, height());
 }
 
 void ReviewWindow::fillConflict()

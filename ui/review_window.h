@@ -80,6 +80,7 @@ private:
     void fillBoard(BoardPage &page, const TBoardReview &board, const ReviewLines &lines,
                    bool computerBoard);
     void fillConflict();
+    void fitColumns();
     void checkHiddenCode();
     QString boardTitle(int board) const;
 
