@@ -2,9 +2,12 @@
 
 #include "core/version.h"
 #include "match/win1254.h"
+#include "ui/announce.h"
 #include "ui/dialog_prompts.h"
 
 #include <algorithm>
+#include <QAccessible>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -203,6 +206,9 @@ void Tchatform::takePendingLines(bool scroll)
     for (const PendingLine &line : lines)
         insertLine(cursor, line.stamp, line.text, false);
     cursor.endEditBlock();
+    // said wherever the keyboard is, in this window or another of the game: the newest line
+    if (!lines.isEmpty() && QAccessible::isActive())
+        announceThrough(QApplication::focusWidget(), tr("The opponent wrote: %1").arg(singleLine(lines.last().text)));
     trimLog();
     if (scroll) {
         scheduleTake();

@@ -3,6 +3,8 @@
 #include "core/rating.h"
 #include "match/language.h"
 #include "ui/about_box.h"
+#include "ui/announce.h"
+#include "ui/board_view.h"
 #include "ui/chat_window.h"
 #include "ui/code_entry.h"
 #include "ui/colour_square.h"
@@ -218,12 +220,9 @@ void Tkodavciform::buildTop(QWidget *client)
 void Tkodavciform::buildBoardArea(QWidget *client)
 {
     auto makeBoard = [&](const char *name, int left) {
-        auto *board = new QTextEdit(client);
+        auto *board = new BoardView(client);
         board->setObjectName(QLatin1String(name));
         board->setGeometry(left, 75, 142, 193);
-        board->setReadOnly(true);
-        board->setTextInteractionFlags(Qt::NoTextInteraction);
-        board->setFocusPolicy(Qt::NoFocus);
         board->setFont(pixelFont(QStringLiteral("Verdana"), 12));
         board->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         board->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -338,6 +337,9 @@ void Tkodavciform::buildBoardArea(QWidget *client)
     setTabOrder(tahminkutusu2, ok_iki);
     setTabOrder(ok_iki, Button1);
     setTabOrder(Button1, analizbutonu);
+    // the boards are read, line by line, after the controls of the turn
+    setTabOrder(analizbutonu, m1);
+    setTabOrder(m1, m2);
 
     // no match runs before the first new game dialog
     tahminkutusu2->hide();
@@ -538,6 +540,10 @@ void Tkodavciform::button1Click()
 bool Tkodavciform::askForNewGame()
 {
     const bool offered = Button1->isVisible();
+    // the keyboard goes nowhere while the dialog is open: back from it, it goes straight to
+    // the guess box, not along the Tab order from the hidden button
+    if (Button1->hasFocus() || focusWidget() == Button1)
+        Button1->clearFocus();
     Button1->hide();
     // the reset comes with a started match (applyNewGame): Cancel leaves the match as it was,
     // and a finished match keeps offering the next one
@@ -677,6 +683,9 @@ void Tkodavciform::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange && Oyun1)
         applyLanguage();
+    // back from a box or a dialog the keyboard is where it was, so nothing would be said
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QMetaObject::invokeMethod(this, [this] { reannounceFocus(this); }, Qt::QueuedConnection);
     QMainWindow::changeEvent(event);
 }
 
@@ -788,15 +797,13 @@ bool Tkodavciform::eventFilter(QObject *watched, QEvent *event)
 
 void Tkodavciform::appendBoardLine(int board, const QString &line)
 {
-    QTextEdit *memo = board == 1 ? m1 : m2;
-    memo->append(line);
-    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+    (board == 1 ? m1 : m2)->appendLine(line);
 }
 
 void Tkodavciform::clearBoards()
 {
-    m1->clear();
-    m2->clear();
+    m1->clearLines();
+    m2->clearLines();
 }
 
 void Tkodavciform::setBoardsScrolling(bool scrolling)
@@ -831,7 +838,12 @@ void Tkodavciform::setGuessBoxEnabled(int box, bool enabled)
 {
     QLineEdit *edit = box == 1 ? tahminkutusu1 : tahminkutusu2;
     const bool wasEnabled = edit->isEnabled();
+    if (!enabled)
+        parkFocus(edit);
     edit->setEnabled(enabled);
+    // a box that opens while the keyboard is parked takes it
+    if (enabled && edit->isVisible() && (!focusWidget() || focusWidget() == xxx))
+        edit->setFocus();
     // over the internet the box opens when it is our turn: the keyboard goes there
     if (enabled && !wasEnabled && box == 1 && m_controller && m_controller->state().isInternet)
         edit->setFocus();
@@ -844,7 +856,33 @@ void Tkodavciform::focusGuessBox(int box)
 
 void Tkodavciform::setOkEnabled(int box, bool enabled)
 {
-    (box == 1 ? ok_bir : ok_iki)->setEnabled(enabled);
+    QPushButton *ok = box == 1 ? ok_bir : ok_iki;
+    if (!enabled)
+        parkFocus(ok);
+    ok->setEnabled(enabled);
+}
+
+void Tkodavciform::parkFocus(QWidget *leaving)
+{
+    // Left to itself, the keyboard would move along the Tab order (the portrait, the review
+    // button) and a screen reader would read each stop on the way.
+    if (focusWidget() != leaving)
+        return;
+    for (QLineEdit *box : {tahminkutusu1, tahminkutusu2}) {
+        if (box != leaving && box->isVisible() && box->isEnabled()) {
+            box->setFocus();
+            return;
+        }
+    }
+    xxx->setFocus();
+}
+
+void Tkodavciform::announce(const QString &text)
+{
+    QWidget *target = focusWidget();
+    if (!target || !target->isVisible())
+        target = xxx;
+    announceThrough(target, text);
 }
 
 void Tkodavciform::setSecondPlayerControlsVisible(bool visible)
@@ -877,6 +915,8 @@ void Tkodavciform::setLampLit(int lamp, bool lit)
 
 void Tkodavciform::setReviewAvailable(bool available)
 {
+    if (!available)
+        parkFocus(analizbutonu);
     analizbutonu->setVisible(available);
     Analiz1->setEnabled(available);
     Pes1->setEnabled(m_controller && m_controller->canGiveUp());
@@ -942,6 +982,8 @@ void Tkodavciform::giveUpClick()
 
 void Tkodavciform::setNewGameButtonVisible(bool visible)
 {
+    if (!visible)
+        parkFocus(Button1);
     Button1->setVisible(visible);
     if (visible)
         Button1->setFocus();

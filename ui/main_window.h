@@ -31,6 +31,7 @@ class QTextEdit;
 
 namespace kodavci {
 
+class BoardView;
 class ColourSquare;
 class Prompts;
 class ScoreBox;
@@ -112,6 +113,7 @@ public:
     void repaintTallies() override;
     void showRating(std::int32_t rating, std::uint32_t rgb) override;
     void setInternetItemsEnabled(bool enabled) override;
+    void announce(const QString &text) override;
 
     // The check mark of the Listen item.
     void setListenChecked(bool checked);
@@ -154,6 +156,9 @@ private:
     void showPortrait(int k);
     void finishStartUpDrawing();
     void writeComposedCode(const QString &code);
+    // The keyboard leaves a control about to be hidden or disabled for a guess box, else the
+    // parking place xxx.
+    void parkFocus(QWidget *leaving);
 
     WindowServices m_services;
     MatchController *m_controller = nullptr;
@@ -166,8 +171,8 @@ private:
     int m_startUpPortrait = 0;
 
     QWidget *m_client = nullptr;
-    QTextEdit *m1 = nullptr;
-    QTextEdit *m2 = nullptr;
+    BoardView *m1 = nullptr;
+    BoardView *m2 = nullptr;
     std::array<QLabel *, 8> m_headers{};  // Labeln1, Labelm1, Labeld1, Labely1, then the twins
     QLineEdit *tahminkutusu1 = nullptr;
     QLineEdit *tahminkutusu2 = nullptr;
