@@ -10,6 +10,8 @@
 #include "match/prompts.h"
 #include "net/connection_manager.h"
 #include "net/peer_link.h"
+#include "net/port_mapper.h"
+#include "net/router_setting.h"
 #include "store/statistics_store.h"
 #include "ui/main_window.h"
 
@@ -26,6 +28,10 @@ struct AppServices {
     Prompts *prompts = nullptr;
     StatisticsStore *store = nullptr;  // null: nothing is stored
     quint16 port = PeerLink::kGamePort;
+    // The "ask the router" switch; null: the router is never asked (tests, unless they say).
+    RouterSetting *routerSetting = nullptr;
+    // The router as the mapper reaches it; empty: the libraries'.
+    QList<PortMapper::RouterFactory> routers;
 };
 
 class Composition : public QObject {
@@ -38,6 +44,8 @@ public:
     MatchController &controller() { return *m_controller; }
     ConnectionManager &connection() { return *m_connection; }
     PeerLink &peerLink() { return *m_link; }
+    // Null when the router is never asked.
+    PortMapper *portMapper() { return m_mapper.get(); }
     const TStatistics &statistics() const { return m_statistics; }
 
     // The start-up sequence up to the first match, then the other windows, wired.
@@ -76,6 +84,7 @@ private:
     NoticingSink m_sink{*this};
     bool m_noticeQueued = false;
     std::unique_ptr<MatchController> m_controller;
+    std::unique_ptr<PortMapper> m_mapper;
     std::unique_ptr<PeerLink> m_link;
     std::unique_ptr<ConnectionManager> m_connection;
 };

@@ -128,12 +128,14 @@ int main(int argc, char **argv)
     kodavci::EngineRandom random([&clock] { return clock.now().millisSinceMidnight(); });
     kodavci::DialogPrompts prompts;
     kodavci::StatisticsStore store;
+    kodavci::RouterSetting routerSetting;
 
     kodavci::AppServices services;
     services.clock = &clock;
     services.random = &random;
     services.prompts = &prompts;
     services.store = &store;
+    services.routerSetting = &routerSetting;
 
     kodavci::Composition game(services);
     prompts.setParent(&game.window());

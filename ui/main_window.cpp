@@ -402,6 +402,11 @@ void Tkodavciform::buildMenus()
     internetmenu->addSeparator()->setObjectName(QStringLiteral("N1"));
     MyIpAddress1 = action(internetmenu, "MyIpAddress1", nullptr);
     ChatItem = action(internetmenu, "ChatItem", nullptr);
+    internetmenu->addSeparator()->setObjectName(QStringLiteral("N5"));
+    RouterItem = action(internetmenu, "RouterItem", nullptr);
+    RouterItem->setCheckable(true);
+    RouterItem->setChecked(true);
+    connect(RouterItem, &QAction::toggled, this, &Tkodavciform::routerAskToggled);
     // the check mark is the connection's to set, not the click's
     connect(FileListenItem, &QAction::triggered, this, &Tkodavciform::listenRequested);
     connect(FileConnectItem, &QAction::triggered, this, &Tkodavciform::connectRequested);
@@ -634,6 +639,7 @@ void Tkodavciform::applyLanguage()
     FileConnectItem->setText(tr("&Connect.."));
     FileDisconnectItem->setText(tr("&Disconnect"));
     MyIpAddress1->setText(tr("My &IP Address.."));
+    RouterItem->setText(tr("Ask the &router to open the port"));
     ChatItem->setText(m_chatUnread ? tr("C&hat! (a new line)") : tr("C&hat!"));
     m_chatNotice->setText(tr("New chat line"));
     m_chatNotice->setToolTip(tr("Your opponent wrote in the chat window (Internet > Chat!)."));
@@ -1086,6 +1092,12 @@ void Tkodavciform::setInternetItemsEnabled(bool enabled)
 void Tkodavciform::setListenChecked(bool checked)
 {
     FileListenItem->setChecked(checked);
+}
+
+void Tkodavciform::setRouterAskChecked(bool checked)
+{
+    const QSignalBlocker quiet(RouterItem);
+    RouterItem->setChecked(checked);
 }
 
 } // namespace kodavci

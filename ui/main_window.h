@@ -117,6 +117,8 @@ public:
 
     // The check mark of the Listen item.
     void setListenChecked(bool checked);
+    // The check mark of the Internet menu's "ask the router" switch.
+    void setRouterAskChecked(bool checked);
     // A chat line of the peer has arrived: when the chat window is hidden or behind, the
     // status line, the Chat item and the window manager say so.
     void signalChatLine();
@@ -131,6 +133,8 @@ signals:
     void connectRequested();
     void disconnectRequested();
     void myAddressRequested();
+    // The "ask the router" switch of the Internet menu was set by the player.
+    void routerAskToggled(bool ask);
     // The window is closing: the connection goes first.
     void closing();
     // The first New Game dialog is on the screen, or was closed before it was drawn: what
@@ -212,6 +216,7 @@ private:
     QAction *FileDisconnectItem = nullptr;
     QAction *MyIpAddress1 = nullptr;
     QAction *ChatItem = nullptr;
+    QAction *RouterItem = nullptr;
     QAction *Yardm1 = nullptr;
     QAction *Hakknda1 = nullptr;
 
