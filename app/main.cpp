@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDBusConnection>
 #include <QIcon>
 #include <QTimer>
 #include <cstdio>
@@ -97,6 +98,7 @@ int main(int argc, char **argv)
     services.random = &random;
     services.prompts = &prompts;
     services.store = &store;
+    services.avahiBus = QDBusConnection::systemBus();
 
     kodavci::Composition game(services);
     prompts.setParent(&game.window());
