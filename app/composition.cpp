@@ -30,6 +30,13 @@ Composition::Composition(const AppServices &services, QObject *parent)
     m_controller->setPeerPort(m_connection.get());
     m_window->setPeerPort(m_connection.get());
 
+    if (services.avahiBus) {
+        m_advertiser = std::make_unique<GameAdvertiser>(*services.avahiBus);
+        m_advertiser->follow(*m_link);
+        m_browser = std::make_unique<GameBrowser>(*services.avahiBus, services.port);
+        m_connection->setFoundGames(m_browser.get());
+    }
+
     connect(m_connection.get(), &ConnectionManager::peerEstablished, m_controller.get(),
             &MatchController::sendOwnCode);
     connect(m_connection.get(), &ConnectionManager::messageReceived, this, &Composition::route);
@@ -77,6 +84,8 @@ Composition::~Composition()
 {
     // the connection goes first, so closing sockets reports to nobody half destroyed
     m_connection.reset();
+    m_browser.reset();
+    m_advertiser.reset();
     m_link.reset();
     m_window.reset();
 }

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDBusConnection>
 #include <QIcon>
 #include <QTimer>
 #include <cstdio>
@@ -136,6 +137,7 @@ int main(int argc, char **argv)
     services.prompts = &prompts;
     services.store = &store;
     services.routerSetting = &routerSetting;
+    services.avahiBus = QDBusConnection::systemBus();
 
     kodavci::Composition game(services);
     prompts.setParent(&game.window());
