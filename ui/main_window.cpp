@@ -948,6 +948,8 @@ void Tkodavciform::reviewClick()
     // the main window's: it stays above it and goes with it when the program ends
     if (!m_review) {
         m_review = new ReviewWindow(this);
+        // Quit works from the review too
+        m_review->addAction(cikis);
         // grown to its columns once they are filled in: still beside, unless it was moved
         connect(m_review, &ReviewWindow::ready, this, [this] {
             if (m_review->pos() == m_reviewSpot)

@@ -48,6 +48,20 @@ QString splitText(const TPartition &p)
     return QStringLiteral("%1 / %2").arg(p.worstCase).arg(p.expected, 0, 'f', 1);
 }
 
+// A header of more than one word on two lines, broken at the blank nearest its middle: the
+// columns are as wide as their headers, and some languages' are long.
+QString onTwoLines(QString text)
+{
+    int best = -1;
+    for (int i = 0; i < int(text.size()); ++i)
+        if (text.at(i) == QLatin1Char(' ')
+            && (best < 0 || std::abs(2 * i - int(text.size())) < std::abs(2 * best - int(text.size()))))
+            best = i;
+    if (best >= 0)
+        text[best] = QLatin1Char('\n');
+    return text;
+}
+
 // "2 and 5", "2, 5 and 7" in the current language
 QString numberList(const std::vector<int> &numbers)
 {
@@ -195,8 +209,6 @@ ReviewWindow::ReviewWindow(QWidget *parent) : QWidget(parent, Qt::Window)
         page->table->setTabKeyNavigation(false);
         page->table->setSelectionBehavior(QAbstractItemView::SelectRows);
         page->table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-        // its size hint is as wide as its columns: the window is made that wide (fitColumns)
-        page->table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
         page->table->verticalHeader()->setDefaultSectionSize(page->table->fontMetrics().height() + 6);
         pageLayout->addWidget(page->table, 1);
         page->chart = new ReviewChart(page->page);
@@ -266,9 +278,11 @@ void ReviewWindow::applyTexts()
     m_tabs->setTabText(1, boardTitle(2));
     m_tabs->setAccessibleName(tr("boards of the last match"));
     m_tabs->tabBar()->setAccessibleName(tr("boards of the last match"));
-    const QStringList headers{tr("#"), tr("guess"), tr("answer"), tr("before"), tr("after"),
-                              tr("best guess"), tr("best leaves"), tr("played leaves"),
-                              tr("verdict"), tr("Kodavci weighed")};
+    QStringList headers{tr("#"), tr("guess"), tr("answer"), tr("before"), tr("after"),
+                        tr("best guess"), tr("best leaves"), tr("played leaves"),
+                        tr("verdict"), tr("Kodavci weighed")};
+    for (QString &header : headers)
+        header = onTwoLines(header);
     const QStringList tips{QString(), QString(), QString(),
                            tr("codes still possible before the guess"),
                            tr("codes still possible after its answer"),
@@ -419,17 +433,32 @@ void ReviewWindow::fitColumns()
     // Every column in view: the window is made as wide as the widest table needs (the
     // texts of some languages are much longer), room for a vertical scroll bar included,
     // as far as the screen allows. It is never made narrower: the player may have widened it.
+    // The tables sit in the same place on their tabs; what is around them is measured on
+    // the one shown.
+    const QTableWidget *shown = nullptr;
+    int needed = 0;
     for (const auto &page : m_pages) {
-        page->table->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
-        page->table->updateGeometry();
+        QTableWidget *t = page->table;
+        t->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+        needed = std::max(needed, t->horizontalHeader()->length() + 2 * t->frameWidth()
+                                      + t->verticalScrollBar()->sizeHint().width());
+        if (t->isVisible())
+            shown = t;
     }
-    if (layout())
-        layout()->invalidate();
-    int wanted = sizeHint().width() + m_pages[1]->table->verticalScrollBar()->sizeHint().width();
+    if (!shown)
+        return;  // not laid out yet: done when it is shown
+    int wanted = width() - shown->width() + needed;
     if (QScreen *s = screen())
         wanted = std::min(wanted, s->availableGeometry().width() - (frameGeometry().width() - width()));
     if (width() < wanted)
         resize(wanted, height());
+}
+
+void ReviewWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_ready)
+        fitColumns();
 }
 
 void ReviewWindow::fillConflict()
