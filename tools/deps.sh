@@ -17,6 +17,8 @@ kodavci_test_packages=(
     libbenchmark-dev
     desktop-file-utils appstream
     dpkg-dev file lintian
+    # the accessibility stack a match is played on by keyboard
+    at-spi2-core python3-pyatspi dbus openbox xvfb xdotool
 )
 
 kodavci_install_packages() {

@@ -1,58 +1,87 @@
 #include "ui/announce.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
-#include <QFocusEvent>
-#include <QPointer>
-#include <QWidget>
 
 namespace kodavci {
 
 namespace {
 
-const char kOwnDescription[] = "kodavci_ownDescription";
-
-// Puts the widget's own description back once the keyboard has moved elsewhere.
-class DescriptionKeeper : public QObject {
+class AnnouncerAccessible : public QAccessibleWidget {
 public:
-    explicit DescriptionKeeper(QWidget *widget) : QObject(widget), m_widget(widget)
+    explicit AnnouncerAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::Notification) {}
+    QString text(QAccessible::Text t) const override
     {
-        widget->installEventFilter(this);
+        if (t == QAccessible::Name)
+            return static_cast<Announcer *>(widget())->lastText();
+        return QAccessibleWidget::text(t);
     }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_widget && event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            // a box or a menu opening over the window takes the activation, not the place
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-                m_widget->setAccessibleDescription(m_widget->property(kOwnDescription).toString());
-                m_widget->setProperty(kOwnDescription, QVariant());
-                m_widget->removeEventFilter(this);
-                deleteLater();
-            }
-        }
-        return false;
-    }
-
-private:
-    QWidget *m_widget;
 };
+
+QAccessibleInterface *announcerFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("kodavci::Announcer") && object && object->isWidgetType())
+        return new AnnouncerAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
 
 } // namespace
 
-void announceThrough(QWidget *target, const QString &text)
+Announcer::Announcer(QWidget *window) : QWidget(window), m_window(window)
 {
-    if (!target || text.isEmpty())
+    static const bool installed = [] {
+        QAccessible::installFactory(announcerFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    setObjectName(QStringLiteral("announcer"));
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(0, 0, 1, 1);
+    hide();
+    window->installEventFilter(this);
+}
+
+void Announcer::announce(const QString &text)
+{
+    if (text.isEmpty())
         return;
-    if (!target->property(kOwnDescription).isValid()) {
-        target->setProperty(kOwnDescription, target->accessibleDescription());
-        new DescriptionKeeper(target);
+    m_waiting << text;
+    if (m_window->isActiveWindow())
+        // after what the same turn of the event loop still changes, the focus included
+        QMetaObject::invokeMethod(this, &Announcer::sayWaiting, Qt::QueuedConnection);
+}
+
+Announcer *Announcer::of(QWidget *window)
+{
+    return window ? window->findChild<Announcer *>(QStringLiteral("announcer"), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+void Announcer::sayWaiting()
+{
+    if (m_waiting.isEmpty())
+        return;
+    m_last = m_waiting.join(QLatin1Char(' '));
+    m_waiting.clear();
+    // appearing is what is read out: hidden first, so every text appears
+    hide();
+    setAccessibleName(m_last);
+    show();
+}
+
+bool Announcer::eventFilter(QObject *watched, QEvent *event)
+{
+    // Back from a box or a dialog the keyboard is where it was, so nothing would be said of it:
+    // its place is said again, then what waited, which is the last word.
+    if (watched == m_window && event->type() == QEvent::ActivationChange && m_window->isActiveWindow()) {
+        QMetaObject::invokeMethod(this, [this] {
+            reannounceFocus(m_window);
+            sayWaiting();
+        }, Qt::QueuedConnection);
     }
-    // through empty, so that an answer equal to the one before is a change as well
-    if (target->accessibleDescription() == text)
-        target->setAccessibleDescription(QString());
-    target->setAccessibleDescription(text);
+    return false;
 }
 
 void reannounceFocus(QWidget *window)

@@ -1,19 +1,41 @@
-// What a screen reader is to say at once, without the player moving. The toolkit has no
-// call for it, so the text goes through the object that has the keyboard: its description
-// changes, and a screen reader speaks a changed description of the focused object, or
-// reads it with the object when the focus arrives there.
+// What a screen reader is to say at once, without the player moving. The toolkit has no call
+// for it; a changed description of the focused control is not read out either (the event
+// carries the control, not the text). What screen readers do read, whatever has the keyboard,
+// is a notification that appears: the announcer is one, shown anew with every text.
 #pragma once
 
 #include <QString>
-
-class QWidget;
+#include <QStringList>
+#include <QWidget>
 
 namespace kodavci {
 
-// Gives the text to target as its description, until the keyboard really leaves it (a window
-// that merely loses the activation keeps it): then the description it had before comes back.
-// The same text twice is heard twice. Null target: nothing happens.
-void announceThrough(QWidget *target, const QString &text);
+class Announcer : public QWidget {
+    Q_OBJECT
+public:
+    // Invisible on the screen; it lives in window, whose screen reader tree it is part of.
+    explicit Announcer(QWidget *window);
+
+    // Says text now (after what this turn of the event loop still does), or once the window is active again when a box or a dialog over it has
+    // the keyboard (the window's coming back would cut the text short). Texts that wait are
+    // said together, in their order.
+    void announce(const QString &text);
+
+    // The text said last, for tests.
+    QString lastText() const { return m_last; }
+    // The announcer of a window, if it has one.
+    static Announcer *of(QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void sayWaiting();
+
+    QWidget *m_window;
+    QStringList m_waiting;
+    QString m_last;
+};
 
 // Tells a screen reader again where the keyboard is in window, as when it arrived there: after
 // a box over the window has closed, the focus widget does not change and nothing would be said.

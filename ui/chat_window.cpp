@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <QAccessible>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -206,9 +205,14 @@ void Tchatform::takePendingLines(bool scroll)
     for (const PendingLine &line : lines)
         insertLine(cursor, line.stamp, line.text, false);
     cursor.endEditBlock();
-    // said wherever the keyboard is, in this window or another of the game: the newest line
-    if (!lines.isEmpty() && QAccessible::isActive())
-        announceThrough(QApplication::focusWidget(), tr("The opponent wrote: %1").arg(singleLine(lines.last().text)));
+    // said at once, here or in the main window, whichever the player is in: the newest line
+    if (!lines.isEmpty() && QAccessible::isActive()) {
+        QWidget *window = isActiveWindow() || !m_mainWindow ? static_cast<QWidget *>(this) : m_mainWindow.data();
+        Announcer *announcer = Announcer::of(window);
+        if (!announcer)
+            announcer = new Announcer(window);
+        announcer->announce(tr("The opponent wrote: %1").arg(singleLine(lines.last().text)));
+    }
     trimLog();
     if (scroll) {
         scheduleTake();

@@ -146,6 +146,7 @@ Tkodavciform::Tkodavciform(const WindowServices &services, QWidget *parent)
     buildTop(m_client);
     buildBoardArea(m_client);
     buildMenus();
+    m_announcer = new Announcer(this);
 
     Tyenioyunformu::setHelpHandler(
         [](int context) { HelpWindow::openContext(installedLanguage(), context); });
@@ -689,9 +690,6 @@ void Tkodavciform::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange && Oyun1)
         applyLanguage();
-    // back from a box or a dialog the keyboard is where it was, so nothing would be said
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        QMetaObject::invokeMethod(this, [this] { reannounceFocus(this); }, Qt::QueuedConnection);
     QMainWindow::changeEvent(event);
 }
 
@@ -885,10 +883,7 @@ void Tkodavciform::parkFocus(QWidget *leaving)
 
 void Tkodavciform::announce(const QString &text)
 {
-    QWidget *target = focusWidget();
-    if (!target || !target->isVisible())
-        target = xxx;
-    announceThrough(target, text);
+    m_announcer->announce(text);
 }
 
 void Tkodavciform::setSecondPlayerControlsVisible(bool visible)

@@ -31,6 +31,7 @@ class QTextEdit;
 
 namespace kodavci {
 
+class Announcer;
 class BoardView;
 class ColourSquare;
 class Prompts;
@@ -175,6 +176,7 @@ private:
     int m_startUpPortrait = 0;
 
     QWidget *m_client = nullptr;
+    Announcer *m_announcer = nullptr;
     BoardView *m1 = nullptr;
     BoardView *m2 = nullptr;
     std::array<QLabel *, 8> m_headers{};  // Labeln1, Labelm1, Labeld1, Labely1, then the twins
