@@ -47,6 +47,8 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("port"), QStringLiteral("listening port"), QStringLiteral("port"),
                       QStringLiteral("1024")});
     parser.addOption({QStringLiteral("no-router"), QStringLiteral("never ask the router")});
+    parser.addOption({QStringLiteral("code"), QStringLiteral("the code message sent to every peer"),
+                      QStringLiteral("message"), QStringLiteral("!1234")});
     parser.process(app);
 
     PeerLink link(quint16(parser.value(QStringLiteral("port")).toUInt()));
@@ -66,8 +68,11 @@ int main(int argc, char **argv)
                 say(QStringLiteral("passon ") + (now.isEmpty() ? QStringLiteral("-") : now));
             passOn = now;
         });
-    QObject::connect(&manager, &ConnectionManager::peerEstablished, &app,
-                     [] { say(QStringLiteral("peer established")); });
+    const QString code = parser.value(QStringLiteral("code"));
+    QObject::connect(&manager, &ConnectionManager::peerEstablished, &app, [&link, code] {
+        say(QStringLiteral("peer established"));
+        link.sendToPeer(code);
+    });
     QObject::connect(&link, &PeerLink::messageReceived, &app,
                      [](const QString &text) { say(QStringLiteral("received ") + text); });
 
