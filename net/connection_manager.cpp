@@ -299,6 +299,7 @@ void ConnectionManager::closeClient()
 void ConnectionManager::shutdown()
 {
     // the removal of a held mapping gets its bounded moment before the program ends
+    m_statusIsListening = false;
     if (m_mapper)
         m_mapper->shutdown();
     m_link.shutdown();

@@ -4,6 +4,7 @@
 #include "net/router_protocols.h"
 
 #include <QMetaObject>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -26,6 +27,7 @@ struct PortMapper::Worker {
     PortMapper *receiver = nullptr;
     int index = 0;
     RouterFactory factory;
+    std::atomic<bool> pinhole{false}; // known once the thread has made its router
 
     void run();
     void answer(int gen, const PortMapping &mapping);
@@ -46,6 +48,7 @@ void PortMapper::Worker::answer(int gen, const PortMapping &mapping)
 void PortMapper::Worker::run()
 {
     std::unique_ptr<RouterProtocol> router = factory();
+    pinhole = router->method() == RouterProtocol::Method::Pinhole;
     std::optional<PortMapping> held;
     std::chrono::steady_clock::time_point grantedAt;
     std::unique_lock lock(mutex);
@@ -121,6 +124,7 @@ PortMapper::PortMapper(QList<RouterFactory> routers, QObject *parent) : QObject(
         w->factory = std::move(routers[i]);
         m_workers << w;
         m_results << std::nullopt;
+        m_arrival << 0;
         std::thread([w] { w->run(); }).detach();
     }
 }
@@ -202,6 +206,9 @@ void PortMapper::onResult(int index, int generation, const PortMapping &mapping)
 {
     if (generation != m_generation || index < 0 || index >= m_results.size())
         return;
+    // a renewal keeps its place; a first answer goes last
+    if (!m_results[index] || m_results[index]->ok() != mapping.ok())
+        m_arrival[index] = ++m_answers;
     m_results[index] = mapping;
     emit changed();
 }
@@ -210,10 +217,12 @@ bool PortMapper::isAsking() const
 {
     if (port() == 0)
         return false;
+    // the IPv6 pinhole is a second address beside the first: not waited for
     bool pending = false;
-    for (const std::optional<PortMapping> &r : m_results) {
+    for (int i = 0; i < m_results.size(); ++i) {
+        const std::optional<PortMapping> &r = m_results[i];
         if (!r) {
-            pending = true;
+            pending = pending || !m_workers[i]->pinhole.load();
         } else if (r->ok() && r->method != RouterProtocol::Method::Pinhole) {
             return false;
         }
@@ -225,10 +234,17 @@ std::optional<PortMapping> PortMapper::passOn() const
 {
     if (port() == 0)
         return std::nullopt;
-    for (const std::optional<PortMapping> &r : m_results)
-        if (r && r->ok() && r->method != RouterProtocol::Method::Pinhole)
-            return r;
-    return std::nullopt;
+    std::optional<PortMapping> first;
+    int firstArrival = 0;
+    for (int i = 0; i < m_results.size(); ++i) {
+        const std::optional<PortMapping> &r = m_results[i];
+        if (r && r->ok() && r->method != RouterProtocol::Method::Pinhole
+            && (!first || m_arrival[i] < firstArrival)) {
+            first = r;
+            firstArrival = m_arrival[i];
+        }
+    }
+    return first;
 }
 
 std::optional<PortMapping> PortMapper::passOn6() const

@@ -63,6 +63,9 @@ private:
 
     QList<std::shared_ptr<Worker>> m_workers;
     QList<std::optional<PortMapping>> m_results;
+    // the order the answers came in: the first mapping stays the one shown
+    QList<int> m_arrival;
+    int m_answers = 0;
     bool m_enabled = true;
     quint16 m_listenPort = 0;
     quint16 m_wanted = 0;

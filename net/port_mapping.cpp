@@ -138,8 +138,6 @@ PortMapping openPort(RouterProtocol &router, quint16 port, const std::function<b
         m.detail = QStringLiteral("no outside address");
         return m;
     }
-    m.publicAddress = found.externalAddress;
-
     quint32 lease = mapping::kLease;
     // one request; a router that keeps only permanent mappings is asked again for one
     const auto ask = [&](quint16 publicPort, bool any) -> std::optional<RouterProtocol::Grant> {
@@ -187,6 +185,7 @@ PortMapping openPort(RouterProtocol &router, quint16 port, const std::function<b
         qCInfo(lcNet).noquote() << name << "failed to map port" << port << ":" << describe(g.detail);
         return m;
     }
+    m.publicAddress = found.externalAddress;
     m.publicPort = g.publicPort;
     m.permanent = lease == 0;
     m.lease = m.permanent ? 0 : g.lease;
