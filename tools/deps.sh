@@ -12,11 +12,17 @@ kodavci_packages=(
 )
 
 # The benchmarks, the desktop file and metainfo validators, and what builds and checks the
-# Debian package (dpkg-shlibdeps is in dpkg-dev; cpack's dependency scan runs file).
+# Debian package (dpkg-shlibdeps is in dpkg-dev; cpack's dependency scan runs file); a session
+# bus for the chat's desktop notice; X11 and Wayland displays with a window manager for the
+# start-up's order on the screen (Xvfb, openbox, xdotool and xprop; sway's headless backend,
+# Qt's Wayland plugin and wtype, a virtual keyboard).
 kodavci_test_packages=(
     libbenchmark-dev
     desktop-file-utils appstream
     dpkg-dev file lintian
+    dbus-daemon
+    xvfb openbox xdotool x11-utils
+    sway qt6-wayland wtype
 )
 
 kodavci_install_packages() {

@@ -6,6 +6,7 @@
 #include "ui/chat_window.h"
 #include "ui/code_entry.h"
 #include "ui/colour_square.h"
+#include "ui/desktop_notice.h"
 #include "ui/dialog_prompts.h"
 #include "ui/help_window.h"
 #include "ui/new_game_dialog.h"
@@ -1012,16 +1013,33 @@ void Tkodavciform::signalChatLine()
 {
     if (m_chat && m_chat->isVisible() && m_chat->isActiveWindow())
         return;
+    const bool newlyWaiting = !m_chatUnread;
     m_chatUnread = true;
     ChatItem->setText(tr("C&hat! (a new line)"));
     // the status text is left as it is: it may be telling whose turn it is
     m_chatNotice->show();
     QApplication::alert(this);
+    if (newlyWaiting)
+        noticeChatLineInBackground();
+}
+
+void Tkodavciform::noticeChatLineInBackground()
+{
+    // with none of the game's windows in front, the marks in them are not seen, and where
+    // the window system has no attention mark for a program (Wayland) the desktop's
+    // notifications are what reach the player; once for the lines waiting now
+    if (QApplication::activeWindow())
+        return;
+    if (!m_chatAlert)
+        m_chatAlert = new DesktopNotice(this);
+    m_chatAlert->show(tr("New chat line"), tr("Your opponent has written to you in the chat."));
 }
 
 void Tkodavciform::clearChatNotice()
 {
     m_chatUnread = false;
+    if (m_chatAlert)
+        m_chatAlert->withdraw();
     ChatItem->setText(tr("C&hat!"));
     m_chatNotice->hide();
 }

@@ -32,6 +32,7 @@ class QTextEdit;
 namespace kodavci {
 
 class ColourSquare;
+class DesktopNotice;
 class Prompts;
 class ScoreBox;
 class Tcetvelform;
@@ -230,6 +231,8 @@ private:
     bool m_chatPlaced = false;
     void showStatus();
     void openChat();
+    void noticeChatLineInBackground();
+    DesktopNotice *m_chatAlert = nullptr;  // made at the first chat line in the background
 };
 
 } // namespace kodavci
