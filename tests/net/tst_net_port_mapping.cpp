@@ -1,5 +1,6 @@
 // The port mapping against a scripted router: what is asked of the router in each case, what the
 // player is shown, and that nothing waits for a router that does not answer.
+#include "match/language.h"
 #include "net/connection_manager.h"
 #include "net/peer_link.h"
 #include "net/port_mapper.h"
@@ -7,6 +8,7 @@
 #include "scripted_prompts.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -500,25 +502,36 @@ void TestPortMapping::playerSeesTheAddressToPassOn_data()
     QTest::addColumn<bool>("taken");
     QTest::addColumn<QString>("status");   // %1: the listening port
     QTest::addColumn<QString>("passOn");   // %2: the public port
+    QTest::addColumn<bool>("turkish");
 
     QTest::newRow("mapped") << RouterStatus::Ok << "6.0.0.1" << false
                             << "Listening Mode On. Give your friend 6.0.0.1:%1 (opened by NAT-PMP). "
                                "Home network: 192.168.77.10, 10.9.9.9"
-                            << "6.0.0.1:%1";
+                            << "6.0.0.1:%1" << false;
     QTest::newRow("port taken: another one")
         << RouterStatus::Ok << "6.0.0.1" << true
         << "Listening Mode On. Give your friend 6.0.0.1:%2 (opened by NAT-PMP, port %1 was taken). "
            "Home network: 192.168.77.10, 10.9.9.9"
-        << "6.0.0.1:%2";
+        << "6.0.0.1:%2" << false;
     QTest::newRow("no router") << RouterStatus::NoRouter << "" << false
                                << "Listening Mode On. No router answered: forward TCP port %1 to 10.9.9.9 in "
                                   "your router, or let your friend listen and you connect."
-                               << "";
+                               << "" << false;
     QTest::newRow("behind the provider's NAT")
         << RouterStatus::Ok << "100.64.0.1" << false
         << "Listening Mode On. Your router is behind another NAT (your provider's or a second router): "
            "friends cannot reach you here. Let your friend listen and you connect."
-        << "";
+        << "" << false;
+    QTest::newRow("Turkish: mapped")
+        << RouterStatus::Ok << "6.0.0.1" << true
+        << "Bağlantı bekleniyor. Arkadaşınıza verin: 6.0.0.1:%2 (NAT-PMP ile açıldı, %1 portu başka bir "
+           "bilgisayarda). Ev ağı: 192.168.77.10, 10.9.9.9"
+        << "6.0.0.1:%2" << true;
+    QTest::newRow("Turkish: no router")
+        << RouterStatus::NoRouter << "" << false
+        << "Bağlantı bekleniyor. Hiçbir yönlendirici yanıt vermedi: yönlendiricinizde TCP %1 portunu 10.9.9.9 "
+           "adresine yönlendirin ya da arkadaşınız bağlantı beklesin, siz bağlanın."
+        << "" << true;
 }
 
 void TestPortMapping::playerSeesTheAddressToPassOn()
@@ -528,6 +541,9 @@ void TestPortMapping::playerSeesTheAddressToPassOn()
     QFETCH(bool, taken);
     QFETCH(QString, status);
     QFETCH(QString, passOn);
+    QFETCH(bool, turkish);
+    installLanguage(turkish ? TLanguage::turkish : TLanguage::english);
+    const auto english = qScopeGuard([] { installLanguage(TLanguage::english); });
 
     PeerLink link(0);
     ScriptedPrompts prompts;
@@ -549,16 +565,17 @@ void TestPortMapping::playerSeesTheAddressToPassOn()
     const QString publicPort = QString::number(taken ? port + 1 : port);
     // listening already, while the router is asked
     QVERIFY(link.isListening());
-    QCOMPARE(view.status, QStringLiteral("Listening Mode On. Asking your router to open port %1... Home network: "
+    if (!turkish)
+        QCOMPARE(view.status, QStringLiteral("Listening Mode On. Asking your router to open port %1... Home network: "
                                          "10.9.9.9, 192.168.77.10").arg(port));
     s->openGate();
     QTRY_VERIFY_WITH_TIMEOUT(!mapper.isAsking(), 10000);
     QCOMPARE(view.status, filled(status, port, publicPort));
     QCOMPARE(manager.passOnAddress(), filled(passOn, port, publicPort));
     const QString box = manager.myAddressText();
-    if (!passOn.isEmpty())
+    if (!passOn.isEmpty() && !turkish)
         QVERIFY2(box.startsWith(QStringLiteral("Your IP address is : ") + filled(passOn, port, publicPort)), qPrintable(box));
-    QVERIFY2(box.contains(QStringLiteral("Home network: ")), qPrintable(box));
+    QVERIFY2(box.contains(turkish ? QStringLiteral("Ev ağı: ") : QStringLiteral("Home network: ")), qPrintable(box));
     // Listen off takes the mapping back
     manager.FileListenItemClick();
     QVERIFY(view.status.isEmpty());
