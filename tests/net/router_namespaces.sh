@@ -396,6 +396,7 @@ if up --cgnat; then
         "^status Listening Mode On. Your router is behind another NAT \(your provider's or a second router\)" 30
     check "no address is offered to pass on" [ -z "$(grep '^passon [0-9]' "$D/player.out")" ]
     finish player
+    check "no event of the window thread waited more than 50 ms ($(value player stall-max) ms)" stall_ok player
     check "nothing mapped" no_mapping_left
 else
     fail "router set up behind 100.64/10"
