@@ -20,6 +20,7 @@ struct Script {
     QString lan = QStringLiteral("192.168.77.10");
     QString external = QStringLiteral("6.0.0.1");
     QSet<int> taken;              // public ports held by another host (718)
+    QSet<int> ownStale;           // of those, ports an earlier run of the game holds
     bool onlyPermanent = false;   // 725 for any lease but 0
     bool chooses = false;         // NAT-PMP: grants the next free port instead of refusing
     bool offersAny = false;       // UPnP IGDv2: AddAnyPortMapping
@@ -94,6 +95,15 @@ public:
             ++p;
         return grant(p, lease);
     }
+    std::optional<Holder> holder(quint16 publicPort) override
+    {
+        m_s->record(QStringLiteral("holder %1").arg(publicPort));
+        if (!m_s->taken.contains(publicPort))
+            return std::nullopt;
+        if (m_s->ownStale.contains(publicPort))
+            return Holder{m_s->lan, QString::fromLatin1(kMappingDescription)};
+        return Holder{QStringLiteral("192.168.77.20"), QStringLiteral("other host")};
+    }
     Grant renew(quint16 port, quint16 publicPort, quint32 lease) override
     {
         m_s->record(QStringLiteral("renew %1 %2 %3").arg(port).arg(publicPort).arg(lease));
@@ -106,6 +116,11 @@ public:
     bool remove(quint16 port, quint16 publicPort, std::chrono::milliseconds bound) override
     {
         m_s->record(QStringLiteral("remove %1 %2").arg(port).arg(publicPort));
+        {
+            std::lock_guard lock(m_s->mutex);
+            if (m_s->ownStale.remove(publicPort))
+                m_s->taken.remove(publicPort);
+        }
         std::unique_lock lock(m_s->mutex);
         // a router that answers late: the call gives up at the bound
         m_s->cv.wait_for(lock, std::min(m_s->removeTakes, bound + std::chrono::seconds(5)), [] { return false; });

@@ -120,6 +120,9 @@ void TestPortMapping::openPortAsks_data()
     QTest::newRow("718, IGDv1: the next ports")
         << ok << "6.0.0.1" << QList<int>{1024, 1025} << false << false << false << -1 << MappingFailure::None
         << 1026 << false << "add 1024 1026 3600";
+    QTest::newRow("718 by an earlier run's own mapping: replaced")
+        << ok << "6.0.0.1" << QList<int>{-1024} << false << false << true << -1 << MappingFailure::None << 1024
+        << false << "add 1024 1024 3600";
     QTest::newRow("718 and 725 together")
         << ok << "6.0.0.1" << QList<int>{1024} << true << false << false << -1 << MappingFailure::None << 1025
         << true << "add 1024 1025 0";
@@ -168,7 +171,12 @@ void TestPortMapping::openPortAsks()
     auto s = std::make_shared<Script>();
     s->found = found;
     s->external = external;
-    s->taken = QSet<int>(taken.begin(), taken.end());
+    for (int p : taken) {
+        // negative: the game's own stale mapping
+        s->taken << std::abs(p);
+        if (p < 0)
+            s->ownStale << -p;
+    }
     s->onlyPermanent = onlyPermanent;
     s->chooses = chooses;
     s->offersAny = offersAny;
