@@ -9,6 +9,7 @@ kodavci_packages=(
     qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     qt6-qpa-plugins libqt6svg6 libgl-dev
     fonts-dejavu-core
+    libminiupnpc-dev libnatpmp-dev
 )
 
 # The benchmarks, the desktop file and metainfo validators, and what builds and checks the
@@ -27,7 +28,10 @@ kodavci_test_packages=(
     # the accessibility stack a match is played on by keyboard
     at-spi2-core python3-pyatspi
     # games on this network: Avahi daemons of the test's own in network namespaces
-    avahi-daemon iproute2
+    avahi-daemon
+    # the router test: a home router in network namespaces. miniupnpd-nftables is the daemon
+    # alone, without the miniupnpd package's service and questions; the test starts its own.
+    iproute2 nftables miniupnpd-nftables miniupnpc
 )
 
 kodavci_install_packages() {
