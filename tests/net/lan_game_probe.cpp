@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDBusConnection>
 #include <QListWidget>
 #include <QTimer>
@@ -106,6 +107,8 @@ int main(int argc, char **argv)
                              QString(), games);
         auto *list = dialog.findChild<QListWidget *>(QStringLiteral("gamesList"));
         say(QStringLiteral("status: ") + dialog.statusText());
+        QElapsedTimer opened;
+        opened.start();
         QTimer poll;
         poll.setInterval(20);
         int seen = 0;
@@ -117,6 +120,7 @@ int main(int argc, char **argv)
             if (!list->item(0)->text().contains(wanted) && ++seen < 100)
                 return;
             say(QStringLiteral("row: ") + list->item(0)->text());
+            say(QStringLiteral("listed after %1 ms").arg(opened.elapsed()));
             list->setCurrentRow(0);
             dialog.accept();
         });
