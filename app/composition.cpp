@@ -1,6 +1,7 @@
 #include "app/composition.h"
 
 #include "ui/chat_window.h"
+#include "ui/my_address_dialog.h"
 
 #include <QTimer>
 #include <variant>
@@ -39,6 +40,11 @@ Composition::Composition(const AppServices &services, QObject *parent)
     connect(m_connection.get(), &ConnectionManager::peerEstablished, m_controller.get(),
             &MatchController::sendOwnCode);
     connect(m_connection.get(), &ConnectionManager::messageReceived, this, &Composition::route);
+    // after the connection's own report of it, so the match's word on it is the last
+    connect(m_link.get(), &PeerLink::serverPeerDisconnected, m_controller.get(),
+            &MatchController::connectionLost);
+    connect(m_link.get(), &PeerLink::clientDisconnected, m_controller.get(),
+            &MatchController::connectionLost);
 
     ConnectionManager *connection = m_connection.get();
     Tkodavciform *window = m_window.get();
@@ -52,6 +58,26 @@ Composition::Composition(const AppServices &services, QObject *parent)
             &ConnectionManager::FileDisconnectItemClick);
     connect(window, &Tkodavciform::myAddressRequested, connection, &ConnectionManager::MyIpAddress1Click);
     connect(window, &Tkodavciform::closing, connection, &ConnectionManager::shutdown);
+
+    // My IP Address: a box whose address can be copied, opened without a loop of its own
+    connection->setAddressBox([window](const QString &text, const QString &passOn) {
+        auto *box = new MyAddressDialog(text, passOn, window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
+    if (RouterSetting *setting = services.routerSetting) {
+        m_mapper = std::make_unique<PortMapper>(services.routers.isEmpty() ? PortMapper::systemRouters()
+                                                                           : services.routers);
+        const bool ask = setting->askRouter();
+        m_mapper->setEnabled(ask);
+        window->setRouterAskChecked(ask);
+        connection->setPortMapper(m_mapper.get());
+        PortMapper *mapper = m_mapper.get();
+        connect(window, &Tkodavciform::routerAskToggled, mapper, [setting, mapper](bool on) {
+            setting->setAskRouter(on);
+            mapper->setEnabled(on);
+        });
+    }
 }
 
 Composition::~Composition()

@@ -18,7 +18,10 @@ kodavci_test_packages=(
     libbenchmark-dev
     desktop-file-utils appstream
     dpkg-dev file lintian
-    dbus avahi-daemon iproute2
+    # the accessibility stack a match is played on by keyboard
+    at-spi2-core python3-pyatspi dbus openbox xvfb xdotool
+    # games on this network: Avahi daemons of the test's own in network namespaces
+    avahi-daemon iproute2
 )
 
 kodavci_install_packages() {

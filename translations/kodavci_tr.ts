@@ -4,6 +4,30 @@
 <context>
     <name>kodavci::MatchController</name>
     <message>
+        <source>You lost: your answers to my guesses contradict each other, so no code fits them all.
+
+The Review (Game &gt; Review) names the answers that cannot all be right.
+
+Press F2 to start a new game.</source>
+        <translation>Kaybettiniz: tahminlerime verdiğiniz cevaplar birbiriyle çelişiyor, hiçbir sayı hepsine uymuyor.
+
+Maç analizi (Oyun &gt; Maç analizi) birlikte doğru olamayacak cevapları gösteriyor.
+
+Üzülmeyin, yeniden başlamak için F2 tuşlayın.</translation>
+    </message>
+    <message>
+        <source>You gave up. Kodavci's code was %1.</source>
+        <translation>Pes ettiniz. Kodavci'nin sayısı %1 idi.</translation>
+    </message>
+    <message>
+        <source>Disconnected: the match is over, undecided. Our opponent's code was %1.</source>
+        <translation>Bağlantı kesildi: oyun sonuçsuz bitti. Rakibimizin sayısı %1 idi.</translation>
+    </message>
+    <message>
+        <source>Disconnected: the match is over, undecided.</source>
+        <translation>Bağlantı kesildi: oyun sonuçsuz bitti.</translation>
+    </message>
+    <message>
         <source>Game is starting, please take your code.</source>
         <translation>Oyun başlıyor, lütfen bir sayı tutmayı unutmayın.</translation>
     </message>
@@ -76,6 +100,10 @@ Press F2 to start a new game.</source>
 </context>
 <context>
     <name>kodavci::Tkodavciform</name>
+    <message>
+        <source>No match is running: press F2 (Game &gt; New Game) to start one.</source>
+        <translation>Oynanan bir oyun yok: başlamak için F2'ye basın (Oyun &gt; Yeni Oyun).</translation>
+    </message>
     <message>
         <source>portrait (click or press Space for the next one)</source>
         <translation>portre (sonraki için tıklayın ya da Boşluk'a basın)</translation>
@@ -402,6 +430,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
 </context>
 <context>
     <name>kodavci::ReviewWindow</name>
+    <message>
+        <source>1 guess: %1 best, %2 good, %3 weak, %4 wasted.</source>
+        <translation>1 tahmin: %1 en iyi, %2 iyi, %3 zayıf, %4 boşa.</translation>
+    </message>
     <message>
         <source>before</source>
         <translation>önce</translation>
