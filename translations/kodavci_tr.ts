@@ -724,6 +724,26 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
 <context>
     <name>StatisticsStore</name>
     <message>
+        <source>The statistics are not being saved: %1 belongs to another user.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 başka bir kullanıcıya ait.</translation>
+    </message>
+    <message>
+        <source>The statistics are not being saved: %1 is not a file, and the lock cannot be made there.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 bir dosya değil, kilit orada oluşturulamaz.</translation>
+    </message>
+    <message>
+        <source>The statistics are not being saved: %1 may not be written.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 yazılamıyor.</translation>
+    </message>
+    <message>
+        <source>The statistics are not being saved: %1 is not a file.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 bir dosya değil.</translation>
+    </message>
+    <message>
+        <source>The statistics are not being saved: the folder %1 could not be made.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 klasörü oluşturulamadı.</translation>
+    </message>
+    <message>
         <source>The statistics are not being saved: %1 is a link that belongs to another user.</source>
         <translation>İstatistikler kaydedilmiyor: %1 başka bir kullanıcıya ait bir bağlantı.</translation>
     </message>
