@@ -20,14 +20,27 @@ TScore scoreGuess(const TCode &guess, const TCode &secret)
     return s;
 }
 
-TCode codeFromText(std::string_view text)
+namespace {
+template <class Char>
+TCode digitsOf(std::basic_string_view<Char> text)
 {
     TCode c;
     for (std::size_t i = 0; i < 4 && i < text.size(); ++i) {
-        const char ch = text[i];
-        c.d[i] = (ch >= '0' && ch <= '9') ? std::uint8_t(ch - '0') : std::uint8_t(0);
+        const Char ch = text[i];
+        c.d[i] = (ch >= Char('0') && ch <= Char('9')) ? std::uint8_t(ch - Char('0')) : std::uint8_t(0);
     }
     return c;
+}
+} // namespace
+
+TCode codeFromText(std::string_view text)
+{
+    return digitsOf(text);
+}
+
+TCode codeFromText(std::u16string_view text)
+{
+    return digitsOf(text);
 }
 
 std::string codeToText(const TCode &code)
@@ -53,10 +66,8 @@ TCode codeFromValue(int value)
     return c;
 }
 
-bool isAdmissible(const TCode &code)
+bool hasFourDifferentDigits(const TCode &code)
 {
-    if (code.d[0] == 0)
-        return false;
     for (int i = 0; i < 4; ++i) {
         if (code.d[i] > 9)
             return false;
@@ -65,6 +76,18 @@ bool isAdmissible(const TCode &code)
                 return false;
     }
     return true;
+}
+
+bool isAdmissible(const TCode &code)
+{
+    return code.d[0] != 0 && hasFourDifferentDigits(code);
+}
+
+std::optional<TCode> secretOrNone(const TCode &code)
+{
+    if (code.d[0] == 0)
+        return std::nullopt;
+    return code;
 }
 
 KeyFilterResult filterCodeKey(std::u16string_view text, char16_t key)

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,14 +35,20 @@ constexpr bool isPossibleScore(int plus, int minus)
 
 // Character i gives digit i; anything that is not a digit, or is missing, gives 0.
 TCode codeFromText(std::string_view text);
+TCode codeFromText(std::u16string_view text);
 std::string codeToText(const TCode &code);
 
 // Numeric value of the code read as a four-digit number (1023 .. 9876 for admissible codes).
 int codeValue(const TCode &code);
 TCode codeFromValue(int value);
 
+// The code rule: four digit values 0..9, no two the same.
+bool hasFourDifferentDigits(const TCode &code);
 // Four different digits and no leading 0.
 bool isAdmissible(const TCode &code);
+// A secret whose first digit is 0 is no secret: the peer's has not come yet, or ours was
+// never typed.
+std::optional<TCode> secretOrNone(const TCode &code);
 
 constexpr char16_t kBackspace = 8;
 

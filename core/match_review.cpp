@@ -15,18 +15,6 @@ namespace {
 
 constexpr int kCodeValues = 10000;
 
-bool hasFourDifferentDigits(const TCode &c)
-{
-    for (int i = 0; i < 4; ++i) {
-        if (c.d[i] > 9)
-            return false;
-        for (int j = i + 1; j < 4; ++j)
-            if (c.d[i] == c.d[j])
-                return false;
-    }
-    return true;
-}
-
 // Membership by numeric value: 10000 bits, so a lookup costs one word.
 class CodeSet {
 public:

@@ -24,15 +24,6 @@ QString codeText(const TCode &code)
     return QString::fromLatin1(codeToText(code));
 }
 
-std::string asciiOf(const QString &text)
-{
-    // non-ASCII characters become '?' and so count as "not a digit"
-    std::string out;
-    for (QChar c : text)
-        out.push_back(c.unicode() < 128 ? char(c.unicode()) : '?');
-    return out;
-}
-
 void increment(std::int32_t &counter)
 {
     if (counter < std::numeric_limits<std::int32_t>::max())
@@ -271,9 +262,8 @@ void MatchController::startMatch(const MatchSetup &setup)
     m_view.repaintTallies();
 
     m_random.reseedFromClock();
-    s.firstSecret = codeFromText(asciiOf(setup.firstText));
-    s.secondSecret = s.isVsComputer ? drawComputerSecret(m_random)
-                                    : codeFromText(asciiOf(setup.secondText));
+    s.firstSecret = codeFromText(setup.firstText);
+    s.secondSecret = s.isVsComputer ? drawComputerSecret(m_random) : codeFromText(setup.secondText);
 
     QString status = QStringLiteral("Welcome.");
     if (s.winTally1 == 0 && s.winTally2 == 0)
@@ -310,9 +300,9 @@ void MatchController::appendLine(int board, std::uint8_t number, const TCode &co
 }
 
 void MatchController::scoreAndShow(int board, std::uint8_t number, TCode &guess,
-                                   const QString &text, const TCode &secret)
+                                   const TCode &code, const TCode &secret)
 {
-    guess = codeFromText(asciiOf(text));
+    guess = code;
     const TScore score = scoreGuess(guess, secret);
     m_state.lastPlus = score.plus;
     m_state.lastMinus = score.minus;
@@ -362,12 +352,15 @@ void MatchController::submitGuess(GuessSide side, const QString &typed)
                 c.m_view.announce(text);
         }
     } heard{*this, firstBefore, secondBefore};
+    // a guess is four characters; fewer or more are no guess
+    const std::optional<TCode> guess = typed.size() == 4 ? std::optional(codeFromText(typed))
+                                                         : std::nullopt;
     if (side == GuessSide::second) {
-        secondGuessHotseat(typed);
+        secondGuessHotseat(guess);
         return;
     }
     TMatchState &s = m_state;
-    if (s.isInternet && (s.firstSecret.d[0] == 0 || s.secondSecret.d[0] == 0)) {
+    if (s.isInternet && (!secretOrNone(s.firstSecret) || !secretOrNone(s.secondSecret))) {
         m_prompts.message(QStringLiteral(
             "Connection Error #7. Please Disconnect, open a New Game and Connect again."));
         if (m_peer)
@@ -375,19 +368,19 @@ void MatchController::submitGuess(GuessSide side, const QString &typed)
         s.matchOver = true;
         return;
     }
-    if (!takeFirstGuess(typed))
+    if (!takeFirstGuess(guess))
         return;
     switch (s.mode()) {
     case TGameMode::humanVsComputer: firstGuessAgainstComputer(); break;
     case TGameMode::humanVsHuman: firstGuessHotseat(); break;
-    case TGameMode::internet: firstGuessInternet(typed); break;
+    case TGameMode::internet: firstGuessInternet(*guess); break;
     }
 }
 
-bool MatchController::takeFirstGuess(const QString &typed)
+bool MatchController::takeFirstGuess(const std::optional<TCode> &guess)
 {
     TMatchState &s = m_state;
-    if (s.matchOver || typed.size() != 4)
+    if (s.matchOver || !guess)
         return false;
     if (s.isInternet && s.guessCount1 > s.guessCount2)
         return false;
@@ -397,7 +390,7 @@ bool MatchController::takeFirstGuess(const QString &typed)
     ++s.guessCount1;
     if (s.guessCount1 == 13)
         m_view.setBoardsScrolling(true);
-    scoreAndShow(1, s.guessCount1, s.guess1, typed, s.secondSecret);
+    scoreAndShow(1, s.guessCount1, s.guess1, *guess, s.secondSecret);
     if (s.lastPlus == 4)
         s.found1 = true;
     return true;
@@ -433,7 +426,7 @@ void MatchController::firstGuessHotseat()
     stopAtGuessLimit();
 }
 
-void MatchController::firstGuessInternet(const QString &typed)
+void MatchController::firstGuessInternet(const TCode &guess)
 {
     TMatchState &s = m_state;
     const bool opponentOwesThisRound = s.opponentGuessNo < s.guessCount1;
@@ -448,7 +441,7 @@ void MatchController::firstGuessInternet(const QString &typed)
     m_view.setGuessBoxEnabled(1, false);
     m_view.setOkEnabled(1, false);
     if (m_peer)
-        m_peer->send(PeerGuess{typed});
+        m_peer->send(PeerGuess{guess});
     m_view.setStatusText(tr("Waiting for %1. guess of the opponent.").arg(s.guessCount2 + 1));
     if (s.found1 && opponentAlreadyGuessed) {
         if (s.found2)
@@ -460,16 +453,16 @@ void MatchController::firstGuessInternet(const QString &typed)
         declarePlayer2Won();
 }
 
-void MatchController::secondGuessHotseat(const QString &typed)
+void MatchController::secondGuessHotseat(const std::optional<TCode> &guess)
 {
     TMatchState &s = m_state;
-    if (s.matchOver || typed.size() != 4)
+    if (s.matchOver || !guess)
         return;
     if (s.guessCount2 == kMaxGuessCount)
         return;
     m_view.setGuessBoxEnabled(2, false);
     ++s.guessCount2;
-    scoreAndShow(2, s.guessCount2, s.guess2, typed, s.firstSecret);
+    scoreAndShow(2, s.guessCount2, s.guess2, *guess, s.firstSecret);
     if (s.lastPlus == 4) {
         s.found2 = true;
         declarePlayer2Won();
@@ -705,7 +698,7 @@ void MatchController::guessLimitStop()
 void MatchController::sendOwnCode()
 {
     if (m_peer)
-        m_peer->send(PeerCode{codeText(m_state.firstSecret)});
+        m_peer->send(PeerCode{m_state.firstSecret});
 }
 
 void MatchController::restartMatchFromPeer()
@@ -784,7 +777,7 @@ void MatchController::foldPendingRestarts()
     const auto last = std::find_if(m_pending.rbegin(), m_pending.rend(), isCode);
     if (last == m_pending.rend())
         return;
-    m_state.secondSecret = codeFromText(asciiOf(std::get<PeerCode>(*last).code));
+    m_state.secondSecret = std::get<PeerCode>(*last).code;
     m_state.opponentGuessNo = 0;
     m_pending.erase(m_pending.begin(), last.base());
 }
@@ -800,7 +793,7 @@ void MatchController::receiveCode(const PeerCode &message)
     m_peerLeft = false;
     if (restart)
         restartMatchFromPeer();
-    s.secondSecret = codeFromText(asciiOf(message.code));
+    s.secondSecret = message.code;
     s.opponentGuessNo = 0;
     if (restart) {
         // Asked at most once in a while: a peer that restarts faster than a person can read

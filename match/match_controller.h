@@ -135,11 +135,11 @@ private:
     void foldPendingRestarts();
 
     // the guess cycle, one path per mode
-    bool takeFirstGuess(const QString &typed);
+    bool takeFirstGuess(const std::optional<TCode> &guess);
     void firstGuessAgainstComputer();
     void firstGuessHotseat();
-    void firstGuessInternet(const QString &typed);
-    void secondGuessHotseat(const QString &typed);
+    void firstGuessInternet(const TCode &guess);
+    void secondGuessHotseat(const std::optional<TCode> &guess);
     void stopAtGuessLimit();
     // false when the human gave no answer to the computer's guess
     bool computerTurn();
@@ -160,8 +160,8 @@ private:
     void endMatchWithoutPeer();
 
     void appendLine(int board, std::uint8_t number, const TCode &code);
-    // Takes the guess from its text, scores it into lastPlus and lastMinus, shows its line.
-    void scoreAndShow(int board, std::uint8_t number, TCode &guess, const QString &text,
+    // Takes the guess, scores it into lastPlus and lastMinus, shows its line.
+    void scoreAndShow(int board, std::uint8_t number, TCode &guess, const TCode &code,
                       const TCode &secret);
     void updateLamps();
     void restartMatchFromPeer();

@@ -12,7 +12,17 @@ struct Overloaded : Ts... {
 };
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
+
+QString digitsText(const TCode &code)
+{
+    return QString::fromLatin1(codeToText(code));
+}
 } // namespace
+
+TCode codeFromText(QStringView text)
+{
+    return codeFromText(std::u16string_view(text.utf16(), std::size_t(text.size())));
+}
 
 std::optional<PeerMessage> parsePeerMessage(const QString &text)
 {
@@ -21,15 +31,15 @@ std::optional<PeerMessage> parsePeerMessage(const QString &text)
     if (text.front() == kChatMark)
         return PeerChat{text.mid(1)};
     if (text.front() == kCodeMark)
-        return PeerCode{text.mid(1)};
-    return PeerGuess{text};
+        return PeerCode{codeFromText(QStringView(text).mid(1))};
+    return PeerGuess{codeFromText(QStringView(text))};
 }
 
 QString formatPeerMessage(const PeerMessage &message)
 {
     return std::visit(Overloaded{
-                          [](const PeerCode &m) { return kCodeMark + m.code; },
-                          [](const PeerGuess &m) { return m.guess; },
+                          [](const PeerCode &m) { return kCodeMark + digitsText(m.code); },
+                          [](const PeerGuess &m) { return digitsText(m.guess); },
                           [](const PeerChat &m) { return kChatMark + m.text; },
                       },
                       message);

@@ -2,7 +2,10 @@
 // net layer's business; these are the messages inside them, parsed and formatted here only.
 #pragma once
 
+#include "core/code.h"
+
 #include <QString>
+#include <QStringView>
 #include <optional>
 #include <variant>
 
@@ -11,12 +14,12 @@ namespace kodavci {
 // The sender's secret code: the first message of a match. A code that arrives in the middle
 // of a match means the peer started again.
 struct PeerCode {
-    QString code;
+    TCode code;
     bool operator==(const PeerCode &) const = default;
 };
-// One guess at our code, as the peer typed it.
+// One guess at our code.
 struct PeerGuess {
-    QString guess;
+    TCode guess;
     bool operator==(const PeerGuess &) const = default;
 };
 // One line of the chat window.
@@ -26,6 +29,10 @@ struct PeerChat {
 };
 
 using PeerMessage = std::variant<PeerCode, PeerGuess, PeerChat>;
+
+// Character i gives digit i; anything that is not a digit, or is missing, gives 0. A peer's
+// code or guess and the text of a box are read this one way.
+TCode codeFromText(QStringView text);
 
 // "!" and a code, "*" and a chat line, anything else a guess; nothing for an empty text.
 std::optional<PeerMessage> parsePeerMessage(const QString &text);

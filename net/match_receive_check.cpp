@@ -139,12 +139,12 @@ public:
         if (framing == Framing::bare && wire.contains('\n'))
             fail(QStringLiteral("a bare message holds a line feed"));
         if (const auto *guess = std::get_if<PeerGuess>(&message)) {
-            if (guess->guess != m_typed)
-                fail(QStringLiteral("sent the guess \"%1\" after \"%2\" was typed").arg(guess->guess, m_typed));
+            if (guess->guess != codeFromText(m_typed))
+                fail(QStringLiteral("sent the guess \"%1\" after \"%2\" was typed").arg(text, m_typed));
             ++m_guessesSent;
         } else if (const auto *code = std::get_if<PeerCode>(&message)) {
-            if (code->code != QString::fromStdString(codeToText(m_controller.state().firstSecret)))
-                fail(QStringLiteral("sent a code that is not ours: %1").arg(code->code));
+            if (code->code != m_controller.state().firstSecret)
+                fail(QStringLiteral("sent a code that is not ours: %1").arg(text));
         }
     }
 

@@ -67,17 +67,14 @@ void PeerConnection::send(const QString &text)
 }
 
 namespace {
-// Both copies send their code as the first thing on a new connection: "!" and four digits.
+// Both copies send their code as the first thing on a new connection: "!" and four different digits.
 // Anything else (a web probe's "GET / HTTP/1.1" would parse as a guess) does not earn the place.
 bool opensAMatch(const QString &message)
 {
     const std::optional<PeerMessage> parsed = parsePeerMessage(message);
     const auto *code = parsed ? std::get_if<PeerCode>(&*parsed) : nullptr;
-    if (!code)
-        return false;
-    const QString &digits = code->code;
-    return digits.size() == 4
-           && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    // the one code rule, and written as a copy of the game writes it ("!12ab" reads as 1200)
+    return code && hasFourDifferentDigits(code->code) && formatPeerMessage(*code) == message;
 }
 } // namespace
 

@@ -144,6 +144,8 @@ private slots:
     void peerWaitsForTheOutcomeBox_data();
     void peerWaitsForTheOutcomeBox();
     void internetShortAndStrayMessages();
+    void peerTextsReadAsCodes_data();
+    void peerTextsReadAsCodes();
     void chatLinesLeaveTheMatchAlone();
     void turkishMessages();
 };
@@ -943,6 +945,39 @@ void TestMatch::internetShortAndStrayMessages()
     receiveText(hotseat.controller, QStringLiteral("!9999"));
     QVERIFY(hotseat.view.board[2].isEmpty());
     QCOMPARE(codeToText(hotseat.state().secondSecret), std::string("5678"));
+}
+
+void TestMatch::peerTextsReadAsCodes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isCode");
+    QTest::addColumn<QString>("digits");  // as the board and the labels show them
+    QTest::addColumn<QString>("resent");  // the same message as this copy writes it
+
+    QTest::newRow("code") << "!5678" << true << "5678" << "!5678";
+    QTest::newRow("code with a letter") << "!12a4" << true << "1204" << "!1204";
+    QTest::newRow("code with a Turkish letter") << "!ş123" << true << "0123" << "!0123";
+    QTest::newRow("long code") << "!123456" << true << "1234" << "!1234";
+    QTest::newRow("bare mark") << "!" << true << "0000" << "!0000";
+    QTest::newRow("guess") << "1243" << false << "1243" << "1243";
+    QTest::newRow("short guess") << "98" << false << "9800" << "9800";
+    // a character outside the basic plane takes two positions
+    QTest::newRow("guess with an emoji") << QString::fromUtf8("\U0001F600" "12") << false
+                                          << "0012" << "0012";
+}
+
+void TestMatch::peerTextsReadAsCodes()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isCode);
+    QFETCH(QString, digits);
+    QFETCH(QString, resent);
+    const std::optional<PeerMessage> message = parsePeerMessage(text);
+    QVERIFY(message);
+    QCOMPARE(std::holds_alternative<PeerCode>(*message), isCode);
+    const TCode code = isCode ? std::get<PeerCode>(*message).code : std::get<PeerGuess>(*message).guess;
+    QCOMPARE(QString::fromStdString(codeToText(code)), digits);
+    QCOMPARE(formatPeerMessage(*message), resent);
 }
 
 void TestMatch::chatLinesLeaveTheMatchAlone()

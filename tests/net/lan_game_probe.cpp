@@ -73,7 +73,7 @@ int main(int argc, char **argv)
         });
         QObject::connect(&manager, &ConnectionManager::peerEstablished, &app, [&] {
             say(QStringLiteral("peer connected"));
-            manager.send(PeerCode{QStringLiteral("1234")});
+            manager.send(PeerCode{codeFromText("1234")});
         });
         QObject::connect(&manager, &ConnectionManager::messageReceived, &app,
                          [&](const PeerMessage &message) {
@@ -132,7 +132,7 @@ int main(int argc, char **argv)
     };
     QObject::connect(&manager, &ConnectionManager::peerEstablished, &app, [&] {
         say(QStringLiteral("connected"));
-        manager.send(PeerCode{QStringLiteral("5678")});
+        manager.send(PeerCode{codeFromText("5678")});
     });
     // after the first messages the client leaves: the host offers its game again, and when
     // it quits, the row goes
@@ -142,7 +142,7 @@ int main(int argc, char **argv)
                      [&](const PeerMessage &message) {
                          say(QStringLiteral("got: ") + formatPeerMessage(message));
                          if (std::holds_alternative<PeerCode>(message))
-                             manager.send(PeerGuess{QStringLiteral("1243")});
+                             manager.send(PeerGuess{codeFromText("1243")});
                          if (std::holds_alternative<PeerChat>(message))
                              QTimer::singleShot(0, &app, [&] {
                                  link.closeClient();

@@ -191,8 +191,8 @@ void TestNetConnectionManager::bothSidesAnnounceAndTalk()
     QVERIFY(client.view.status().startsWith(QStringLiteral("Connected: ")));
     QVERIFY(server.manager.isServer());
 
-    client.manager.send(PeerCode{QStringLiteral("1234")});
-    server.manager.send(PeerCode{QStringLiteral("5678")});
+    client.manager.send(PeerCode{codeFromText("1234")});
+    server.manager.send(PeerCode{codeFromText("5678")});
     WAIT_FOR(server.got.size() == 1 && client.got.size() == 1);
     QCOMPARE(server.got, QStringList{"!1234"});
     QCOMPARE(client.got, QStringList{"!5678"});
@@ -218,7 +218,7 @@ void TestNetConnectionManager::silentStrangerMakesWayForTheOpponent()
     client.prompts.textAnswers.push_back(QStringLiteral("127.0.0.1"));
     client.manager.FileConnectItemClick();
     WAIT_FOR(server.established == 2 && client.established == 1);
-    client.manager.send(PeerCode{QStringLiteral("5678")});
+    client.manager.send(PeerCode{codeFromText("5678")});
     WAIT_FOR(server.got.size() == 1);
     QCOMPARE(server.got, QStringList{"!5678"});
 }

@@ -56,6 +56,7 @@ private slots:
     void furtherConnectionIsRefused();
     void silentConnectionLosesThePlace_data();
     void silentConnectionLosesThePlace();
+    void strangerWhoNeverSendsACodeLosesThePlace_data();
     void strangerWhoNeverSendsACodeLosesThePlace();
     void ownCloseReportsAtOnce();
     void peerDepartureComesAfterItsLastMessage();
@@ -186,9 +187,21 @@ void TestNetPeerLink::silentConnectionLosesThePlace()
     QCOMPARE(peer->state(), QAbstractSocket::ConnectedState);
 }
 
+void TestNetPeerLink::strangerWhoNeverSendsACodeLosesThePlace_data()
+{
+    QTest::addColumn<QByteArray>("words");
+    QTest::newRow("web probe") << QByteArray("GET / HTTP/1.1\r\n");
+    // code messages that no copy of the game writes
+    QTest::newRow("letters in the code") << QByteArray("!12ab\n");
+    QTest::newRow("a digit twice") << QByteArray("!1122\n");
+    QTest::newRow("five digits") << QByteArray("!12345\n");
+    QTest::newRow("three digits") << QByteArray("!123\n");
+}
+
 void TestNetPeerLink::strangerWhoNeverSendsACodeLosesThePlace()
 {
     // a web probe says something, but not what a copy of the game says first
+    QFETCH(QByteArray, words);
     constexpr std::chrono::milliseconds timeout{60};
     PeerLink server(0);
     server.setFirstMessageTimeout(timeout);
@@ -198,7 +211,7 @@ void TestNetPeerLink::strangerWhoNeverSendsACodeLosesThePlace()
     QObject::connect(&server, &PeerLink::serverPeerDisconnected, [&] { events << "gone"; });
     auto stranger = rawPeer(server.serverPort());
     WAIT_FOR(server.hasServerPeer());
-    stranger->write("GET / HTTP/1.1\r\n");
+    stranger->write(words);
     WAIT_FOR(events.contains(QStringLiteral("gone")));
     // what it said never reaches the match
     QCOMPARE(events, (QStringList{"gone"}));
