@@ -2,6 +2,7 @@
 
 #include "core/match_start.h"
 #include "core/rating.h"
+#include "core/round_rules.h"
 #include "core/seven_segment_table.h"
 #include "match/log.h"
 #include "match/win1254.h"
@@ -382,7 +383,7 @@ bool MatchController::takeFirstGuess(const std::optional<TCode> &guess)
     TMatchState &s = m_state;
     if (s.matchOver || !guess)
         return false;
-    if (s.isInternet && s.guessCount1 > s.guessCount2)
+    if (!mayGuessNow(s))
         return false;
     if (s.guessCount1 == kMaxGuessCount)
         return false;
@@ -408,12 +409,7 @@ void MatchController::firstGuessAgainstComputer()
     showRemark(guessRemark(s.opponentPrefix, s.lastPlus, s.lastMinus));
     if (!computerTurn())
         return;
-    if (s.found1 && s.computerFound)
-        declareDraw();
-    else if (!s.found1 && s.computerFound)
-        declareComputerWon();
-    else if (s.found1 && !s.computerFound)
-        declarePlayer1Won();
+    declare(roundOutcome(s, RoundMoment::computerAnswered));
     stopAtGuessLimit();
 }
 
@@ -429,9 +425,7 @@ void MatchController::firstGuessHotseat()
 void MatchController::firstGuessInternet(const TCode &guess)
 {
     TMatchState &s = m_state;
-    const bool opponentOwesThisRound = s.opponentGuessNo < s.guessCount1;
-    const bool opponentAlreadyGuessed = s.opponentAhead && s.opponentGuessNo == s.guessCount1;
-    if (!opponentOwesThisRound && !opponentAlreadyGuessed) {
+    if (!guessGoesToPeer(s)) {
         m_view.clearGuessBox(1);
         m_view.setGuessBoxEnabled(1, true);
         m_view.focusGuessBox(1);
@@ -443,14 +437,7 @@ void MatchController::firstGuessInternet(const TCode &guess)
     if (m_peer)
         m_peer->send(PeerGuess{guess});
     m_view.setStatusText(tr("Waiting for %1. guess of the opponent.").arg(s.guessCount2 + 1));
-    if (s.found1 && opponentAlreadyGuessed) {
-        if (s.found2)
-            declareDraw();
-        else
-            declarePlayer1Won();
-    }
-    if (s.found2 && !s.found1)
-        declarePlayer2Won();
+    declare(roundOutcome(s, RoundMoment::ownGuessSent));
 }
 
 void MatchController::secondGuessHotseat(const std::optional<TCode> &guess)
@@ -465,15 +452,13 @@ void MatchController::secondGuessHotseat(const std::optional<TCode> &guess)
     scoreAndShow(2, s.guessCount2, s.guess2, *guess, s.firstSecret);
     if (s.lastPlus == 4) {
         s.found2 = true;
-        declarePlayer2Won();
     } else {
         m_view.clearGuessBox(2);
         m_view.clearGuessBox(1);
         m_view.setGuessBoxEnabled(1, true);
         m_view.focusGuessBox(1);
     }
-    if (s.found1 && !s.found2)
-        declarePlayer1Won();
+    declare(roundOutcome(s, RoundMoment::secondPlayerGuessed));
 }
 
 bool MatchController::computerTurn()
@@ -542,6 +527,17 @@ void MatchController::abandonUnscoredMatch()
     m_view.setGuessBoxEnabled(1, false);
     m_view.setNewGameButtonVisible(true);
     m_view.setReviewAvailable(true);
+}
+
+void MatchController::declare(RoundOutcome outcome)
+{
+    switch (outcome) {
+    case RoundOutcome::goOn: break;
+    case RoundOutcome::draw: declareDraw(); break;
+    case RoundOutcome::player1Won: declarePlayer1Won(); break;
+    case RoundOutcome::player2Won: declarePlayer2Won(); break;
+    case RoundOutcome::computerWon: declareComputerWon(); break;
+    }
 }
 
 void MatchController::declareDraw()
@@ -834,17 +830,9 @@ void MatchController::receiveGuess(const PeerGuess &message)
         s.opponentAhead = s.guessCount2 > s.guessCount1;
         m_view.setStatusText(tr("%1. guess of the opponent is received.").arg(s.opponentGuessNo));
         scoreAndShow(2, s.guessCount2, s.guess2, message.guess, s.firstSecret);
-        if (s.lastPlus == 4) {
+        if (s.lastPlus == 4)
             s.found2 = true;
-            if (!s.opponentAhead) {
-                if (s.found1)
-                    declareDraw();
-                else
-                    declarePlayer2Won();
-            }
-        } else if (s.found1) {
-            declarePlayer1Won();
-        }
+        declare(roundOutcome(s, RoundMoment::peerGuessScored));
     }
     afterPeerMessage();
     const QString heard = roundHeard(s, m_record, m_record.humanBoard.size(), secondBefore);

@@ -10,6 +10,7 @@
 #include "core/match_state.h"
 #include "core/random.h"
 #include "core/remarks.h"
+#include "core/round_rules.h"
 #include "core/statistics_record.h"
 #include "match/match_setup.h"
 #include "match/match_view.h"
@@ -149,6 +150,7 @@ private:
     void afterPeerMessage();
 
     // the end of a match
+    void declare(RoundOutcome outcome);
     void declareDraw();
     void declarePlayer1Won();
     void declarePlayer2Won();
