@@ -10,6 +10,7 @@ void ComputerOpponent::reset()
     m_guessCount = 0;
     m_lastGuess = TCode{};
     m_lastScore = TScore{};
+    m_answerOwed = false;
     fillPool(m_pool);
 }
 
@@ -30,8 +31,7 @@ ComputerOpponent::FilterOutcome ComputerOpponent::filterStep(TOpponentLevel leve
         : FilterOutcome::filtered;
 }
 
-TCode ComputerOpponent::makeComputerGuess(RandomSource &random,
-                                          const std::function<TScore(const TCode &)> &scorer)
+TCode ComputerOpponent::drawGuess(RandomSource &random)
 {
     if (m_pool.count == 0)
         return TCode{};
@@ -43,10 +43,30 @@ TCode ComputerOpponent::makeComputerGuess(RandomSource &random,
     const int r = random.below(m_pool.count) + 1;
     m_lastGuess = m_pool.codes[std::size_t(r)];
     removeCode(m_pool, m_lastGuess);
-    if (scorer)
-        m_lastScore = scorer(m_lastGuess);
-    m_history[std::size_t(m_guessCount - 1)] = {m_lastGuess, m_lastScore.plus, m_lastScore.minus};
+    m_history[std::size_t(m_guessCount - 1)] = {m_lastGuess, 0, 0};
+    m_answerOwed = true;
     return m_lastGuess;
+}
+
+void ComputerOpponent::recordAnswer(TScore score)
+{
+    // only the guess just drawn takes an answer
+    if (!m_answerOwed)
+        return;
+    m_answerOwed = false;
+    m_lastScore = score;
+    m_history[std::size_t(m_guessCount - 1)] = {m_lastGuess, score.plus, score.minus};
+}
+
+TCode ComputerOpponent::makeComputerGuess(RandomSource &random,
+                                          const std::function<TScore(const TCode &)> &scorer)
+{
+    if (m_pool.count == 0)
+        return TCode{};
+    const TCode guess = drawGuess(random);
+    if (scorer)
+        recordAnswer(scorer(guess));
+    return guess;
 }
 
 } // namespace kodavci

@@ -38,10 +38,15 @@ public:
     // contradiction the pool is empty and the computer has to give up.
     FilterOutcome filterStep(TOpponentLevel level, RandomSource &random);
 
-    // Draws a guess uniformly from the pool (no new seed), takes it out of the pool,
-    // gets its answer from scorer and records both as the next history entry.
-    // The pool must not be empty (the turn gives up before that); if it is,
-    // nothing happens and an all-zero code is returned.
+    // The computer's guess is two steps, and whoever asks for its answer does so in between.
+    // drawGuess draws a guess uniformly from the pool (no new seed), takes it out of the
+    // pool and records it as the next history entry, scored 0 and 0 until recordAnswer
+    // gives its score. The pool must not be empty (the turn gives up before that); if it
+    // is, nothing happens and an all-zero code is returned.
+    TCode drawGuess(RandomSource &random);
+    void recordAnswer(TScore score);
+
+    // Both steps, with the answer computed (simulations of whole matches).
     TCode makeComputerGuess(RandomSource &random,
                             const std::function<TScore(const TCode &)> &scorer);
 
@@ -54,6 +59,7 @@ private:
     std::uint8_t m_guessCount = 0;
     TCode m_lastGuess;
     TScore m_lastScore;
+    bool m_answerOwed = false;
 };
 
 } // namespace kodavci

@@ -464,7 +464,6 @@ void MatchController::secondGuessHotseat(const std::optional<TCode> &guess)
 bool MatchController::computerTurn()
 {
     TMatchState &s = m_state;
-    bool answered = true;
     if (m_computer.poolEmpty()) {
         s.computerGaveUp = true;
     } else {
@@ -482,22 +481,18 @@ bool MatchController::computerTurn()
             s.lastPlus = s.lastMinus = 0;
             // what its level still weighed, for the review
             m_record.computerConsidered.push_back(int(m_computer.pool().count));
-            const TCode guess = m_computer.makeComputerGuess(m_random, [this, &answered](const TCode &g) {
-                m_state.computerGuess = g;
-                m_state.computerGuessCount = m_computer.guessCount();
-                if (m_state.autoScoring)
-                    return scoreGuess(g, m_state.firstSecret);
-                const std::optional<TScore> answer = m_prompts.askScore(g);
-                answered = answer.has_value();
-                return answer.value_or(TScore{});
-            });
-            if (!answered) {
+            // the guess, then its answer: scored here, or asked of the human
+            s.computerGuess = m_computer.drawGuess(m_random);
+            s.computerGuessCount = m_computer.guessCount();
+            const std::optional<TScore> answer = s.autoScoring
+                                                     ? scoreGuess(s.computerGuess, s.firstSecret)
+                                                     : m_prompts.askScore(s.computerGuess);
+            if (!answer) {
                 abandonUnscoredMatch();
                 return false;
             }
-            const TScore score = m_computer.lastScore();
-            s.computerGuess = guess;
-            s.computerGuessCount = m_computer.guessCount();
+            m_computer.recordAnswer(*answer);
+            const TScore score = *answer;
             s.lastPlus = score.plus;
             s.lastMinus = score.minus;
             // the computer comments on its own guess from william up; averell has no idea

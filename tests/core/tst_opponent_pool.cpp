@@ -323,6 +323,26 @@ private slots:
         }
     }
 
+    void theAnswerComesBetweenTheTwoSteps()
+    {
+        // the guess is drawn and recorded unscored; its answer is recorded once
+        ComputerOpponent opponent;
+        ScriptedRandom random({0, 0});
+        const TCode guess = opponent.drawGuess(random);
+        QCOMPARE(codeValue(guess), 1023);
+        QCOMPARE(int(opponent.guessCount()), 1);
+        QCOMPARE(int(opponent.pool().count), 4535);
+        QVERIFY(opponent.historyEntry(1).code == guess);
+        QCOMPARE(int(opponent.historyEntry(1).plus), 0);
+        opponent.recordAnswer(TScore{1, 2});
+        QCOMPARE(opponent.lastScore(), (TScore{1, 2}));
+        QCOMPARE(int(opponent.historyEntry(1).plus), 1);
+        QCOMPARE(int(opponent.historyEntry(1).minus), 2);
+        opponent.recordAnswer(TScore{4, 0});
+        QCOMPARE(opponent.lastScore(), (TScore{1, 2}));
+        QCOMPARE(int(opponent.historyEntry(1).plus), 1);
+    }
+
     void makeComputerGuessTakesTheDrawnSlot()
     {
         ComputerOpponent opponent;
