@@ -1,6 +1,6 @@
 #include "net/framing.h"
-#include "net/match_receive_check.h"
-#include "net/receive_check.h"
+#include "fuzz/match_receive_check.h"
+#include "fuzz/receive_check.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "net/match_receive_check.h"
+#include "fuzz/match_receive_check.h"
 
 #include "core/clock.h"
 #include "core/code.h"

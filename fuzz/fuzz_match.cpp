@@ -1,7 +1,7 @@
 // libFuzzer target: a peer's bytes through the framing and the parse into a
 // match controller in an internet match, own guesses and reconnections in
 // between, socket events handled inside modal boxes.
-#include "net/match_receive_check.h"
+#include "fuzz/match_receive_check.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "net/receive_check.h"
+#include "fuzz/receive_check.h"
 
 #include "net/framing.h"
 

@@ -1,5 +1,5 @@
 // libFuzzer target: any bytes a peer may send, cut into reads in any way.
-#include "net/receive_check.h"
+#include "fuzz/receive_check.h"
 
 #include <cstdint>
 #include <cstdio>
