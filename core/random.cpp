@@ -24,12 +24,4 @@ int EngineRandom::below(int n)
     return dist(m_engine);
 }
 
-int ScriptedRandom::below(int n)
-{
-    if (n < 1 || m_next >= m_values.size())
-        return 0;
-    const int v = m_values[m_next++] % n;
-    return v < 0 ? v + n : v;
-}
-
 } // namespace kodavci

@@ -34,21 +34,4 @@ private:
     std::mt19937 m_engine;
 };
 
-// Returns the given values in turn (each taken modulo n), then keeps returning 0.
-// Reseeding changes nothing. Meant for tests that force one branch.
-class ScriptedRandom : public RandomSource {
-public:
-    explicit ScriptedRandom(std::vector<int> values = {}) : m_values(std::move(values)) {}
-    void reseedFromClock() override { ++m_reseeds; }
-    int below(int n) override;
-    void push(int v) { m_values.push_back(v); }
-    int reseeds() const { return m_reseeds; }
-    std::size_t remaining() const { return m_values.size() - m_next; }
-
-private:
-    std::vector<int> m_values;
-    std::size_t m_next = 0;
-    int m_reseeds = 0;
-};
-
 } // namespace kodavci

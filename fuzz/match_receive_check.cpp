@@ -1,4 +1,6 @@
 #include "fuzz/match_receive_check.h"
+#include "scripted_random.h"
+#include "fixed_clock.h"
 
 #include "core/clock.h"
 #include "core/code.h"

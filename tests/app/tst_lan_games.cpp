@@ -1,6 +1,7 @@
 // The program's wiring of the games on this network: the listening game is advertised through
 // the bus it is given, Connect is handed the list, and without a bus neither happens.
 #include "app/composition.h"
+#include "fixed_clock.h"
 #include "fake_avahi.h"
 #include "scripted_prompts.h"
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/composition.h"
+#include "fixed_clock.h"
 #include "match/language.h"
 #include "match_probe.h"
 #include "scripted_prompts.h"

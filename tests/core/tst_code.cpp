@@ -1,4 +1,5 @@
 #include "core/code.h"
+#include "scripted_random.h"
 #include "core/match_start.h"
 #include "core/random.h"
 

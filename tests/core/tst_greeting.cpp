@@ -1,4 +1,5 @@
 #include "core/match_start.h"
+#include "scripted_random.h"
 #include "core/random.h"
 
 #include <QTest>

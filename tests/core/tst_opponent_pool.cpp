@@ -1,5 +1,6 @@
 // The candidate pool, its filter per level, and the computer's turn steps.
 #include "core/candidate_pool.h"
+#include "scripted_random.h"
 #include "core/code.h"
 #include "core/computer_opponent.h"
 #include "core/random.h"

@@ -1,6 +1,7 @@
 // The computer's remarks: which line each draw gives, the flavour tables, and the
 // optional talk file.
 #include "core/random.h"
+#include "scripted_random.h"
 #include "core/remarks.h"
 
 #include <QDir>

@@ -1,4 +1,6 @@
 #include "core/match_start.h"
+#include "scripted_random.h"
+#include "fixed_clock.h"
 #include "match/language.h"
 #include "match/match_controller.h"
 #include "match_probe.h"

@@ -2,6 +2,8 @@
 // plain socket: one that frames its messages with a line feed, and one that
 // sends each message bare, in a write of its own. Each gets what it sends.
 #include "match/language.h"
+#include "scripted_random.h"
+#include "fixed_clock.h"
 #include "match/match_controller.h"
 #include "net/connection_manager.h"
 #include "net/peer_link.h"

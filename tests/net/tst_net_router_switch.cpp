@@ -1,6 +1,7 @@
 // The Internet menu's "ask the router" switch in the whole program: its stored state, what
 // turning it off and on sends to the router while the game listens, and My IP Address's box.
 #include "app/composition.h"
+#include "fixed_clock.h"
 #include "core/clock.h"
 #include "core/random.h"
 #include "scripted_prompts.h"

@@ -1,4 +1,5 @@
 #include "match/peer_message.h"
+#include "fixed_clock.h"
 #include "scripted_prompts.h"
 #include "ui/chat_window.h"
 

@@ -1,4 +1,5 @@
 #include "match/match_controller.h"
+#include "fixed_clock.h"
 #include "match_probe.h"
 #include "recording_view.h"
 #include "scripted_prompts.h"
