@@ -19,7 +19,9 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <deque>
+#include <optional>
 
 namespace kodavci {
 
@@ -108,6 +110,11 @@ public:
     // Codes and guesses waiting for the command whose box is open.
     std::size_t pendingPeerMessages() const { return m_pending.size(); }
 
+    // After the restart question is answered, restarts within this time are made without
+    // asking again: a peer that restarts over and over cannot keep a box in front of the menu.
+    static constexpr std::chrono::milliseconds kRestartQuietPeriod = std::chrono::seconds(5);
+    void setRestartQuietPeriod(std::chrono::milliseconds period) { m_restartQuietPeriod = period; }
+
 private:
     friend struct MatchControllerProbe;  // tests set up positions through it
 
@@ -179,6 +186,8 @@ private:
     bool m_matchStarted = false;
     int m_commandDepth = 0;
     bool m_restartQuestionOpen = false;
+    std::chrono::milliseconds m_restartQuietPeriod = kRestartQuietPeriod;
+    std::optional<std::chrono::steady_clock::time_point> m_restartAnsweredAt;
     // the peer of this internet match has sent its code; it left before the match ended
     bool m_peerInMatch = false;
     bool m_peerLeft = false;

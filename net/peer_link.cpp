@@ -35,13 +35,17 @@ bool PeerLink::startListening()
         emit listenFailed(m_server->errorString());
         return false;
     }
+    emit listeningChanged(true);
     return true;
 }
 
 void PeerLink::stopListening()
 {
+    const bool wasListening = m_server->isListening();
     m_server->close();
     dropServerPeer();
+    if (wasListening)
+        emit listeningChanged(false);
 }
 
 bool PeerLink::isListening() const

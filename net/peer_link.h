@@ -91,6 +91,8 @@ signals:
     void messageReceived(const QString &message);
     void socketError(const QString &detail);
     void listenFailed(const QString &errorText);
+    // The server started or stopped listening.
+    void listeningChanged(bool listening);
 
 private:
     void onNewConnection();

@@ -12,11 +12,16 @@ kodavci_packages=(
 )
 
 # The benchmarks, the desktop file and metainfo validators, and what builds and checks the
-# Debian package (dpkg-shlibdeps is in dpkg-dev; cpack's dependency scan runs file).
+# Debian package (dpkg-shlibdeps is in dpkg-dev; cpack's dependency scan runs file), and the
+# buses and Avahi daemons of the network tests (never started outside their namespaces).
 kodavci_test_packages=(
     libbenchmark-dev
     desktop-file-utils appstream
     dpkg-dev file lintian
+    # the accessibility stack a match is played on by keyboard
+    at-spi2-core python3-pyatspi dbus openbox xvfb xdotool
+    # games on this network: Avahi daemons of the test's own in network namespaces
+    avahi-daemon iproute2
 )
 
 kodavci_install_packages() {
@@ -40,5 +45,17 @@ kodavci_install_packages() {
         sudo=(sudo)
     fi
     "${sudo[@]}" apt-get update -qq || true
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # No service a package brings may start here: avahi-daemon would speak mDNS on this
+    # machine's own network (its tests start their daemons inside namespaces).
+    local policy=/usr/sbin/policy-rc.d made_policy=0 rc=0
+    if [ ! -e "$policy" ]; then
+        printf '#!/bin/sh\nexit 101\n' | "${sudo[@]}" tee "$policy" >/dev/null
+        "${sudo[@]}" chmod 755 "$policy"
+        made_policy=1
+    fi
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" || rc=$?
+    if [ "$made_policy" = 1 ]; then
+        "${sudo[@]}" rm -f "$policy"
+    fi
+    return "$rc"
 }

@@ -384,6 +384,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
         <source>Cannot wait for a connection on port %1.</source>
         <translation>%1 numaralı kapıda bağlantı beklenemiyor.</translation>
     </message>
+    <message>
+        <source>That game did not answer (it may have closed).</source>
+        <translation>O oyun yanıt vermedi (kapanmış olabilir).</translation>
+    </message>
 </context>
 <context>
     <name>kodavci::Tinsanasorform</name>
@@ -689,6 +693,37 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
     <message>
         <source>Help</source>
         <translation>Yardım</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::ConnectDialog</name>
+    <message>
+        <source>Games on this network</source>
+        <translation>Bu ağdaki oyunlar</translation>
+    </message>
+    <message>
+        <source>%1 — %2 (this computer)</source>
+        <translation>%1 — %2 (bu bilgisayar)</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>Games on this network cannot be listed on this computer (Avahi is not running). Type the address of the computer to connect to.</source>
+        <translation>Bu bilgisayarda ağdaki oyunlar listelenemiyor (Avahi çalışmıyor). Bağlanılacak bilgisayarın adresini yazın.</translation>
+    </message>
+    <message>
+        <source>Games on this network:</source>
+        <translation>Bu ağdaki oyunlar:</translation>
+    </message>
+    <message>
+        <source>Looking for games on this network…</source>
+        <translation>Bu ağdaki oyunlar aranıyor…</translation>
+    </message>
+    <message>
+        <source>No games found on this network. Type the address of the computer to connect to.</source>
+        <translation>Bu ağda oyun bulunamadı. Bağlanılacak bilgisayarın adresini yazın.</translation>
     </message>
 </context>
 </TS>

@@ -2,9 +2,11 @@
 
 #include "core/version.h"
 #include "match/win1254.h"
+#include "ui/announce.h"
 #include "ui/dialog_prompts.h"
 
 #include <algorithm>
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -203,6 +205,14 @@ void Tchatform::takePendingLines(bool scroll)
     for (const PendingLine &line : lines)
         insertLine(cursor, line.stamp, line.text, false);
     cursor.endEditBlock();
+    // said at once, here or in the main window, whichever the player is in: the newest line
+    if (!lines.isEmpty() && QAccessible::isActive()) {
+        QWidget *window = isActiveWindow() || !m_mainWindow ? static_cast<QWidget *>(this) : m_mainWindow.data();
+        Announcer *announcer = Announcer::of(window);
+        if (!announcer)
+            announcer = new Announcer(window);
+        announcer->announce(tr("The opponent wrote: %1").arg(singleLine(lines.last().text)));
+    }
     trimLog();
     if (scroll) {
         scheduleTake();

@@ -3,6 +3,8 @@
 #include "core/rating.h"
 #include "match/language.h"
 #include "ui/about_box.h"
+#include "ui/announce.h"
+#include "ui/board_view.h"
 #include "ui/chat_window.h"
 #include "ui/code_entry.h"
 #include "ui/colour_square.h"
@@ -144,6 +146,7 @@ Tkodavciform::Tkodavciform(const WindowServices &services, QWidget *parent)
     buildTop(m_client);
     buildBoardArea(m_client);
     buildMenus();
+    m_announcer = new Announcer(this);
 
     Tyenioyunformu::setHelpHandler(
         [](int context) { HelpWindow::openContext(installedLanguage(), context); });
@@ -218,12 +221,9 @@ void Tkodavciform::buildTop(QWidget *client)
 void Tkodavciform::buildBoardArea(QWidget *client)
 {
     auto makeBoard = [&](const char *name, int left) {
-        auto *board = new QTextEdit(client);
+        auto *board = new BoardView(client);
         board->setObjectName(QLatin1String(name));
         board->setGeometry(left, 75, 142, 193);
-        board->setReadOnly(true);
-        board->setTextInteractionFlags(Qt::NoTextInteraction);
-        board->setFocusPolicy(Qt::NoFocus);
         board->setFont(pixelFont(QStringLiteral("Verdana"), 12));
         board->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         board->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -338,6 +338,9 @@ void Tkodavciform::buildBoardArea(QWidget *client)
     setTabOrder(tahminkutusu2, ok_iki);
     setTabOrder(ok_iki, Button1);
     setTabOrder(Button1, analizbutonu);
+    // the boards are read, line by line, after the controls of the turn
+    setTabOrder(analizbutonu, m1);
+    setTabOrder(m1, m2);
 
     // no match runs before the first new game dialog
     tahminkutusu2->hide();
@@ -400,6 +403,11 @@ void Tkodavciform::buildMenus()
     internetmenu->addSeparator()->setObjectName(QStringLiteral("N1"));
     MyIpAddress1 = action(internetmenu, "MyIpAddress1", nullptr);
     ChatItem = action(internetmenu, "ChatItem", nullptr);
+    internetmenu->addSeparator()->setObjectName(QStringLiteral("N5"));
+    RouterItem = action(internetmenu, "RouterItem", nullptr);
+    RouterItem->setCheckable(true);
+    RouterItem->setChecked(true);
+    connect(RouterItem, &QAction::toggled, this, &Tkodavciform::routerAskToggled);
     // the check mark is the connection's to set, not the click's
     connect(FileListenItem, &QAction::triggered, this, &Tkodavciform::listenRequested);
     connect(FileConnectItem, &QAction::triggered, this, &Tkodavciform::connectRequested);
@@ -538,6 +546,10 @@ void Tkodavciform::button1Click()
 bool Tkodavciform::askForNewGame()
 {
     const bool offered = Button1->isVisible();
+    // the keyboard goes nowhere while the dialog is open: back from it, it goes straight to
+    // the guess box, not along the Tab order from the hidden button
+    if (Button1->hasFocus() || focusWidget() == Button1)
+        Button1->clearFocus();
     Button1->hide();
     // the reset comes with a started match (applyNewGame): Cancel leaves the match as it was,
     // and a finished match keeps offering the next one
@@ -628,6 +640,7 @@ void Tkodavciform::applyLanguage()
     FileConnectItem->setText(tr("&Connect.."));
     FileDisconnectItem->setText(tr("&Disconnect"));
     MyIpAddress1->setText(tr("My &IP Address.."));
+    RouterItem->setText(tr("Ask the &router to open the port"));
     ChatItem->setText(m_chatUnread ? tr("C&hat! (a new line)") : tr("C&hat!"));
     m_chatNotice->setText(tr("New chat line"));
     m_chatNotice->setToolTip(tr("Your opponent wrote in the chat window (Internet > Chat!)."));
@@ -788,15 +801,13 @@ bool Tkodavciform::eventFilter(QObject *watched, QEvent *event)
 
 void Tkodavciform::appendBoardLine(int board, const QString &line)
 {
-    QTextEdit *memo = board == 1 ? m1 : m2;
-    memo->append(line);
-    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+    (board == 1 ? m1 : m2)->appendLine(line);
 }
 
 void Tkodavciform::clearBoards()
 {
-    m1->clear();
-    m2->clear();
+    m1->clearLines();
+    m2->clearLines();
 }
 
 void Tkodavciform::setBoardsScrolling(bool scrolling)
@@ -831,7 +842,12 @@ void Tkodavciform::setGuessBoxEnabled(int box, bool enabled)
 {
     QLineEdit *edit = box == 1 ? tahminkutusu1 : tahminkutusu2;
     const bool wasEnabled = edit->isEnabled();
+    if (!enabled)
+        parkFocus(edit);
     edit->setEnabled(enabled);
+    // a box that opens while the keyboard is parked takes it
+    if (enabled && edit->isVisible() && (!focusWidget() || focusWidget() == xxx))
+        edit->setFocus();
     // over the internet the box opens when it is our turn: the keyboard goes there
     if (enabled && !wasEnabled && box == 1 && m_controller && m_controller->state().isInternet)
         edit->setFocus();
@@ -844,7 +860,30 @@ void Tkodavciform::focusGuessBox(int box)
 
 void Tkodavciform::setOkEnabled(int box, bool enabled)
 {
-    (box == 1 ? ok_bir : ok_iki)->setEnabled(enabled);
+    QPushButton *ok = box == 1 ? ok_bir : ok_iki;
+    if (!enabled)
+        parkFocus(ok);
+    ok->setEnabled(enabled);
+}
+
+void Tkodavciform::parkFocus(QWidget *leaving)
+{
+    // Left to itself, the keyboard would move along the Tab order (the portrait, the review
+    // button) and a screen reader would read each stop on the way.
+    if (focusWidget() != leaving)
+        return;
+    for (QLineEdit *box : {tahminkutusu1, tahminkutusu2}) {
+        if (box != leaving && box->isVisible() && box->isEnabled()) {
+            box->setFocus();
+            return;
+        }
+    }
+    xxx->setFocus();
+}
+
+void Tkodavciform::announce(const QString &text)
+{
+    m_announcer->announce(text);
 }
 
 void Tkodavciform::setSecondPlayerControlsVisible(bool visible)
@@ -877,6 +916,8 @@ void Tkodavciform::setLampLit(int lamp, bool lit)
 
 void Tkodavciform::setReviewAvailable(bool available)
 {
+    if (!available)
+        parkFocus(analizbutonu);
     analizbutonu->setVisible(available);
     Analiz1->setEnabled(available);
     Pes1->setEnabled(m_controller && m_controller->canGiveUp());
@@ -966,6 +1007,8 @@ void Tkodavciform::giveUpClick()
 
 void Tkodavciform::setNewGameButtonVisible(bool visible)
 {
+    if (!visible)
+        parkFocus(Button1);
     Button1->setVisible(visible);
     if (visible)
         Button1->setFocus();
@@ -1068,6 +1111,12 @@ void Tkodavciform::setInternetItemsEnabled(bool enabled)
 void Tkodavciform::setListenChecked(bool checked)
 {
     FileListenItem->setChecked(checked);
+}
+
+void Tkodavciform::setRouterAskChecked(bool checked)
+{
+    const QSignalBlocker quiet(RouterItem);
+    RouterItem->setChecked(checked);
 }
 
 } // namespace kodavci

@@ -31,6 +31,8 @@ class QTextEdit;
 
 namespace kodavci {
 
+class Announcer;
+class BoardView;
 class ColourSquare;
 class Prompts;
 class ScoreBox;
@@ -112,9 +114,12 @@ public:
     void repaintTallies() override;
     void showRating(std::int32_t rating, std::uint32_t rgb) override;
     void setInternetItemsEnabled(bool enabled) override;
+    void announce(const QString &text) override;
 
     // The check mark of the Listen item.
     void setListenChecked(bool checked);
+    // The check mark of the Internet menu's "ask the router" switch.
+    void setRouterAskChecked(bool checked);
     // A chat line of the peer has arrived: when the chat window is hidden or behind, the
     // status line, the Chat item and the window manager say so.
     void signalChatLine();
@@ -129,6 +134,8 @@ signals:
     void connectRequested();
     void disconnectRequested();
     void myAddressRequested();
+    // The "ask the router" switch of the Internet menu was set by the player.
+    void routerAskToggled(bool ask);
     // The window is closing: the connection goes first.
     void closing();
     // The first New Game dialog is on the screen, or was closed before it was drawn: what
@@ -154,6 +161,9 @@ private:
     void showPortrait(int k);
     void finishStartUpDrawing();
     void writeComposedCode(const QString &code);
+    // The keyboard leaves a control about to be hidden or disabled for a guess box, else the
+    // parking place xxx.
+    void parkFocus(QWidget *leaving);
 
     WindowServices m_services;
     MatchController *m_controller = nullptr;
@@ -166,8 +176,9 @@ private:
     int m_startUpPortrait = 0;
 
     QWidget *m_client = nullptr;
-    QTextEdit *m1 = nullptr;
-    QTextEdit *m2 = nullptr;
+    Announcer *m_announcer = nullptr;
+    BoardView *m1 = nullptr;
+    BoardView *m2 = nullptr;
     std::array<QLabel *, 8> m_headers{};  // Labeln1, Labelm1, Labeld1, Labely1, then the twins
     QLineEdit *tahminkutusu1 = nullptr;
     QLineEdit *tahminkutusu2 = nullptr;
@@ -207,6 +218,7 @@ private:
     QAction *FileDisconnectItem = nullptr;
     QAction *MyIpAddress1 = nullptr;
     QAction *ChatItem = nullptr;
+    QAction *RouterItem = nullptr;
     QAction *Yardm1 = nullptr;
     QAction *Hakknda1 = nullptr;
 

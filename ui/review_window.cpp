@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QThread>
@@ -204,6 +205,8 @@ ReviewWindow::ReviewWindow(QWidget *parent) : QWidget(parent, Qt::Window)
         page->table->setObjectName(QStringLiteral("reviewtable%1").arg(i + 1));
         page->table->verticalHeader()->hide();
         page->table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // the arrow keys move between the cells; Tab goes on to the next control
+        page->table->setTabKeyNavigation(false);
         page->table->setSelectionBehavior(QAbstractItemView::SelectRows);
         page->table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         page->table->verticalHeader()->setDefaultSectionSize(page->table->fontMetrics().height() + 6);
@@ -273,6 +276,8 @@ void ReviewWindow::applyTexts()
                           "a guess leaves at worst and on average."));
     m_tabs->setTabText(0, boardTitle(1));
     m_tabs->setTabText(1, boardTitle(2));
+    m_tabs->setAccessibleName(tr("boards of the last match"));
+    m_tabs->tabBar()->setAccessibleName(tr("boards of the last match"));
     QStringList headers{tr("#"), tr("guess"), tr("answer"), tr("before"), tr("after"),
                         tr("best guess"), tr("best leaves"), tr("played leaves"),
                         tr("verdict"), tr("Kodavci weighed")};

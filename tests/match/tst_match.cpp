@@ -140,6 +140,7 @@ private slots:
     void peerLeavingWhileABoxIsOpen();
     void restartQuestionFoldsLaterRestarts_data();
     void restartQuestionFoldsLaterRestarts();
+    void restartStormAsksOnceInAWhile();
     void peerWaitsForTheOutcomeBox_data();
     void peerWaitsForTheOutcomeBox();
     void internetShortAndStrayMessages();
@@ -832,6 +833,37 @@ void TestMatch::restartQuestionFoldsLaterRestarts()
     QVERIFY(side.view.boxEnabled[1] && side.view.okEnabled[1]);
     side.guess1(QStringLiteral("5678"));
     QCOMPARE(side.view.board[1].size(), 1);
+}
+
+void TestMatch::restartStormAsksOnceInAWhile()
+{
+    // A peer restarting every few milliseconds: each restart is made, but the question is
+    // asked once, so the menu stays within reach between the boxes.
+    const QString restarted = QStringLiteral(
+        "Due to our opponents connection problems, the game has been restarted.\r\n"
+        "If the game will not run properly please disconnect and connect again.");
+    Side side;
+    side.start(TGameMode::internet, QStringLiteral("1234"), QStringLiteral("????"));
+    receiveText(side.controller, QStringLiteral("!5678"));
+    side.peer.sent.clear();
+    for (int i = 0; i < 50; ++i) {
+        side.guess1(QStringLiteral("9870"));
+        receiveText(side.controller, QStringLiteral("9876"));
+        receiveText(side.controller, QStringLiteral("!5678"));
+    }
+    QCOMPARE(side.messages(), QStringList{restarted});
+    QVERIFY(side.view.board[1].isEmpty() && side.view.board[2].isEmpty());
+    QCOMPARE(int(side.state().guessCount1), 0);
+    QCOMPARE(int(side.state().opponentGuessNo), 0);
+    // every restart answers with the own code, as one that asks does
+    QCOMPARE(side.peer.sent.count(QStringLiteral("!1234")), 50);
+    QVERIFY(side.view.boxEnabled[1] && side.view.okEnabled[1]);
+
+    // once the quiet time is over, the next restart asks again
+    side.controller.setRestartQuietPeriod(std::chrono::milliseconds(0));
+    receiveText(side.controller, QStringLiteral("9876"));
+    receiveText(side.controller, QStringLiteral("!5678"));
+    QCOMPARE(side.messages(), (QStringList{restarted, restarted}));
 }
 
 void TestMatch::peerWaitsForTheOutcomeBox_data()
