@@ -145,8 +145,7 @@ int main(int argc, char **argv)
     // window's own copy, so each size is drawn once
     QObject::connect(&game.window(), &kodavci::Tkodavciform::startUpDrawn, &app,
                      [&game] { QApplication::setWindowIcon(game.window().windowIcon()); });
-    game.window().show();
-    // the first new game dialog opens over the main window once it is on screen
+    // the start-up shows the main window when it is its turn
     QTimer::singleShot(0, &game, [&game] { game.runStartUp(); });
     return app.exec();
 }

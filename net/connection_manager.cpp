@@ -11,6 +11,20 @@
 
 namespace kodavci {
 
+namespace {
+
+// As a friend types it into Connect: the port left out when it is the game's, an IPv6
+// address always in brackets so that it reads as one
+QString addressToPassOn(const PortMapping &mapping)
+{
+    const QString text = formatHostPort({mapping.publicAddress, mapping.publicPort}, PeerLink::kGamePort);
+    if (mapping.publicAddress.contains(QLatin1Char(':')) && !text.startsWith(QLatin1Char('[')))
+        return QLatin1Char('[') + text + QLatin1Char(']');
+    return text;
+}
+
+} // namespace
+
 ConnectionManager::ConnectionManager(PeerLink &link, Prompts &prompts, NetworkView &view,
                                      QObject *parent)
     : QObject(parent), m_link(link), m_prompts(prompts), m_view(view),
@@ -58,7 +72,7 @@ QString ConnectionManager::listeningText() const
     if (v4) {
         QString address = passOnAddress() + QStringLiteral(" (") + howOpened(*v4) + QLatin1Char(')');
         if (v6)
-            address += tr(" or %1").arg(formatHostPort({v6->publicAddress, v6->publicPort}, PeerLink::kGamePort));
+            address += tr(" or %1").arg(addressToPassOn(*v6));
         return tr("Listening Mode On. Give your friend %1. Home network: %2").arg(address, home);
     }
     if (m_mapper->isAsking())
@@ -73,7 +87,7 @@ QString ConnectionManager::listeningText() const
     if (v6)
         text += QLatin1Char(' ')
             + tr("Over IPv6: %1 (opened in the router's firewall).")
-                  .arg(formatHostPort({v6->publicAddress, v6->publicPort}, PeerLink::kGamePort));
+                  .arg(addressToPassOn(*v6));
     return text;
 }
 
@@ -132,9 +146,9 @@ QString ConnectionManager::passOnAddress() const
     if (!m_mapper || !m_link.isListening())
         return {};
     if (const std::optional<PortMapping> v4 = m_mapper->passOn())
-        return formatHostPort({v4->publicAddress, v4->publicPort}, PeerLink::kGamePort);
+        return addressToPassOn(*v4);
     if (const std::optional<PortMapping> v6 = m_mapper->passOn6())
-        return formatHostPort({v6->publicAddress, v6->publicPort}, PeerLink::kGamePort);
+        return addressToPassOn(*v6);
     return {};
 }
 
@@ -146,8 +160,7 @@ QString ConnectionManager::myAddressText() const
     const QString home = tr("Home network: %1").arg(homeAddresses().join(QStringLiteral(", "))) + crlf;
     const std::optional<PortMapping> v6 = m_mapper->passOn6();
     const QString v6Line = v6 ? tr("Over IPv6: %1 (opened in the router's firewall).")
-                                        .arg(formatHostPort({v6->publicAddress, v6->publicPort},
-                                                            PeerLink::kGamePort))
+                                        .arg(addressToPassOn(*v6))
                                     + crlf
                               : QString();
     if (const std::optional<PortMapping> v4 = m_mapper->passOn())

@@ -84,6 +84,7 @@ void GameAdvertiser::follow(PeerLink &link)
     connect(&link, &PeerLink::listeningChanged, this, later);
     connect(&link, &PeerLink::serverPeerConnected, this, later);
     connect(&link, &PeerLink::serverPeerDisconnected, this, later);
+    connect(&link, &PeerLink::serverPeerDropped, this, later);
     connect(&link, &PeerLink::clientConnected, this, later);
     connect(&link, &PeerLink::clientDisconnected, this, later);
 }

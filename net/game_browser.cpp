@@ -42,7 +42,8 @@ GameBrowser::GameBrowser(const QDBusConnection &bus, quint16 gamePort, QObject *
                                         this);
     connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
         stopBrowsing();
-        unavailable(QStringLiteral("the Avahi daemon left"));
+        if (m_wanted)
+            unavailable(QStringLiteral("the Avahi daemon left"));
     });
     connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] {
         stopBrowsing();

@@ -55,9 +55,11 @@ bool PeerLink::isListening() const
 
 void PeerLink::dropServerPeer()
 {
-    if (m_serverPeer)
-        m_serverPeer->discard();
+    if (!m_serverPeer)
+        return;
+    m_serverPeer->discard();
     m_serverPeer = nullptr;
+    emit serverPeerDropped();
 }
 
 bool PeerLink::hasServerPeer() const

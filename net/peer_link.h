@@ -93,6 +93,8 @@ signals:
     void listenFailed(const QString &errorText);
     // The server started or stopped listening.
     void listeningChanged(bool listening);
+    // An accepted peer was let go without report (dropServerPeer).
+    void serverPeerDropped();
 
 private:
     void onNewConnection();

@@ -155,6 +155,17 @@ PortMapping openPort(RouterProtocol &router, quint16 port, const std::function<b
 
     RouterProtocol::Grant g = *ask(port, false);
     if (g.status == RouterStatus::PortTaken) {
+        // a router that will not replace a mapping in place: the game's own from an earlier
+        // run goes, another program's or host's stays
+        const std::optional<RouterProtocol::Holder> holder = router.holder(port);
+        if (holder && holder->client == m.lanAddress
+            && holder->description == QLatin1String(kMappingDescription)) {
+            qCInfo(lcNet).noquote() << name << "port" << port << "holds an earlier run's mapping: replacing it";
+            router.remove(port, port, mapping::kRemovalBound);
+            g = *ask(port, false);
+        }
+    }
+    if (g.status == RouterStatus::PortTaken) {
         qCInfo(lcNet).noquote() << name << "port" << port << "is another host's: asking for another";
         if (std::optional<RouterProtocol::Grant> any = ask(port, true))
             g = *any;

@@ -35,6 +35,10 @@ enum class RouterStatus {
     Refused,              // any other refusal
 };
 
+// The description every mapping of the game carries: constant, so that a mapping an earlier
+// run left behind is recognised (and replaced).
+inline constexpr const char *kMappingDescription = "Kodavci";
+
 // The router as one protocol sees it. Every call blocks; none is made on the window thread.
 class RouterProtocol {
 public:
@@ -63,6 +67,16 @@ public:
     virtual std::optional<Grant> addAny(quint16 port, quint16 publicPort, quint32 lease)
     {
         Q_UNUSED(port) Q_UNUSED(publicPort) Q_UNUSED(lease)
+        return std::nullopt;
+    }
+    struct Holder {
+        QString client;       // the internal address the port goes to
+        QString description;
+    };
+    // Who holds publicPort on the router; nullopt when it cannot tell.
+    virtual std::optional<Holder> holder(quint16 publicPort)
+    {
+        Q_UNUSED(publicPort)
         return std::nullopt;
     }
     // Extends what add granted.

@@ -11,10 +11,6 @@
 
 namespace kodavci {
 
-// The description every mapping of the game carries: constant, so that a mapping an earlier
-// run left behind is recognised (and replaced) by the router.
-inline constexpr const char *kMappingDescription = "Kodavci";
-
 // null when this build has no such library
 std::unique_ptr<RouterProtocol> makeUpnpRouter(bool ipv6Pinhole);
 std::unique_ptr<RouterProtocol> makeNatPmpRouter();

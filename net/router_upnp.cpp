@@ -108,6 +108,23 @@ public:
         return g;
     }
 
+    std::optional<Holder> holder(quint16 publicPort) override
+    {
+        if (m_pinhole || !m_haveUrls)
+            return std::nullopt;
+        const std::string ext = std::to_string(publicPort);
+        char client[64] = {};
+        char inPort[8] = {};
+        char desc[96] = {};
+        char enabled[8] = {};
+        char lease[24] = {};
+        if (UPNP_GetSpecificPortMappingEntry(m_urls.controlURL, m_data.first.servicetype, ext.c_str(), "TCP",
+                                             nullptr, client, inPort, desc, enabled, lease)
+            != UPNPCOMMAND_SUCCESS)
+            return std::nullopt;
+        return Holder{QString::fromLatin1(client), QString::fromUtf8(desc)};
+    }
+
     Grant renew(quint16 port, quint16 publicPort, quint32 lease) override
     {
         if (!m_pinhole)

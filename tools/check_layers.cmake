@@ -14,7 +14,7 @@ set(qt_core "")
 set(qt_match QtCore)
 set(qt_store QtCore)
 set(qt_net QtCore QtNetwork QtDBus)
-set(qt_ui QtCore QtGui QtWidgets QtSvg)
+set(qt_ui QtCore QtGui QtWidgets QtSvg QtDBus)
 set(qt_app QtCore QtGui QtWidgets QtSvg QtNetwork QtDBus)
 set(layers core match store net ui app)
 

@@ -129,6 +129,14 @@ Press F2 to start a new game.</source>
         <translation>&amp;Sohbet! (yeni satır)</translation>
     </message>
     <message>
+        <source>New chat line</source>
+        <translation>Yeni sohbet satırı</translation>
+    </message>
+    <message>
+        <source>Your opponent has written to you in the chat.</source>
+        <translation>Rakibiniz sohbette size yazdı.</translation>
+    </message>
+    <message>
         <source>Review</source>
         <comment>the button beside New Game</comment>
         <translation>Analiz</translation>
@@ -281,6 +289,10 @@ Press F2 to start a new game.</source>
         <source>lamp %1: the computer is getting close</source>
         <translation>lamba %1: bilgisayar yaklaşıyor</translation>
     </message>
+    <message>
+        <source>Ask the &amp;router to open the port</source>
+        <translation>&amp;Yönlendiriciden portu açmasını iste</translation>
+    </message>
 </context>
 <context>
     <name>kodavci::Tyenioyunformu</name>
@@ -387,6 +399,66 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
     <message>
         <source>That game did not answer (it may have closed).</source>
         <translation>O oyun yanıt vermedi (kapanmış olabilir).</translation>
+    </message>
+    <message>
+        <source>Listening Mode On. </source>
+        <translation>Bağlantı bekleniyor. </translation>
+    </message>
+    <message>
+        <source> or %1</source>
+        <translation> ya da %1</translation>
+    </message>
+    <message>
+        <source>Listening Mode On. Give your friend %1. Home network: %2</source>
+        <translation>Bağlantı bekleniyor. Arkadaşınıza verin: %1. Ev ağı: %2</translation>
+    </message>
+    <message>
+        <source>Listening Mode On. Asking your router to open port %1... Home network: %2</source>
+        <translation>Bağlantı bekleniyor. Yönlendiricinizden %1 portunu açması isteniyor... Ev ağı: %2</translation>
+    </message>
+    <message>
+        <source>Home network: %1</source>
+        <translation>Ev ağı: %1</translation>
+    </message>
+    <message>
+        <source>Over IPv6: %1 (opened in the router&apos;s firewall).</source>
+        <translation>IPv6 üzerinden: %1 (yönlendiricinin güvenlik duvarında açıldı).</translation>
+    </message>
+    <message>
+        <source>opened by %1 until listening stops</source>
+        <translation>%1 ile açıldı, bekleme bitince kapanır</translation>
+    </message>
+    <message>
+        <source>opened by %1</source>
+        <translation>%1 ile açıldı</translation>
+    </message>
+    <message>
+        <source>port %1 was taken</source>
+        <translation>%1 portu başka bir bilgisayarda</translation>
+    </message>
+    <message>
+        <source>Your router is behind another NAT (your provider&apos;s or a second router): friends cannot reach you here. Let your friend listen and you connect.</source>
+        <translation>Yönlendiriciniz başka bir NAT&apos;ın arkasında (servis sağlayıcınızın ya da ikinci bir yönlendiricinin): arkadaşlarınız size buradan ulaşamaz. Arkadaşınız bağlantı beklesin, siz bağlanın.</translation>
+    </message>
+    <message>
+        <source>Your router gives port %1 to another computer and opened no other: forward a free TCP port to %2 in your router, or let your friend listen and you connect.</source>
+        <translation>Yönlendiriciniz %1 portunu başka bir bilgisayara vermiş ve başka port açmadı: yönlendiricinizde boş bir TCP portunu %2 adresine yönlendirin ya da arkadaşınız bağlantı beklesin, siz bağlanın.</translation>
+    </message>
+    <message>
+        <source>Your router refused to open port %1 (%3): forward TCP port %1 to %2 in your router, or let your friend listen and you connect.</source>
+        <translation>Yönlendiriciniz %1 portunu açmayı reddetti (%3): yönlendiricinizde TCP %1 portunu %2 adresine yönlendirin ya da arkadaşınız bağlantı beklesin, siz bağlanın.</translation>
+    </message>
+    <message>
+        <source>No router answered: forward TCP port %1 to %2 in your router, or let your friend listen and you connect.</source>
+        <translation>Hiçbir yönlendirici yanıt vermedi: yönlendiricinizde TCP %1 portunu %2 adresine yönlendirin ya da arkadaşınız bağlantı beklesin, siz bağlanın.</translation>
+    </message>
+    <message>
+        <source>Give this address to your friend (%1).</source>
+        <translation>Bu adresi arkadaşınıza verin (%1).</translation>
+    </message>
+    <message>
+        <source>Asking your router to open port %1...</source>
+        <translation>Yönlendiricinizden %1 portunu açması isteniyor...</translation>
     </message>
 </context>
 <context>
@@ -652,6 +724,26 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
 <context>
     <name>StatisticsStore</name>
     <message>
+        <source>The statistics are not being saved: %1 belongs to another user.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 başka bir kullanıcıya ait.</translation>
+    </message>
+    <message>
+        <source>The statistics are not being saved: %1 is not a file, and the lock cannot be made there.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 bir dosya değil, kilit orada oluşturulamaz.</translation>
+    </message>
+    <message>
+        <source>The statistics are not being saved: %1 may not be written.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 yazılamıyor.</translation>
+    </message>
+    <message>
+        <source>The statistics are not being saved: %1 is not a file.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 bir dosya değil.</translation>
+    </message>
+    <message>
+        <source>The statistics are not being saved: the folder %1 could not be made.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 klasörü oluşturulamadı.</translation>
+    </message>
+    <message>
         <source>The statistics are not being saved: %1 is a link that belongs to another user.</source>
         <translation>İstatistikler kaydedilmiyor: %1 başka bir kullanıcıya ait bir bağlantı.</translation>
     </message>
@@ -724,6 +816,33 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
     <message>
         <source>No games found on this network. Type the address of the computer to connect to.</source>
         <translation>Bu ağda oyun bulunamadı. Bağlanılacak bilgisayarın adresini yazın.</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::MyAddressDialog</name>
+    <message>
+        <source>My IP Address</source>
+        <translation>IP Adresim</translation>
+    </message>
+    <message>
+        <source>Your addresses</source>
+        <translation>Adresleriniz</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopyala</translation>
+    </message>
+    <message>
+        <source>&amp;Copy %1</source>
+        <translation>%1 &amp;kopyala</translation>
+    </message>
+    <message>
+        <source>Puts %1 on the clipboard</source>
+        <translation>%1 adresini panoya koyar</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Kopyalandı</translation>
     </message>
 </context>
 </TS>

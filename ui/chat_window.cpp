@@ -368,16 +368,21 @@ void Tchatform::BitBtn1Click()
 
 void Tchatform::BitBtn2Click()
 {
-    if (m_mainWindow)
+    if (m_mainWindow) {
         m_mainWindow->setVisible(!m_mainWindow->isVisible());
+        m_hidMainWindow = !m_mainWindow->isVisible();
+    }
     if (m_notePad)
         m_notePad->setVisible(!m_notePad->isVisible());
 }
 
 void Tchatform::closeEvent(QCloseEvent *event)
 {
-    if (m_mainWindow && !m_mainWindow->isVisible())
+    // the main window this button hid comes back; one that was closed stays closed, so
+    // that closing it ends the program
+    if (m_hidMainWindow && m_mainWindow && !m_mainWindow->isVisible())
         m_mainWindow->show();
+    m_hidMainWindow = false;
     QWidget::closeEvent(event);
 }
 

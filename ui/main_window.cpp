@@ -8,6 +8,7 @@
 #include "ui/chat_window.h"
 #include "ui/code_entry.h"
 #include "ui/colour_square.h"
+#include "ui/desktop_notice.h"
 #include "ui/dialog_prompts.h"
 #include "ui/help_window.h"
 #include "ui/new_game_dialog.h"
@@ -95,6 +96,15 @@ QString fitStatusLine(const QString &line, const QFontMetrics &metrics, int room
     return metrics.elidedText(line, Qt::ElideRight, room);
 }
 
+// the face colour of a classic desktop's 3D light
+void setFacePalette(QWidget *widget)
+{
+    QPalette face = widget->palette();
+    face.setColor(QPalette::Window, kFaceColour);
+    widget->setPalette(face);
+    widget->setAutoFillBackground(true);
+}
+
 } // namespace
 
 Tkodavciform::Tkodavciform(const WindowServices &services, QWidget *parent)
@@ -107,16 +117,12 @@ Tkodavciform::Tkodavciform(const WindowServices &services, QWidget *parent)
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
 
-    m_client = new QWidget(this);
-    m_client->setObjectName(QStringLiteral("client"));
-    m_client->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
-    // the face colour of a classic desktop's 3D light
-    QPalette face = m_client->palette();
-    face.setColor(QPalette::Window, kFaceColour);
-    m_client->setPalette(face);
-    m_client->setAutoFillBackground(true);
-    m_client->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
-    setCentralWidget(m_client);
+    // until the contents are built (buildContents), a face of the client's size holds its place
+    auto *placeholder = new QWidget(this);
+    placeholder->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
+    setFacePalette(placeholder);
+    setCentralWidget(placeholder);
+    menuBar()->setObjectName(QStringLiteral("anamenu"));
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -143,9 +149,6 @@ Tkodavciform::Tkodavciform(const WindowServices &services, QWidget *parent)
     m_statusLabel->installEventFilter(this);
     setStatusBar(StatusBar1);
 
-    buildTop(m_client);
-    buildBoardArea(m_client);
-    buildMenus();
     m_announcer = new Announcer(this);
 
     Tyenioyunformu::setHelpHandler(
@@ -153,10 +156,43 @@ Tkodavciform::Tkodavciform(const WindowServices &services, QWidget *parent)
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // centred on the screen
+    placeCentred();
+}
+
+void Tkodavciform::buildContents()
+{
+    if (m_client)
+        return;
+    m_client = new QWidget;
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
+    setFacePalette(m_client);
+    m_client->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    buildTop(m_client);
+    buildBoardArea(m_client);
+    buildMenus();
+    // in the placeholder's place; on a window already shown, it shows with what it holds
+    setCentralWidget(m_client);
+    if (!isVisible())
+        placeCentred();
+}
+
+void Tkodavciform::placeCentred()
+{
+    // its size now, not when it is shown: the first dialog is placed over it before that
+    layout()->activate();
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QSize size = sizeHint();
         move(screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
     }
+}
+
+void Tkodavciform::showEvent(QShowEvent *event)
+{
+    // shown other than by the start-up, it is shown whole
+    if (!m_startUpRunning)
+        buildContents();
+    QMainWindow::showEvent(event);
 }
 
 Tkodavciform::~Tkodavciform()
@@ -351,7 +387,6 @@ void Tkodavciform::buildBoardArea(QWidget *client)
 void Tkodavciform::buildMenus()
 {
     QMenuBar *bar = menuBar();
-    bar->setObjectName(QStringLiteral("anamenu"));
     auto action = [this](QMenu *menu, const char *name, void (Tkodavciform::*slot)()) {
         auto *a = menu->addAction(QString());
         a->setObjectName(QLatin1String(name));
@@ -441,22 +476,61 @@ void Tkodavciform::setController(MatchController &controller)
 
 void Tkodavciform::runStartUp()
 {
-    // the window is drawn once the dialog over it is: that comes first on the screen
-    setUpdatesEnabled(false);
+    // What comes first on the screen is the New Game dialog, and it has the keyboard. Where a
+    // window appears with its first frame and the last one to appear is raised and focused
+    // (Wayland), the main window's frame comes first and the dialog, its child, over it.
+    // Elsewhere the dialog comes first and the main window is shown beneath it after the
+    // dialog's first frame. Either way the main window's contents are built after that frame;
+    // a window on the screen already has them, and paints only after that frame.
+    m_startUpRunning = true;
+    const bool windowFirst = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (isVisible() && !windowFirst)
+        setUpdatesEnabled(false);
+    m_showAtStartUpFrame = !isVisible() && !windowFirst;
     const TMatchState &s = m_controller->state();
     if (m_services.store)
         m_services.store->loadStatisticsAtStart(*m_services.statistics);
     m_controller->captureStartClock();
-    // the portrait step; its save waits until the dialog is drawn (finishStartUpDrawing)
-    showPortrait(statistics().portrait);
     m_startUpPortrait = statistics().portrait;
-    setGuessBoxEnabled(1, false);
-    setGuessBoxEnabled(2, false);
     m_controller->adoptStoredLanguage();
     installLanguage(s.language);
+    if (m_client)
+        presentStartUp();
+
+    if (windowFirst && !isVisible()) {
+        // the dialog once the main window's first frame is on the screen, or after a while
+        // without one (a window that is never drawn, such as a minimised one)
+        m_waitingForFirstFrame = true;
+        installEventFilter(this);
+        show();
+        QTimer::singleShot(2000, this, &Tkodavciform::continueAfterFirstFrame);
+        return;
+    }
+    continueStartUp();
+}
+
+void Tkodavciform::continueAfterFirstFrame()
+{
+    if (!m_waitingForFirstFrame)
+        return;
+    m_waitingForFirstFrame = false;
+    removeEventFilter(this);
+    continueStartUp();
+}
+
+void Tkodavciform::presentStartUp()
+{
+    // the portrait step; its save waits until the dialog is drawn (finishStartUpDrawing)
+    showPortrait(m_startUpPortrait);
+    setGuessBoxEnabled(1, false);
+    setGuessBoxEnabled(2, false);
     m_controller->refreshRating();
     applyLanguage();
+}
 
+void Tkodavciform::continueStartUp()
+{
+    const TMatchState &s = m_controller->state();
     showNewGameDialog();
 
     setLampsVisible(s.isVsComputer);
@@ -469,7 +543,10 @@ void Tkodavciform::runStartUp()
 void Tkodavciform::createSecondaryWindows()
 {
     if (!m_notePad) {
-        m_notePad = new Tcetvelform(nullptr);
+        // the main window's children: kept above it where the window system allows no
+        // stay-on-top and places windows itself (Wayland), and no reason for the program
+        // to go on once the main window has closed
+        m_notePad = new Tcetvelform(this);
         m_notePad->placeBeside(frameGeometry());
         m_notePad->setTargetPolicy([this] {
             const TMatchState &s = m_controller->state();
@@ -478,7 +555,7 @@ void Tkodavciform::createSecondaryWindows()
         connect(m_notePad, &Tcetvelform::codeComposed, this, &Tkodavciform::writeComposedCode);
     }
     if (!m_chat) {
-        m_chat = new Tchatform(*m_services.clock, *m_services.prompts, nullptr);
+        m_chat = new Tchatform(*m_services.clock, *m_services.prompts, this);
         m_chat->setMainWindow(this);
         m_chat->installEventFilter(this);
         m_chat->setNotePad(m_notePad);
@@ -511,6 +588,7 @@ bool Tkodavciform::showNewGameDialog()
     Tyenioyunformu dialog(m_controller->newGameContext(), *m_services.random, this);
     if (!m_startUpDrawn) {
         m_startUpDialog = &dialog;
+        m_startUpDialogOpen = &dialog;
         dialog.installEventFilter(this);
     }
     if (m_dialogRunner)
@@ -688,7 +766,7 @@ void Tkodavciform::applyLanguage()
 
 void Tkodavciform::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange && Oyun1)
+    if (event->type() == QEvent::LanguageChange && m_client)
         applyLanguage();
     QMainWindow::changeEvent(event);
 }
@@ -712,10 +790,28 @@ void Tkodavciform::finishStartUpDrawing()
     if (m_startUpDrawn)
         return;
     m_startUpDrawn = true;
-    setUpdatesEnabled(true);
-    // now, not at the next update: the paints asked for while it was off are still pending and
-    // would keep a new request from being sent
-    repaint();
+    m_startUpRunning = false;
+    if (!m_client) {
+        buildContents();
+        presentStartUp();
+    }
+    if (m_showAtStartUpFrame) {
+        m_showAtStartUpFrame = false;
+        // beneath the dialog, which keeps the keyboard: the window manager is told not to
+        // give the new window the focus, and without one the dialog is raised over it
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        show();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+        if (m_startUpDialogOpen && m_startUpDialogOpen->isVisible()) {
+            m_startUpDialogOpen->raise();
+            m_startUpDialogOpen->activateWindow();
+        }
+    } else if (!updatesEnabled()) {
+        setUpdatesEnabled(true);
+        // now, not at the next update: the paints asked for while it was off are still
+        // pending and would keep a new request from being sent
+        repaint();
+    }
     // the start-up's save of the portrait, which touches the disk and may wait for the lock
     // of another running copy
     m_controller->setPortrait(m_startUpPortrait);
@@ -747,6 +843,11 @@ bool Tkodavciform::eventFilter(QObject *watched, QEvent *event)
         clearChatNotice();
         return false;
     }
+    if (watched == this && m_waitingForFirstFrame && event->type() == QEvent::Paint) {
+        // queued: the frame is on the screen by then
+        QMetaObject::invokeMethod(this, &Tkodavciform::continueAfterFirstFrame, Qt::QueuedConnection);
+        return false;
+    }
     if (watched == m_startUpDialog && event->type() == QEvent::Paint) {
         m_startUpDialog->removeEventFilter(this);
         m_startUpDialog = nullptr;
@@ -754,6 +855,8 @@ bool Tkodavciform::eventFilter(QObject *watched, QEvent *event)
         QMetaObject::invokeMethod(this, &Tkodavciform::finishStartUpDrawing, Qt::QueuedConnection);
         return false;
     }
+    if (!m_client)
+        return QMainWindow::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1
         && (watched == Oyun1 || watched == internetmenu)) {
         auto *menu = static_cast<QMenu *>(watched);
@@ -1040,16 +1143,33 @@ void Tkodavciform::signalChatLine()
 {
     if (m_chat && m_chat->isVisible() && m_chat->isActiveWindow())
         return;
+    const bool newlyWaiting = !m_chatUnread;
     m_chatUnread = true;
     ChatItem->setText(tr("C&hat! (a new line)"));
     // the status text is left as it is: it may be telling whose turn it is
     m_chatNotice->show();
     QApplication::alert(this);
+    if (newlyWaiting)
+        noticeChatLineInBackground();
+}
+
+void Tkodavciform::noticeChatLineInBackground()
+{
+    // with none of the game's windows in front, the marks in them are not seen, and where
+    // the window system has no attention mark for a program (Wayland) the desktop's
+    // notifications are what reach the player; once for the lines waiting now
+    if (QApplication::activeWindow())
+        return;
+    if (!m_chatAlert)
+        m_chatAlert = new DesktopNotice(this);
+    m_chatAlert->show(tr("New chat line"), tr("Your opponent has written to you in the chat."));
 }
 
 void Tkodavciform::clearChatNotice()
 {
     m_chatUnread = false;
+    if (m_chatAlert)
+        m_chatAlert->withdraw();
     ChatItem->setText(tr("C&hat!"));
     m_chatNotice->hide();
 }
@@ -1110,11 +1230,13 @@ void Tkodavciform::setInternetItemsEnabled(bool enabled)
 
 void Tkodavciform::setListenChecked(bool checked)
 {
+    buildContents();  // the menus may be asked for before the start-up has built them
     FileListenItem->setChecked(checked);
 }
 
 void Tkodavciform::setRouterAskChecked(bool checked)
 {
+    buildContents();
     const QSignalBlocker quiet(RouterItem);
     RouterItem->setChecked(checked);
 }

@@ -34,6 +34,7 @@ namespace kodavci {
 class Announcer;
 class BoardView;
 class ColourSquare;
+class DesktopNotice;
 class Prompts;
 class ScoreBox;
 class Tcetvelform;
@@ -146,8 +147,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // the client area and the menus, built once
+    void buildContents();
+    void placeCentred();
     void buildBoardArea(QWidget *client);
     void buildTop(QWidget *client);
     void buildMenus();
@@ -159,6 +164,9 @@ private:
     void setLanguage(TLanguage language);
     void guessTextChanged(int box);
     void showPortrait(int k);
+    void continueStartUp();
+    void continueAfterFirstFrame();
+    void presentStartUp();
     void finishStartUpDrawing();
     void writeComposedCode(const QString &code);
     // The keyboard leaves a control about to be hidden or disabled for a guess box, else the
@@ -173,6 +181,10 @@ private:
     // the first New Game dialog until it is drawn, and what waits for that
     QDialog *m_startUpDialog = nullptr;
     bool m_startUpDrawn = false;
+    QPointer<QDialog> m_startUpDialogOpen;  // the first New Game dialog, while it lives
+    bool m_showAtStartUpFrame = false;      // the main window is shown after that frame
+    bool m_startUpRunning = false;          // from runStartUp to the dialog's first frame
+    bool m_waitingForFirstFrame = false;    // the dialog waits for the main window's frame
     int m_startUpPortrait = 0;
 
     QWidget *m_client = nullptr;
@@ -234,6 +246,8 @@ private:
     // beside the main window, on its screen
     void placeReview();
     QPoint m_reviewSpot;
+    void noticeChatLineInBackground();
+    DesktopNotice *m_chatAlert = nullptr;  // made at the first chat line in the background
 };
 
 } // namespace kodavci

@@ -1,6 +1,7 @@
 // One side of the end-to-end test on two hosts, each with its own Avahi daemon:
 //   lan_game_probe host   listens, advertises, and plays the first messages of the peer
 //   lan_game_probe join   lists the games in the Connect dialog, connects by the row, plays
+//   lan_game_probe join ipv6   the same, by the row's link-local IPv6 address
 // Each prints what happened, one line per step, and ends with 0 when all went as it should.
 #include "match/peer_message.h"
 #include "net/connection_manager.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDBusConnection>
 #include <QListWidget>
 #include <QTimer>
@@ -47,6 +49,7 @@ int main(int argc, char **argv)
     // the Connect dialog is the only window: its closing must not end the program
     app.setQuitOnLastWindowClosed(false);
     const QString role = app.arguments().value(1);
+    const bool ipv6 = app.arguments().value(2) == QLatin1String("ipv6");
     const QDBusConnection bus = QDBusConnection::systemBus();
     if (!bus.isConnected()) {
         say(QStringLiteral("FAILED: no system bus"));
@@ -104,6 +107,8 @@ int main(int argc, char **argv)
                              QString(), games);
         auto *list = dialog.findChild<QListWidget *>(QStringLiteral("gamesList"));
         say(QStringLiteral("status: ") + dialog.statusText());
+        QElapsedTimer opened;
+        opened.start();
         QTimer poll;
         poll.setInterval(20);
         int seen = 0;
@@ -111,9 +116,11 @@ int main(int argc, char **argv)
             if (list->count() == 0)
                 return;
             // the IPv6 item may answer first; the IPv4 one takes the row when it does
-            if (!list->item(0)->text().contains(QStringLiteral("192.168.")) && ++seen < 100)
+            const QString wanted = ipv6 ? QStringLiteral("%") : QStringLiteral("192.168.");
+            if (!list->item(0)->text().contains(wanted) && ++seen < 100)
                 return;
             say(QStringLiteral("row: ") + list->item(0)->text());
+            say(QStringLiteral("listed after %1 ms").arg(opened.elapsed()));
             list->setCurrentRow(0);
             dialog.accept();
         });

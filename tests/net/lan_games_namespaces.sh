@@ -3,9 +3,13 @@
 # Avahi daemon. alice listens and advertises; bob lists her game in the Connect dialog,
 # connects by the row, and they play the first messages; bob leaves, alice offers her game
 # again and quits, and bob sees the row go.
-#   lan_games_namespaces.sh PROBE      (root; prints one "SKIP:" line when it cannot run here)
+#   lan_games_namespaces.sh PROBE [ipv6]   (root; prints one "SKIP:" line when it cannot run here)
+# ipv6: the daemons speak IPv6 only, so the row's address is link-local and needs its interface.
 set -u
-probe=${1:?usage: lan_games_namespaces.sh PROBE}
+probe=${1:?usage: lan_games_namespaces.sh PROBE [ipv6]}
+mode=${2:-ipv4}
+use_ipv4=yes
+[ "$mode" = ipv6 ] && use_ipv4=no
 
 skip() { echo "SKIP: $*"; exit 0; }
 [ "$(id -u)" = 0 ] || skip "needs root for network namespaces"
@@ -87,7 +91,7 @@ CONF
 [server]
 host-name=$h
 domain-name=local
-use-ipv4=yes
+use-ipv4=$use_ipv4
 use-ipv6=yes
 allow-interfaces=eth0
 enable-dbus=yes
@@ -133,7 +137,7 @@ pids+=($!)
 for _ in $(seq 300); do grep -q "^advertised" "$dir/alice.out" && break; sleep 0.05; done
 grep -q "^advertised: Kodavci on alice$" "$dir/alice.out" || fail "alice did not advertise"
 
-(run_on bob "$probe" join >"$dir/bob.out" 2>"$dir/bob-probe.log")
+(run_on bob "$probe" join "$mode" >"$dir/bob.out" 2>"$dir/bob-probe.log")
 bob=$?
 for _ in $(seq 200); do grep -q "^quit at" "$dir/alice.out" && break; sleep 0.05; done
 echo "--- alice"; cat "$dir/alice.out"
@@ -141,8 +145,14 @@ echo "--- bob"; cat "$dir/bob.out"
 [ $bob = 0 ] || fail "bob's side failed"
 
 expect() { grep -qxF -- "$2" "$dir/$1.out" || fail "$1 did not say: $2"; }
-expect bob "row: Kodavci on alice — 192.168.79.11"
-expect bob "connect to: 192.168.79.11"
+expect_like() { grep -qxE -- "$2" "$dir/$1.out" || fail "$1 did not say anything like: $2"; }
+if [ "$mode" = ipv6 ]; then
+    where='fe80::[0-9a-f:]+%eth0'
+else
+    where='192\.168\.79\.11'
+fi
+expect_like bob "row: Kodavci on alice — $where"
+expect_like bob "connect to: $where"
 expect bob "connected"
 expect bob "got: !1234"
 expect bob "got: *merhaba"
@@ -150,7 +160,7 @@ expect alice "peer connected"
 expect alice "got: !5678"
 expect alice "got: 1243"
 expect alice "withdrawn"
-expect bob "offered again: Kodavci on alice — 192.168.79.11"
+expect_like bob "offered again: Kodavci on alice — $where"
 quit=$(sed -n 's/^quit at //p' "$dir/alice.out")
 gone=$(sed -n 's/^gone at //p' "$dir/bob.out")
 [ -n "$quit" ] && [ -n "$gone" ] || fail "no times of the quit and the row's going"

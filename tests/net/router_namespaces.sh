@@ -25,7 +25,7 @@ done
 
 P=knat$$
 LAN=$P-lan; RTR=$P-rtr; WAN=$P-wan
-LAN_IP=192.168.77.10; GW_IP=192.168.77.1; OTHER_IP=192.168.77.20
+LAN_IP=192.168.77.10; GW_IP=192.168.77.1; OTHER_IP=192.168.77.20; LAN_IP6=2001:db8:77::10
 D=$(mktemp -d "${TMPDIR:-/tmp}/knat$$.XXXXXX")
 FAILS=0
 DAEMON_PID=
@@ -66,12 +66,14 @@ link() { # NS1 IF1 NS2 IF2: a veth pair made inside the namespaces
     ip -n "$3" link set "$4" up
 }
 
-# up [--no-daemon] [--drop] [--cgnat] [--no-upnp] [--no-natpmp]
+# up [--no-daemon] [--drop] [--cgnat] [--no-upnp] [--no-natpmp] [--ipv6]
+# --ipv6: dual stack, the LAN's 2001:db8:77::/64 routed to the router (no NAT66) and closed by
+# its firewall until a pinhole opens it
 up() {
-    local daemon=1 drop=0 upnp=yes natpmp=yes wan_ip=6.0.0.1 peer_ip=6.0.0.2 a
+    local daemon=1 drop=0 upnp=yes natpmp=yes v6=0 wan_ip=6.0.0.1 peer_ip=6.0.0.2 a
     for a in "$@"; do
         case $a in
-            --no-daemon) daemon=0 ;; --drop) drop=1 ;; --no-upnp) upnp=no ;; --no-natpmp) natpmp=no ;;
+            --no-daemon) daemon=0 ;; --drop) drop=1 ;; --no-upnp) upnp=no ;; --no-natpmp) natpmp=no ;; --ipv6) v6=1 ;;
             --cgnat) wan_ip=100.64.0.1; peer_ip=100.64.0.2 ;;
         esac
     done
@@ -81,6 +83,8 @@ up() {
     for n in "$LAN" "$RTR" "$WAN"; do
         ip netns add "$n" || return 1
         ip -n "$n" link set lo up
+        # no duplicate address detection: IPv6 addresses are usable at once
+        ns "$n" sysctl -qw net.ipv6.conf.all.accept_dad=0 net.ipv6.conf.default.accept_dad=0
     done
     link "$LAN" eth0 "$RTR" lan0 && link "$RTR" wan0 "$WAN" eth0 || return 1
     ip -n "$LAN" addr add $LAN_IP/24 dev eth0
@@ -89,6 +93,15 @@ up() {
     ip -n "$RTR" addr add "$wan_ip/24" dev wan0
     ip -n "$WAN" addr add "$peer_ip/24" dev eth0
     ns "$RTR" sysctl -qw net.ipv4.ip_forward=1
+    if [ "$v6" = 1 ]; then
+        ip -n "$LAN" addr add $LAN_IP6/64 dev eth0 nodad
+        ip -n "$LAN" -6 route add default via 2001:db8:77::1
+        ip -n "$RTR" addr add 2001:db8:77::1/64 dev lan0 nodad
+        ip -n "$RTR" addr add 2001:db8:ee::1/64 dev wan0 nodad
+        ip -n "$WAN" addr add 2001:db8:ee::2/64 dev eth0 nodad
+        ip -n "$WAN" -6 route add 2001:db8:77::/64 via 2001:db8:ee::1
+        ns "$RTR" sysctl -qw net.ipv6.conf.all.forwarding=1
+    fi
     # miniupnpd only adds rules: its table and chains are made here and named in its config
     ns "$RTR" nft -f - <<EOF || return 1
 table inet filter {
@@ -139,7 +152,7 @@ uuid=4b6f6461-7663-6900-0000-6e6174746231
 lease_file=$D/leases
 min_lifetime=120
 max_lifetime=86400
-ipv6_disable=yes
+$([ "$v6" = 1 ] && printf 'ext_ifname6=wan0\nlease_file6=%s/leases6' "$D" || echo ipv6_disable=yes)
 upnp_table_name=filter
 upnp_nat_table_name=filter
 upnp_forward_chain=miniupnpd
@@ -173,6 +186,14 @@ EOF
 mappings() {
     ns "$RTR" nft list chain inet filter prerouting_miniupnpd 2>/dev/null |
         sed -n 's/.*dport \([0-9]*\).*dnat ip to \([0-9.]*:[0-9]*\).*/\1 -> \2/p' | grep "$LAN_IP" || true
+}
+no_pinhole_left() { # the firewall's accept rules for the player's IPv6 address
+    local i
+    for i in $(seq 50); do
+        ns "$RTR" nft list chain inet filter miniupnpd 2>/dev/null | grep -q "@nh,192,128" || return 0
+        sleep 0.1
+    done
+    return 1
 }
 no_mapping_left() {
     local i
@@ -320,6 +341,21 @@ else
 fi
 down
 
+echo "== a router with an IPv6 firewall: the pinhole"
+if up --ipv6; then
+    probe player "$LAN"
+    tell player listen
+    check "the pinhole's address is shown as a second one" wait_for player \
+        "^status Listening Mode On. Give your friend $PUBLIC_IP \(opened by [A-Z-]+\) or \[$LAN_IP6\]\. " 20
+    check "a friend reaches the player over IPv6" friend_plays "[$LAN_IP6]"
+    tell player listen
+    check "Listen off closes the pinhole" no_pinhole_left
+    finish player
+else
+    fail "router set up with IPv6"
+fi
+down
+
 echo "== a router without UPnP or NAT-PMP"
 if up --no-daemon; then
     probe player "$LAN"
@@ -360,6 +396,7 @@ if up --cgnat; then
         "^status Listening Mode On. Your router is behind another NAT \(your provider's or a second router\)" 30
     check "no address is offered to pass on" [ -z "$(grep '^passon [0-9]' "$D/player.out")" ]
     finish player
+    check "no event of the window thread waited more than 50 ms ($(value player stall-max) ms)" stall_ok player
     check "nothing mapped" no_mapping_left
 else
     fail "router set up behind 100.64/10"

@@ -198,6 +198,12 @@ void TestNetGameDiscovery::followsTheListeningLink()
     WAIT_FOR(advertiser.isEstablished());
     QCOMPARE(bed.avahi->published.size(), 1);
 
+    // a new match lets the peer go without report: offered again
+    client.connectToHost(QStringLiteral("127.0.0.1"));
+    WAIT_FOR(server.hasServerPeer() && !advertiser.wanted());
+    server.dropServerPeer();
+    WAIT_FOR(advertiser.wanted() && advertiser.isEstablished());
+
     // Listen off
     server.stopListening();
     WAIT_FOR(bed.avahi->published.isEmpty());

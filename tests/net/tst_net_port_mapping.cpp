@@ -1,12 +1,15 @@
 // The port mapping against a scripted router: what is asked of the router in each case, what the
 // player is shown, and that nothing waits for a router that does not answer.
+#include "match/language.h"
 #include "net/connection_manager.h"
 #include "net/peer_link.h"
 #include "net/port_mapper.h"
 #include "net/port_mapping.h"
 #include "scripted_prompts.h"
+#include "scripted_router.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,146 +20,6 @@ using namespace kodavci;
 using namespace std::chrono_literals;
 
 namespace {
-
-// What the router does, set by the test and read by the router on the mapper's thread.
-struct Script {
-    RouterProtocol::Method method = RouterProtocol::Method::Upnp;
-    RouterStatus found = RouterStatus::Ok;
-    QString lan = QStringLiteral("192.168.77.10");
-    QString external = QStringLiteral("6.0.0.1");
-    QSet<int> taken;              // public ports held by another host (718)
-    bool onlyPermanent = false;   // 725 for any lease but 0
-    bool chooses = false;         // NAT-PMP: grants the next free port instead of refusing
-    bool offersAny = false;       // UPnP IGDv2: AddAnyPortMapping
-    std::optional<RouterStatus> addAnswer; // every add answered so
-    quint32 grantedLease = 0;     // 0: the lease asked
-    std::optional<quint32> epoch;
-    bool renewFails = false;
-    std::chrono::milliseconds removeTakes{0};
-
-    // a gate the router stops at before it grants (the test opens it)
-    bool holdGrant = false;
-    bool atGate = false;
-
-    std::mutex mutex;
-    std::condition_variable cv;
-    QStringList calls;
-
-    void record(const QString &call)
-    {
-        std::lock_guard lock(mutex);
-        calls << call;
-        cv.notify_all();
-    }
-    QStringList seen()
-    {
-        std::lock_guard lock(mutex);
-        return calls;
-    }
-    int count(const QString &prefix)
-    {
-        int n = 0;
-        for (const QString &c : seen())
-            n += c.startsWith(prefix);
-        return n;
-    }
-    void openGate()
-    {
-        std::lock_guard lock(mutex);
-        holdGrant = false;
-        cv.notify_all();
-    }
-};
-
-class ScriptedRouter : public RouterProtocol {
-public:
-    explicit ScriptedRouter(std::shared_ptr<Script> s) : m_s(std::move(s)) {}
-    Method method() const override { return m_s->method; }
-    Found find() override
-    {
-        m_s->record(QStringLiteral("find"));
-        std::lock_guard lock(m_s->mutex);
-        Found f;
-        f.status = m_s->found;
-        if (f.status != RouterStatus::NoRouter) {
-            f.lanAddress = m_s->lan;
-            f.externalAddress = m_s->external;
-        }
-        return f;
-    }
-    Grant add(quint16 port, quint16 publicPort, quint32 lease) override
-    {
-        m_s->record(QStringLiteral("add %1 %2 %3").arg(port).arg(publicPort).arg(lease));
-        return grant(publicPort, lease);
-    }
-    std::optional<Grant> addAny(quint16 port, quint16 publicPort, quint32 lease) override
-    {
-        if (!m_s->offersAny)
-            return std::nullopt;
-        m_s->record(QStringLiteral("any %1 %2 %3").arg(port).arg(publicPort).arg(lease));
-        quint16 p = publicPort;
-        while (m_s->taken.contains(p))
-            ++p;
-        return grant(p, lease);
-    }
-    Grant renew(quint16 port, quint16 publicPort, quint32 lease) override
-    {
-        m_s->record(QStringLiteral("renew %1 %2 %3").arg(port).arg(publicPort).arg(lease));
-        if (m_s->renewFails) {
-            m_s->renewFails = false;
-            return {RouterStatus::Refused, 0, 0, std::nullopt, QStringLiteral("UPnP error 714")};
-        }
-        return grant(publicPort, lease);
-    }
-    bool remove(quint16 port, quint16 publicPort, std::chrono::milliseconds bound) override
-    {
-        m_s->record(QStringLiteral("remove %1 %2").arg(port).arg(publicPort));
-        std::unique_lock lock(m_s->mutex);
-        // a router that answers late: the call gives up at the bound
-        m_s->cv.wait_for(lock, std::min(m_s->removeTakes, bound + 5s), [] { return false; });
-        return true;
-    }
-
-private:
-    Grant grant(quint16 publicPort, quint32 lease)
-    {
-        std::unique_lock lock(m_s->mutex);
-        if (m_s->holdGrant) {
-            m_s->atGate = true;
-            m_s->cv.notify_all();
-            m_s->cv.wait(lock, [this] { return !m_s->holdGrant; });
-        }
-        Grant g;
-        g.epoch = m_s->epoch;
-        if (m_s->addAnswer) {
-            g.status = *m_s->addAnswer;
-            g.detail = QStringLiteral("UPnP error 606");
-            return g;
-        }
-        if (m_s->onlyPermanent && lease != 0) {
-            g.status = RouterStatus::OnlyPermanentLeases;
-            return g;
-        }
-        if (m_s->taken.contains(publicPort)) {
-            if (!m_s->chooses) {
-                g.status = RouterStatus::PortTaken;
-                return g;
-            }
-            while (m_s->taken.contains(publicPort))
-                ++publicPort;
-        }
-        g.status = RouterStatus::Ok;
-        g.publicPort = publicPort;
-        g.lease = m_s->grantedLease ? m_s->grantedLease : lease;
-        return g;
-    }
-    std::shared_ptr<Script> m_s;
-};
-
-PortMapper::RouterFactory factoryOf(const std::shared_ptr<Script> &s)
-{
-    return [s] { return std::make_unique<ScriptedRouter>(s); };
-}
 
 class NoView : public NetworkView {
 public:
@@ -257,6 +120,9 @@ void TestPortMapping::openPortAsks_data()
     QTest::newRow("718, IGDv1: the next ports")
         << ok << "6.0.0.1" << QList<int>{1024, 1025} << false << false << false << -1 << MappingFailure::None
         << 1026 << false << "add 1024 1026 3600";
+    QTest::newRow("718 by an earlier run's own mapping: replaced")
+        << ok << "6.0.0.1" << QList<int>{-1024} << false << false << true << -1 << MappingFailure::None << 1024
+        << false << "add 1024 1024 3600";
     QTest::newRow("718 and 725 together")
         << ok << "6.0.0.1" << QList<int>{1024} << true << false << false << -1 << MappingFailure::None << 1025
         << true << "add 1024 1025 0";
@@ -305,7 +171,12 @@ void TestPortMapping::openPortAsks()
     auto s = std::make_shared<Script>();
     s->found = found;
     s->external = external;
-    s->taken = QSet<int>(taken.begin(), taken.end());
+    for (int p : taken) {
+        // negative: the game's own stale mapping
+        s->taken << std::abs(p);
+        if (p < 0)
+            s->ownStale << -p;
+    }
     s->onlyPermanent = onlyPermanent;
     s->chooses = chooses;
     s->offersAny = offersAny;
@@ -500,25 +371,36 @@ void TestPortMapping::playerSeesTheAddressToPassOn_data()
     QTest::addColumn<bool>("taken");
     QTest::addColumn<QString>("status");   // %1: the listening port
     QTest::addColumn<QString>("passOn");   // %2: the public port
+    QTest::addColumn<bool>("turkish");
 
     QTest::newRow("mapped") << RouterStatus::Ok << "6.0.0.1" << false
                             << "Listening Mode On. Give your friend 6.0.0.1:%1 (opened by NAT-PMP). "
                                "Home network: 192.168.77.10, 10.9.9.9"
-                            << "6.0.0.1:%1";
+                            << "6.0.0.1:%1" << false;
     QTest::newRow("port taken: another one")
         << RouterStatus::Ok << "6.0.0.1" << true
         << "Listening Mode On. Give your friend 6.0.0.1:%2 (opened by NAT-PMP, port %1 was taken). "
            "Home network: 192.168.77.10, 10.9.9.9"
-        << "6.0.0.1:%2";
+        << "6.0.0.1:%2" << false;
     QTest::newRow("no router") << RouterStatus::NoRouter << "" << false
                                << "Listening Mode On. No router answered: forward TCP port %1 to 10.9.9.9 in "
                                   "your router, or let your friend listen and you connect."
-                               << "";
+                               << "" << false;
     QTest::newRow("behind the provider's NAT")
         << RouterStatus::Ok << "100.64.0.1" << false
         << "Listening Mode On. Your router is behind another NAT (your provider's or a second router): "
            "friends cannot reach you here. Let your friend listen and you connect."
-        << "";
+        << "" << false;
+    QTest::newRow("Turkish: mapped")
+        << RouterStatus::Ok << "6.0.0.1" << true
+        << "Bağlantı bekleniyor. Arkadaşınıza verin: 6.0.0.1:%2 (NAT-PMP ile açıldı, %1 portu başka bir "
+           "bilgisayarda). Ev ağı: 192.168.77.10, 10.9.9.9"
+        << "6.0.0.1:%2" << true;
+    QTest::newRow("Turkish: no router")
+        << RouterStatus::NoRouter << "" << false
+        << "Bağlantı bekleniyor. Hiçbir yönlendirici yanıt vermedi: yönlendiricinizde TCP %1 portunu 10.9.9.9 "
+           "adresine yönlendirin ya da arkadaşınız bağlantı beklesin, siz bağlanın."
+        << "" << true;
 }
 
 void TestPortMapping::playerSeesTheAddressToPassOn()
@@ -528,6 +410,9 @@ void TestPortMapping::playerSeesTheAddressToPassOn()
     QFETCH(bool, taken);
     QFETCH(QString, status);
     QFETCH(QString, passOn);
+    QFETCH(bool, turkish);
+    installLanguage(turkish ? TLanguage::turkish : TLanguage::english);
+    const auto english = qScopeGuard([] { installLanguage(TLanguage::english); });
 
     PeerLink link(0);
     ScriptedPrompts prompts;
@@ -549,16 +434,17 @@ void TestPortMapping::playerSeesTheAddressToPassOn()
     const QString publicPort = QString::number(taken ? port + 1 : port);
     // listening already, while the router is asked
     QVERIFY(link.isListening());
-    QCOMPARE(view.status, QStringLiteral("Listening Mode On. Asking your router to open port %1... Home network: "
+    if (!turkish)
+        QCOMPARE(view.status, QStringLiteral("Listening Mode On. Asking your router to open port %1... Home network: "
                                          "10.9.9.9, 192.168.77.10").arg(port));
     s->openGate();
     QTRY_VERIFY_WITH_TIMEOUT(!mapper.isAsking(), 10000);
     QCOMPARE(view.status, filled(status, port, publicPort));
     QCOMPARE(manager.passOnAddress(), filled(passOn, port, publicPort));
     const QString box = manager.myAddressText();
-    if (!passOn.isEmpty())
+    if (!passOn.isEmpty() && !turkish)
         QVERIFY2(box.startsWith(QStringLiteral("Your IP address is : ") + filled(passOn, port, publicPort)), qPrintable(box));
-    QVERIFY2(box.contains(QStringLiteral("Home network: ")), qPrintable(box));
+    QVERIFY2(box.contains(turkish ? QStringLiteral("Ev ağı: ") : QStringLiteral("Home network: ")), qPrintable(box));
     // Listen off takes the mapping back
     manager.FileListenItemClick();
     QVERIFY(view.status.isEmpty());

@@ -1317,9 +1317,11 @@ void TestStatisticsStore::leftoversOfKilledSavesAreCleared()
 void TestStatisticsStore::privateCopyStaysBesideTheStore()
 {
     // A store QSettings must parse is copied beside it, not into TMPDIR: there another user may
-    // swap what the copy's removal walks through. With no usable TMPDIR at all the store works.
+    // swap what the copy's removal walks through. With no usable TMPDIR at all (a file, where
+    // nothing can be made) the store works.
     const QByteArray oldTmp = qgetenv("TMPDIR");
-    const QString tmp = m_dir->filePath(QStringLiteral("no-such-tmp"));
+    const QString tmp = m_dir->filePath(QStringLiteral("tmp-is-a-file"));
+    writeFile(tmp, "not a folder");
     qputenv("TMPDIR", QFile::encodeName(tmp));
     writeStore("[General]\nx=1\n" + iniWith(kGood));
     StatisticsStore store(m_path);
@@ -1338,7 +1340,6 @@ void TestStatisticsStore::privateCopyStaysBesideTheStore()
     QCOMPARE(valuesInFile(m_path).value(QStringLiteral("A")), QStringLiteral("77"));
     QVERIFY(fileBytes(m_path).startsWith("[General]\nx=1\n"));
     QCOMPARE(reloaded.wins[0], 77);
-    QVERIFY(!QFileInfo::exists(tmp));
     // the copies are gone again
     QCOMPARE(entries(QFileInfo(m_path).absolutePath()), QStringList{QStringLiteral("statistics.ini")});
 }
