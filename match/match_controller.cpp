@@ -669,9 +669,8 @@ void MatchController::endMatchWithoutPeer()
     m_view.setGuessBoxEnabled(1, false);
     m_view.setOkEnabled(1, false);
     m_view.setStatusText(isAdmissible(s.secondSecret)
-                             ? tr("Disconnected: the match is over, undecided. Our opponent's code "
-                                  "was %1.").arg(codeText(s.secondSecret))
-                             : tr("Disconnected: the match is over, undecided."));
+                             ? tr("Connection lost, no result. Their code was %1.").arg(codeText(s.secondSecret))
+                             : tr("Connection lost, no result."));
 }
 
 void MatchController::concludeMatch()

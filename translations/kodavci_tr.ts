@@ -20,12 +20,12 @@ Maç analizi (Oyun &gt; Maç analizi) birlikte doğru olamayacak cevapları gös
         <translation>Pes ettiniz. Kodavci'nin sayısı %1 idi.</translation>
     </message>
     <message>
-        <source>Disconnected: the match is over, undecided. Our opponent's code was %1.</source>
-        <translation>Bağlantı kesildi: oyun sonuçsuz bitti. Rakibimizin sayısı %1 idi.</translation>
+        <source>Connection lost, no result. Their code was %1.</source>
+        <translation>Bağlantı koptu, sonuç yok. Rakibin sayısı %1 idi.</translation>
     </message>
     <message>
-        <source>Disconnected: the match is over, undecided.</source>
-        <translation>Bağlantı kesildi: oyun sonuçsuz bitti.</translation>
+        <source>Connection lost, no result.</source>
+        <translation>Bağlantı koptu, sonuç yok.</translation>
     </message>
     <message>
         <source>Game is starting, please take your code.</source>

@@ -743,7 +743,7 @@ void TestMatch::peerLeavingEndsTheMatch()
     QCOMPARE(a.view.secretLeft, QStringLiteral("5678"));
     QCOMPARE(a.view.secretRight, QStringLiteral("1234"));
     QCOMPARE(a.view.status,
-             QStringLiteral("Disconnected: the match is over, undecided. Our opponent's code was 5678."));
+             QStringLiteral("Connection lost, no result. Their code was 5678."));
     QCOMPARE(a.state().winTally1, tallies[0]);
     QCOMPARE(a.state().winTally2, tallies[1]);
     QVERIFY(a.messages().isEmpty());
@@ -800,7 +800,7 @@ void TestMatch::peerLeavingWhileABoxIsOpen()
     QVERIFY(link.a.state().matchOver);
     QVERIFY(link.a.view.newGameButton);
     QCOMPARE(link.a.view.secretLeft, QStringLiteral("5679"));
-    QVERIFY(link.a.view.status.startsWith(QStringLiteral("Disconnected: the match is over")));
+    QVERIFY(link.a.view.status.startsWith(QStringLiteral("Connection lost, no result.")));
 }
 
 void TestMatch::restartQuestionFoldsLaterRestarts_data()
@@ -1029,7 +1029,7 @@ void TestMatch::turkishMessages()
                             "tuşlayın."));
     QCOMPARE(gaveUp.view.status, QStringLiteral("Pes ettiniz. Kodavci'nin sayısı 5678 idi."));
     QCOMPARE(left.a.view.status,
-             QStringLiteral("Bağlantı kesildi: oyun sonuçsuz bitti. Rakibimizin sayısı 5678 idi."));
+             QStringLiteral("Bağlantı koptu, sonuç yok. Rakibin sayısı 5678 idi."));
     QCOMPARE(side.messages(), QStringList{QStringLiteral("Berabere.")});
     QCOMPARE(link.a.messages(), QStringList{QStringLiteral("Rakibimiz sayımızı buldu. Kaybettik. İyi olmadı.")});
     QCOMPARE(link.a.view.status, QStringLiteral("1. tahminde yenildik."));
