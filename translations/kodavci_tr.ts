@@ -101,8 +101,8 @@ Press F2 to start a new game.</source>
 <context>
     <name>kodavci::Tkodavciform</name>
     <message>
-        <source>No match is running: press F2 (Game &gt; New Game) to start one.</source>
-        <translation>Oynanan bir oyun yok: başlamak için F2'ye basın (Oyun &gt; Yeni Oyun).</translation>
+        <source>No match yet: press F2 to start one.</source>
+        <translation>Henüz oyun yok: başlamak için F2'ye basın.</translation>
     </message>
     <message>
         <source>portrait (click or press Space for the next one)</source>
@@ -608,7 +608,7 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
     </message>
     <message>
         <source>verdict</source>
-        <translation>değerlendirme</translation>
+        <translation>karar</translation>
     </message>
     <message>
         <source>review table</source>

@@ -602,7 +602,7 @@ bool Tkodavciform::showNewGameDialog()
     m_controller->applyNewGame(chosen);
     // cancelled before any match: the empty window says how to begin
     if (!chosen.start && !m_controller->matchStarted())
-        setStatusText(tr("No match is running: press F2 (Game > New Game) to start one."));
+        setStatusText(tr("No match yet: press F2 to start one."));
     // back from the dialog, the keyboard goes to the guess box
     if (tahminkutusu1->isEnabled())
         tahminkutusu1->setFocus();
@@ -1050,15 +1050,16 @@ void Tkodavciform::reviewClick()
         m_review->addAction(cikis);
         // grown to its columns once they are filled in: still beside, unless it was moved
         connect(m_review, &ReviewWindow::ready, this, [this] {
-            if (m_review->pos() == m_reviewSpot)
+            if ((m_review->geometry().topLeft() - m_reviewSpot).manhattanLength() <= 4)
                 placeReview();
         });
     }
     const bool place = !m_review->isVisible();
     m_review->showReview(input);
+    m_review->show();
+    // placed once it is shown: a position given before is taken for the inside of its frame
     if (place)
         placeReview();
-    m_review->show();
     m_review->raise();
     m_review->activateWindow();
 }
@@ -1068,14 +1069,35 @@ void Tkodavciform::placeReview()
     QScreen *screen = this->screen();
     if (!screen || !m_review)
         return;
+    constexpr int gap = 8;
     const QRect room = screen->availableGeometry();
-    const QRect frame = frameGeometry();
-    // its frame is not known before it is shown: the main window's is a good guess
+    QRect frame = frameGeometry();
+    // its frame may not be known yet: the main window's is a good guess
     const QSize decoration = frame.size() - geometry().size();
-    const QSize size = m_review->size().boundedTo(room.size() - decoration);
-    m_review->resize(size);
-    m_reviewSpot = besideFrame(frame, size + decoration, room);
-    m_review->move(m_reviewSpot);
+    QSize size = m_review->size();
+    // narrower where that makes room beside the main window, down to what its columns need
+    // (known once it has shown a review; it widens to them when they are filled in)
+    const int rightRoom = room.right() - frame.right() - gap;
+    const int leftRoom = frame.left() - room.left() - gap;
+    if (size.width() + decoration.width() > std::max(rightRoom, leftRoom))
+        size.setWidth(std::max({std::max(rightRoom, leftRoom) - decoration.width(),
+                                m_review->neededWidth(), m_review->minimumSizeHint().width()}));
+    // a little slack: its frame may be thicker than the main window's
+    size = size.boundedTo(room.size() - decoration - QSize(0, 8));
+    // Room on the screen for both, but on neither side of the main window as it stands: the
+    // main window moves towards the edge it is nearer, as far as the review needs.
+    const int reviewWidth = size.width() + decoration.width();
+    if (reviewWidth > rightRoom && reviewWidth > leftRoom
+        && frame.width() + gap + reviewWidth <= room.width()) {
+        const int shift = rightRoom >= leftRoom ? -(reviewWidth - rightRoom) : reviewWidth - leftRoom;
+        frame.translate(shift, 0);
+        move(frame.topLeft());
+    }
+    // the inside of its frame is placed: a frame position is taken for the inside as long as
+    // the window manager has not yet told the frame
+    const QPoint inset = geometry().topLeft() - frameGeometry().topLeft();
+    m_reviewSpot = besideFrame(frame, size + decoration, room) + inset;
+    m_review->setGeometry(QRect(m_reviewSpot, size));
 }
 
 void Tkodavciform::giveUpClick()

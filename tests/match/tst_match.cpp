@@ -124,6 +124,7 @@ private slots:
     void vsComputerWholeMatchesAtEveryLevel();
     void manualScoringRevealsTheFoundCode();
     void contradictoryScoresEndTheComputersSide();
+    void lastCandidateMissedSaysWhy();
     void unansweredScoreIsNoAnswer();
     void lampsFollowThePool();
     void cancelledNewGameLeavesTheMatch();
@@ -452,6 +453,34 @@ void TestMatch::contradictoryScoresEndTheComputersSide()
     QVERIFY(side.view.reviewAvailable);
     QCOMPARE(side.view.board[2].size(), 1);
     QCOMPARE(side.view.secretRight, QStringLiteral("****"));
+}
+
+void TestMatch::lastCandidateMissedSaysWhy()
+{
+    // The answers fit 9876 alone; when the computer guesses it, its last candidate, the
+    // human answers a miss. The next turn has nothing to guess: no box comes from the
+    // pool, and the loss itself gives the reason.
+    Side side;
+    side.state().level = TOpponentLevel::joe;
+    side.start(TGameMode::humanVsComputer, QString(), QString(), false);
+    side.state().secondSecret = codeFromText("5678");
+    ComputerOpponent &computer = MatchControllerProbe::computer(side.controller);
+    bool lied = false;
+    side.prompts.scoreAnswerer = [&](const TCode &guess) {
+        if (computer.poolEmpty()) {
+            lied = true;
+            return TScore{0, 0};
+        }
+        return scoreGuess(guess, codeFromText("9876"));
+    };
+    for (int i = 0; i < 40 && !side.state().matchOver; ++i)
+        side.guess1(QStringLiteral("1234"));
+    QVERIFY(lied);
+    QVERIFY(side.state().computerGaveUp);
+    QVERIFY(!side.messages().join(QLatin1Char('\n')).contains(QStringLiteral("There is not any proper number")));
+    QVERIFY(side.messages().last().startsWith(
+        QStringLiteral("You lost: your answers to my guesses contradict each other")));
+    QCOMPARE(side.stats.losses[3], 1);
 }
 
 void TestMatch::unansweredScoreIsNoAnswer()
