@@ -164,6 +164,8 @@ void MatchController::startMatch(const MatchSetup &setup)
     s.computerGuessCount = s.guessCount1 = s.guessCount2 = 0;
     m_record = TMatchRecord{};
     m_matchStarted = true;
+    qCDebug(lcMatch) << "match started:"
+                     << (s.isInternet ? "internet" : s.isVsComputer ? "against the computer" : "two players");
     m_view.setReviewAvailable(false);
 
     m_view.setSecretLabels(QStringLiteral("****"), QStringLiteral("****"));
