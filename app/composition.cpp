@@ -2,6 +2,7 @@
 
 #include "ui/chat_window.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <variant>
 
@@ -45,6 +46,22 @@ Composition::Composition(const AppServices &services, QObject *parent)
             &ConnectionManager::FileDisconnectItemClick);
     connect(window, &Tkodavciform::myAddressRequested, connection, &ConnectionManager::MyIpAddress1Click);
     connect(window, &Tkodavciform::closing, connection, &ConnectionManager::shutdown);
+
+    qApp->installEventFilter(&m_fixedSizeKeeper);
+}
+
+bool Composition::FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::WindowStateChange || !watched->isWidgetType())
+        return false;
+    auto *window = static_cast<QWidget *>(watched);
+    static constexpr Qt::WindowStates filling = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!window->isWindow() || !(window->windowState() & filling)
+        || window->minimumSize() != window->maximumSize())
+        return false;
+    // once the change has been taken in: the window system is told the state it refused
+    QTimer::singleShot(0, window, [window] { window->setWindowState(window->windowState() & ~filling); });
+    return false;
 }
 
 Composition::~Composition()

@@ -66,6 +66,13 @@ private:
         Composition &m_owner;
     };
 
+    // Every window of one size keeps it: asked to fill the screen (Qt's own title bar has
+    // the button for every window), it goes back to its size.
+    class FixedSizeKeeper : public QObject {
+    public:
+        bool eventFilter(QObject *watched, QEvent *event) override;
+    };
+
     void route(const PeerMessage &message);
     void tellStoreNotices();
 
@@ -78,6 +85,7 @@ private:
     std::unique_ptr<MatchController> m_controller;
     std::unique_ptr<PeerLink> m_link;
     std::unique_ptr<ConnectionManager> m_connection;
+    FixedSizeKeeper m_fixedSizeKeeper;
 };
 
 } // namespace kodavci
