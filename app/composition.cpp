@@ -75,8 +75,10 @@ Composition::~Composition()
 void Composition::runStartUp()
 {
     // the start-up reads the store and then waits in the first dialog: what the read found
-    // is told over that dialog
-    tellStoreNotices();
+    // is told over that dialog once it is on the screen (on Wayland the main window's frame
+    // comes before it, and the event loop turns while it waits for that)
+    connect(m_window.get(), &Tkodavciform::startUpDrawn, this, &Composition::tellStoreNotices,
+            Qt::SingleShotConnection);
     m_window->runStartUp();
 }
 

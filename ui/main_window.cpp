@@ -1036,7 +1036,7 @@ void Tkodavciform::noticeChatLineInBackground()
         return;
     if (!m_chatAlert)
         m_chatAlert = new DesktopNotice(this);
-    m_chatAlert->show(tr("New chat line"), tr("Your opponent has written to you in the chat."));
+    m_chatAlert->show(tr("New chat line"), tr("Your opponent wrote in the chat window (Internet > Chat!)."));
 }
 
 void Tkodavciform::clearChatNotice()
