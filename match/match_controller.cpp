@@ -232,6 +232,8 @@ void MatchController::startMatch(const MatchSetup &setup)
     m_matchStarted = true;
     // a peer of the match before is none of this one's (closing it below must not end it)
     m_peerInMatch = m_peerLeft = false;
+    qCDebug(lcMatch) << "match started:"
+                     << (s.isInternet ? "internet" : s.isVsComputer ? "against the computer" : "two players");
     m_view.setReviewAvailable(false);
 
     m_view.setSecretLabels(QStringLiteral("****"), QStringLiteral("****"));

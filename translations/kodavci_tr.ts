@@ -129,14 +129,6 @@ Press F2 to start a new game.</source>
         <translation>&amp;Sohbet! (yeni satır)</translation>
     </message>
     <message>
-        <source>New chat line</source>
-        <translation>Yeni sohbet satırı</translation>
-    </message>
-    <message>
-        <source>Your opponent has written to you in the chat.</source>
-        <translation>Rakibiniz sohbette size yazdı.</translation>
-    </message>
-    <message>
         <source>Review</source>
         <comment>the button beside New Game</comment>
         <translation>Analiz</translation>
