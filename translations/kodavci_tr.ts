@@ -2,7 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="tr_TR" sourcelanguage="en">
 <context>
+    <name>kodavci::BoardView</name>
+    <message>
+        <source>guess %1: %2, %3 plus, %4 minus</source>
+        <translation>tahmin %1: %2, %3 artı, %4 eksi</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::Tchatform</name>
+    <message>
+        <source>The opponent wrote: %1</source>
+        <translation>Rakip yazdı: %1</translation>
+    </message>
+</context>
+<context>
     <name>kodavci::MatchController</name>
+    <message>
+        <source>%1: %2 plus, %3 minus</source>
+        <translation>%1: %2 artı, %3 eksi</translation>
+    </message>
+    <message>
+        <source>%1 guessed %2: %3 plus, %4 minus</source>
+        <translation>%1 tahmin etti: %2, %3 artı, %4 eksi</translation>
+    </message>
+    <message>
+        <source>The opponent guessed %1: %2 plus, %3 minus</source>
+        <translation>Rakip tahmin etti: %1, %2 artı, %3 eksi</translation>
+    </message>
+    <message>
+        <source>The match is over.</source>
+        <translation>Oyun bitti.</translation>
+    </message>
+    <message>
+        <source>Your turn.</source>
+        <translation>Sıra sizde.</translation>
+    </message>
+    <message>
+        <source>Waiting for the opponent&apos;s guess.</source>
+        <translation>Rakibin tahmini bekleniyor.</translation>
+    </message>
+    <message>
+        <source>Second player&apos;s turn.</source>
+        <translation>Sıra ikinci oyuncuda.</translation>
+    </message>
+    <message>
+        <source>First player&apos;s turn.</source>
+        <translation>Sıra birinci oyuncuda.</translation>
+    </message>
     <message>
         <source>Game is starting, please take your code.</source>
         <translation>Oyun başlıyor, lütfen bir sayı tutmayı unutmayın.</translation>
@@ -257,6 +303,22 @@ Press F2 to start a new game.</source>
 <context>
     <name>kodavci::Tyenioyunformu</name>
     <message>
+        <source>draw the first player&apos;s secret code at random</source>
+        <translation>birinci oyuncunun gizli sayısını rastgele seç</translation>
+    </message>
+    <message>
+        <source>draw the second player&apos;s secret code at random</source>
+        <translation>ikinci oyuncunun gizli sayısını rastgele seç</translation>
+    </message>
+    <message>
+        <source>picture of the first player&apos;s secret code</source>
+        <translation>birinci oyuncunun gizli sayısının resmi</translation>
+    </message>
+    <message>
+        <source>picture of the second player&apos;s secret code</source>
+        <translation>ikinci oyuncunun gizli sayısının resmi</translation>
+    </message>
+    <message>
         <source>New Game</source>
         <translation>Yeni Oyun</translation>
     </message>
@@ -303,6 +365,10 @@ Press F2 to start a new game.</source>
 </context>
 <context>
     <name>kodavci::Thakkindaform</name>
+    <message>
+        <source>the program&apos;s icon</source>
+        <translation>programın simgesi</translation>
+    </message>
     <message>
         <source>Bulls and cows for one or two players.
 
@@ -398,6 +464,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
 </context>
 <context>
     <name>kodavci::ReviewWindow</name>
+    <message>
+        <source>boards of the last match</source>
+        <translation>son oyunun tahtaları</translation>
+    </message>
     <message>
         <source>before</source>
         <translation>önce</translation>
