@@ -6,7 +6,6 @@
 #include "ui/dialog_prompts.h"
 
 #include <algorithm>
-#include <QAccessible>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -206,7 +205,7 @@ void Tchatform::takePendingLines(bool scroll)
         insertLine(cursor, line.stamp, line.text, false);
     cursor.endEditBlock();
     // said at once, here or in the main window, whichever the player is in: the newest line
-    if (!lines.isEmpty() && QAccessible::isActive()) {
+    if (!lines.isEmpty()) {
         QWidget *window = isActiveWindow() || !m_mainWindow ? static_cast<QWidget *>(this) : m_mainWindow.data();
         Announcer *announcer = Announcer::of(window);
         if (!announcer)
