@@ -30,9 +30,21 @@ Composition::Composition(const AppServices &services, QObject *parent)
     m_controller->setPeerPort(m_connection.get());
     m_window->setPeerPort(m_connection.get());
 
+    if (services.avahiBus) {
+        m_advertiser = std::make_unique<GameAdvertiser>(*services.avahiBus);
+        m_advertiser->follow(*m_link);
+        m_browser = std::make_unique<GameBrowser>(*services.avahiBus, services.port);
+        m_connection->setFoundGames(m_browser.get());
+    }
+
     connect(m_connection.get(), &ConnectionManager::peerEstablished, m_controller.get(),
             &MatchController::sendOwnCode);
     connect(m_connection.get(), &ConnectionManager::messageReceived, this, &Composition::route);
+    // after the connection's own report of it, so the match's word on it is the last
+    connect(m_link.get(), &PeerLink::serverPeerDisconnected, m_controller.get(),
+            &MatchController::connectionLost);
+    connect(m_link.get(), &PeerLink::clientDisconnected, m_controller.get(),
+            &MatchController::connectionLost);
 
     ConnectionManager *connection = m_connection.get();
     Tkodavciform *window = m_window.get();
@@ -72,6 +84,8 @@ Composition::~Composition()
 {
     // the connection goes first, so closing sockets reports to nobody half destroyed
     m_connection.reset();
+    m_browser.reset();
+    m_advertiser.reset();
     m_link.reset();
     m_window.reset();
 }

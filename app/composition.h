@@ -9,14 +9,18 @@
 #include "match/match_controller.h"
 #include "match/prompts.h"
 #include "net/connection_manager.h"
+#include "net/game_advertiser.h"
+#include "net/game_browser.h"
 #include "net/peer_link.h"
 #include "net/port_mapper.h"
 #include "net/router_setting.h"
 #include "store/statistics_store.h"
 #include "ui/main_window.h"
 
+#include <QDBusConnection>
 #include <QObject>
 #include <memory>
+#include <optional>
 
 namespace kodavci {
 
@@ -32,6 +36,9 @@ struct AppServices {
     RouterSetting *routerSetting = nullptr;
     // The router as the mapper reaches it; empty: the libraries'.
     QList<PortMapper::RouterFactory> routers;
+    // where the Avahi daemon is asked to advertise and find games on this network (the system
+    // bus in the program); none: nothing is advertised, Connect lists nothing
+    std::optional<QDBusConnection> avahiBus;
 };
 
 class Composition : public QObject {
@@ -46,6 +53,8 @@ public:
     PeerLink &peerLink() { return *m_link; }
     // Null when the router is never asked.
     PortMapper *portMapper() { return m_mapper.get(); }
+    GameAdvertiser *advertiser() { return m_advertiser.get(); }
+    GameBrowser *gameBrowser() { return m_browser.get(); }
     const TStatistics &statistics() const { return m_statistics; }
 
     // The start-up sequence up to the first match, then the other windows, wired.
@@ -87,6 +96,8 @@ private:
     std::unique_ptr<PortMapper> m_mapper;
     std::unique_ptr<PeerLink> m_link;
     std::unique_ptr<ConnectionManager> m_connection;
+    std::unique_ptr<GameAdvertiser> m_advertiser;
+    std::unique_ptr<GameBrowser> m_browser;
 };
 
 } // namespace kodavci

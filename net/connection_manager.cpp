@@ -1,10 +1,13 @@
 #include "net/connection_manager.h"
 
+#include "match/found_games.h"
 #include "match/prompts.h"
 #include "net/host_port.h"
 #include "net/log.h"
 #include "net/peer_link.h"
 #include "net/port_mapper.h"
+
+#include <utility>
 
 namespace kodavci {
 
@@ -246,11 +249,14 @@ void ConnectionManager::FileConnectItemClick()
 {
     if (m_link.clientOpen())
         m_link.closeClient();
-    const std::optional<QString> answer =
-        m_prompts.askText(tr("Computer to connect to"), tr("IP Address:"), m_hostAddress);
+    if (m_foundGames)
+        m_foundGames->lookAgain();
+    const std::optional<Prompts::ConnectAnswer> answer = m_prompts.askConnect(
+        tr("Computer to connect to"), tr("IP Address:"), m_hostAddress, m_foundGames);
     if (!answer)
         return;
-    m_hostAddress = *answer;
+    m_hostAddress = answer->text;
+    m_pickedGame = answer->gameKey;
     if (m_hostAddress.trimmed().isEmpty())
         return;
     // host, host:port, [IPv6]:port; without a port, the game's
@@ -329,6 +335,7 @@ void ConnectionManager::ServerSocketClientDisconnect()
 
 void ConnectionManager::ClientSocketConnect(const QString &hostName)
 {
+    m_pickedGame.clear();
     setStatus(tr("Connected: ") + hostName);
     emit peerEstablished();
 }
@@ -340,6 +347,13 @@ void ConnectionManager::ClientSocketDisconnect()
 
 void ConnectionManager::socketError(const QString &)
 {
+    // a game from the list that does not answer has most likely closed: its row goes
+    if (!m_pickedGame.isEmpty() && m_foundGames && !m_link.isClientConnected()) {
+        const QString key = std::exchange(m_pickedGame, QString());
+        m_foundGames->forget(key);
+        m_prompts.message(tr("That game did not answer (it may have closed)."));
+        return;
+    }
     m_prompts.message(QStringLiteral("Connection error : ") + m_hostAddress);
 }
 

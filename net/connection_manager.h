@@ -12,6 +12,7 @@
 
 namespace kodavci {
 
+class FoundGames;
 class PeerLink;
 class PortMapper;
 class Prompts;
@@ -62,6 +63,9 @@ public:
 
     // Where the own addresses come from (the machine's, unless a test sets it).
     void setLocalAddressSource(std::function<QStringList()> source);
+    // The games found on this network, offered by Connect (none when not set).
+    void setFoundGames(FoundGames *games) { m_foundGames = games; }
+
     // Each address followed by a line break.
     static QString joinAddresses(const QStringList &addresses);
 
@@ -103,6 +107,8 @@ private:
     bool m_statusIsListening = false;
     mutable QStringList m_lastAddresses;
     QString m_hostAddress;
+    FoundGames *m_foundGames = nullptr;
+    QString m_pickedGame;  // the found game being connected to, until it answers
     bool m_listenChecked = false;
 };
 

@@ -91,6 +91,10 @@ signals:
     void messageReceived(const QString &message);
     void socketError(const QString &detail);
     void listenFailed(const QString &errorText);
+    // The server started or stopped listening.
+    void listeningChanged(bool listening);
+    // An accepted peer was let go without report (dropServerPeer).
+    void serverPeerDropped();
 
 private:
     void onNewConnection();

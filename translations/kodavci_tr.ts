@@ -4,6 +4,30 @@
 <context>
     <name>kodavci::MatchController</name>
     <message>
+        <source>You lost: your answers to my guesses contradict each other, so no code fits them all.
+
+The Review (Game &gt; Review) names the answers that cannot all be right.
+
+Press F2 to start a new game.</source>
+        <translation>Kaybettiniz: tahminlerime verdiğiniz cevaplar birbiriyle çelişiyor, hiçbir sayı hepsine uymuyor.
+
+Maç analizi (Oyun &gt; Maç analizi) birlikte doğru olamayacak cevapları gösteriyor.
+
+Üzülmeyin, yeniden başlamak için F2 tuşlayın.</translation>
+    </message>
+    <message>
+        <source>You gave up. Kodavci's code was %1.</source>
+        <translation>Pes ettiniz. Kodavci'nin sayısı %1 idi.</translation>
+    </message>
+    <message>
+        <source>Disconnected: the match is over, undecided. Our opponent's code was %1.</source>
+        <translation>Bağlantı kesildi: oyun sonuçsuz bitti. Rakibimizin sayısı %1 idi.</translation>
+    </message>
+    <message>
+        <source>Disconnected: the match is over, undecided.</source>
+        <translation>Bağlantı kesildi: oyun sonuçsuz bitti.</translation>
+    </message>
+    <message>
         <source>Game is starting, please take your code.</source>
         <translation>Oyun başlıyor, lütfen bir sayı tutmayı unutmayın.</translation>
     </message>
@@ -77,6 +101,10 @@ Press F2 to start a new game.</source>
 <context>
     <name>kodavci::Tkodavciform</name>
     <message>
+        <source>No match is running: press F2 (Game &gt; New Game) to start one.</source>
+        <translation>Oynanan bir oyun yok: başlamak için F2'ye basın (Oyun &gt; Yeni Oyun).</translation>
+    </message>
+    <message>
         <source>portrait (click or press Space for the next one)</source>
         <translation>portre (sonraki için tıklayın ya da Boşluk'a basın)</translation>
     </message>
@@ -99,6 +127,14 @@ Press F2 to start a new game.</source>
     <message>
         <source>C&amp;hat! (a new line)</source>
         <translation>&amp;Sohbet! (yeni satır)</translation>
+    </message>
+    <message>
+        <source>New chat line</source>
+        <translation>Yeni sohbet satırı</translation>
+    </message>
+    <message>
+        <source>Your opponent has written to you in the chat.</source>
+        <translation>Rakibiniz sohbette size yazdı.</translation>
     </message>
     <message>
         <source>Review</source>
@@ -361,6 +397,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
         <translation>%1 numaralı kapıda bağlantı beklenemiyor.</translation>
     </message>
     <message>
+        <source>That game did not answer (it may have closed).</source>
+        <translation>O oyun yanıt vermedi (kapanmış olabilir).</translation>
+    </message>
+    <message>
         <source>Listening Mode On. </source>
         <translation>Bağlantı bekleniyor. </translation>
     </message>
@@ -462,6 +502,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
 </context>
 <context>
     <name>kodavci::ReviewWindow</name>
+    <message>
+        <source>1 guess: %1 best, %2 good, %3 weak, %4 wasted.</source>
+        <translation>1 tahmin: %1 en iyi, %2 iyi, %3 zayıf, %4 boşa.</translation>
+    </message>
     <message>
         <source>before</source>
         <translation>önce</translation>
@@ -680,6 +724,26 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
 <context>
     <name>StatisticsStore</name>
     <message>
+        <source>The statistics are not being saved: %1 belongs to another user.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 başka bir kullanıcıya ait.</translation>
+    </message>
+    <message>
+        <source>The statistics are not being saved: %1 is not a file, and the lock cannot be made there.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 bir dosya değil, kilit orada oluşturulamaz.</translation>
+    </message>
+    <message>
+        <source>The statistics are not being saved: %1 may not be written.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 yazılamıyor.</translation>
+    </message>
+    <message>
+        <source>The statistics are not being saved: %1 is not a file.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 bir dosya değil.</translation>
+    </message>
+    <message>
+        <source>The statistics are not being saved: the folder %1 could not be made.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 klasörü oluşturulamadı.</translation>
+    </message>
+    <message>
         <source>The statistics are not being saved: %1 is a link that belongs to another user.</source>
         <translation>İstatistikler kaydedilmiyor: %1 başka bir kullanıcıya ait bir bağlantı.</translation>
     </message>
@@ -721,6 +785,37 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
     <message>
         <source>Help</source>
         <translation>Yardım</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::ConnectDialog</name>
+    <message>
+        <source>Games on this network</source>
+        <translation>Bu ağdaki oyunlar</translation>
+    </message>
+    <message>
+        <source>%1 — %2 (this computer)</source>
+        <translation>%1 — %2 (bu bilgisayar)</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>Games on this network cannot be listed on this computer (Avahi is not running). Type the address of the computer to connect to.</source>
+        <translation>Bu bilgisayarda ağdaki oyunlar listelenemiyor (Avahi çalışmıyor). Bağlanılacak bilgisayarın adresini yazın.</translation>
+    </message>
+    <message>
+        <source>Games on this network:</source>
+        <translation>Bu ağdaki oyunlar:</translation>
+    </message>
+    <message>
+        <source>Looking for games on this network…</source>
+        <translation>Bu ağdaki oyunlar aranıyor…</translation>
+    </message>
+    <message>
+        <source>No games found on this network. Type the address of the computer to connect to.</source>
+        <translation>Bu ağda oyun bulunamadı. Bağlanılacak bilgisayarın adresini yazın.</translation>
     </message>
 </context>
 <context>

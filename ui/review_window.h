@@ -71,6 +71,7 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -80,6 +81,7 @@ private:
     void fillBoard(BoardPage &page, const TBoardReview &board, const ReviewLines &lines,
                    bool computerBoard);
     void fillConflict();
+    void fitColumns();
     void checkHiddenCode();
     QString boardTitle(int board) const;
 
