@@ -321,6 +321,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
 <context>
     <name>kodavci::ConnectionManager</name>
     <message>
+        <source>Disconnected: the opponent has not read what was sent for too long.</source>
+        <translation>Bağlantı kesildi: rakip, gönderilenleri uzun süredir okumuyor.</translation>
+    </message>
+    <message>
         <source>Not listening: port %1 could not be opened.</source>
         <translation>Bağlantı beklenmiyor: %1 numaralı port açılamadı.</translation>
     </message>
