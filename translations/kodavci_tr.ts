@@ -620,6 +620,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
 <context>
     <name>StatisticsStore</name>
     <message>
+        <source>The statistics are not being saved: writing %1 failed.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 yazılırken hata oluştu.</translation>
+    </message>
+    <message>
         <source>The statistics are not being saved: %1 belongs to another user.</source>
         <translation>İstatistikler kaydedilmiyor: %1 başka bir kullanıcıya ait.</translation>
     </message>
