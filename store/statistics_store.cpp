@@ -258,16 +258,10 @@ QString StatisticsStore::setAside(const Snapshot &snap)
     return {};
 }
 
-void StatisticsStore::clearLeftovers()
+void StatisticsStore::clearLeftovers(const store_file::Place &place)
 {
     // What saves killed halfway leave beside the file is cleared under the lock, where no
-    // other instance is in the middle of a save. Refusals are told by the load that follows.
-    if (m_location.isEmpty())
-        return;
-    const store_file::Place place = store_file::locate(QFileInfo(m_location).absoluteFilePath(), false,
-                                                       [this](const QString &path) { return belongsToUser(path); });
-    if (place.kind != store_file::Place::File && place.kind != store_file::Place::Missing)
-        return;
+    // other instance is in the middle of a save.
     if (!place.folder.isOpen() || store_file::countLeftovers(place.folder, place.name) == 0)
         return;
     const std::unique_ptr<store_file::Lock> held = lock(place);
@@ -425,8 +419,9 @@ void StatisticsStore::loadStatisticsAtStart(TStatistics &stats)
         loadNative(stats);
         return;
     }
-    clearLeftovers();
     const Snapshot snap = snapshot(false);
+    if (snap.state == Snapshot::Present || snap.state == Snapshot::Missing)
+        clearLeftovers(snap.place);
     if (snap.state != Snapshot::Present)
         return;
 
