@@ -36,6 +36,9 @@ ConnectionManager::ConnectionManager(PeerLink &link, Prompts &prompts, NetworkVi
     connect(&m_link, &PeerLink::clientDisconnected, this, &ConnectionManager::ClientSocketDisconnect);
     connect(&m_link, &PeerLink::socketError, this, &ConnectionManager::socketError);
     connect(&m_link, &PeerLink::listenFailed, this, &ConnectionManager::listenFailed);
+    connect(&m_link, &PeerLink::peerStoppedReading, this, [this] {
+        m_view.setStatusText(tr("Disconnected: the opponent has not read what was sent for too long."));
+    });
     connect(&m_link, &PeerLink::messageReceived, this, [this](const QString &text) {
         if (const std::optional<PeerMessage> message = parsePeerMessage(text))
             emit messageReceived(*message);

@@ -419,6 +419,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
 <context>
     <name>kodavci::ConnectionManager</name>
     <message>
+        <source>Disconnected: the opponent has not read what was sent for too long.</source>
+        <translation>Bağlantı kesildi: rakip, gönderilenleri uzun süredir okumuyor.</translation>
+    </message>
+    <message>
         <source>Not listening: port %1 could not be opened.</source>
         <translation>Bağlantı beklenmiyor: %1 numaralı port açılamadı.</translation>
     </message>
@@ -785,6 +789,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
 </context>
 <context>
     <name>StatisticsStore</name>
+    <message>
+        <source>The statistics are not being saved: writing %1 failed.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 yazılırken hata oluştu.</translation>
+    </message>
     <message>
         <source>The statistics are not being saved: %1 belongs to another user.</source>
         <translation>İstatistikler kaydedilmiyor: %1 başka bir kullanıcıya ait.</translation>
