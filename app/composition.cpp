@@ -3,6 +3,7 @@
 #include "ui/chat_window.h"
 #include "ui/my_address_dialog.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <variant>
 
@@ -78,6 +79,21 @@ Composition::Composition(const AppServices &services, QObject *parent)
             mapper->setEnabled(on);
         });
     }
+    qApp->installEventFilter(&m_fixedSizeKeeper);
+}
+
+bool Composition::FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::WindowStateChange || !watched->isWidgetType())
+        return false;
+    auto *window = static_cast<QWidget *>(watched);
+    static constexpr Qt::WindowStates filling = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!window->isWindow() || !(window->windowState() & filling)
+        || window->minimumSize() != window->maximumSize())
+        return false;
+    // once the change has been taken in: the window system is told the state it refused
+    QTimer::singleShot(0, window, [window] { window->setWindowState(window->windowState() & ~filling); });
+    return false;
 }
 
 Composition::~Composition()
@@ -93,8 +109,10 @@ Composition::~Composition()
 void Composition::runStartUp()
 {
     // the start-up reads the store and then waits in the first dialog: what the read found
-    // is told over that dialog
-    tellStoreNotices();
+    // is told over that dialog once it is on the screen (on Wayland the main window's frame
+    // comes before it, and the event loop turns while it waits for that)
+    connect(m_window.get(), &Tkodavciform::startUpDrawn, this, &Composition::tellStoreNotices,
+            Qt::SingleShotConnection);
     m_window->runStartUp();
 }
 

@@ -83,6 +83,13 @@ private:
         Composition &m_owner;
     };
 
+    // Every window of one size keeps it: asked to fill the screen (Qt's own title bar has
+    // the button for every window), it goes back to its size.
+    class FixedSizeKeeper : public QObject {
+    public:
+        bool eventFilter(QObject *watched, QEvent *event) override;
+    };
+
     void route(const PeerMessage &message);
     void tellStoreNotices();
 
@@ -98,6 +105,7 @@ private:
     std::unique_ptr<ConnectionManager> m_connection;
     std::unique_ptr<GameAdvertiser> m_advertiser;
     std::unique_ptr<GameBrowser> m_browser;
+    FixedSizeKeeper m_fixedSizeKeeper;
 };
 
 } // namespace kodavci

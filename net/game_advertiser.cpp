@@ -8,6 +8,7 @@
 #include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
 #include <QPointer>
+#include <utility>
 
 namespace kodavci {
 
@@ -117,6 +118,7 @@ void GameAdvertiser::forgetDaemon()
     ++m_generation;
     m_busy = false;
     m_renamePending = false;
+    m_establishedEarly = false;
     m_hostName.clear();
     m_name.clear();
     m_groupPath.clear();
@@ -230,12 +232,15 @@ void GameAdvertiser::step()
                 }
                 if (failed(reply))
                     return unavailable(errorText(reply));
+                m_establishedEarly = false;
                 request(m_groupPath, avahi::kEntryGroupInterface, QStringLiteral("Commit"), {},
                         [this, port](const QDBusMessage &reply) {
                             if (failed(reply))
                                 return unavailable(errorText(reply));
                             m_committed = true;
                             m_committedPort = port;
+                            if (std::exchange(m_establishedEarly, false))
+                                onGroupStateChanged(avahi::kGroupEstablished, QString());
                             step();
                         });
             });
@@ -268,6 +273,9 @@ void GameAdvertiser::takeAlternativeName()
 void GameAdvertiser::onGroupStateChanged(int state, const QString &error)
 {
     if (state == avahi::kGroupEstablished) {
+        // the signal may overtake the answer to Commit
+        if (!m_committed && m_busy)
+            m_establishedEarly = true;
         if (!m_committed || m_established)
             return;
         m_established = true;

@@ -64,6 +64,7 @@ private:
     bool m_busy = false;        // one call at a time; step() runs again when it ends
     int m_generation = 0;       // counts the daemons seen: old answers are dropped
     bool m_renamePending = false;
+    bool m_establishedEarly = false;
     bool m_available = true;    // false after the daemon failed us, until it comes back
     QString m_hostName;
     QString m_name;

@@ -2,6 +2,20 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="tr_TR" sourcelanguage="en">
 <context>
+    <name>kodavci::BoardView</name>
+    <message>
+        <source>guess %1: %2, %3 plus, %4 minus</source>
+        <translation>tahmin %1: %2, %3 artı, %4 eksi</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::Tchatform</name>
+    <message>
+        <source>The opponent wrote: %1</source>
+        <translation>Rakip yazdı: %1</translation>
+    </message>
+</context>
+<context>
     <name>kodavci::MatchController</name>
     <message>
         <source>You lost: your answers to my guesses contradict each other, so no code fits them all.
@@ -26,6 +40,38 @@ Maç analizi (Oyun &gt; Maç analizi) birlikte doğru olamayacak cevapları gös
     <message>
         <source>Connection lost, no result.</source>
         <translation>Bağlantı koptu, sonuç yok.</translation>
+    </message>
+    <message>
+        <source>%1: %2 plus, %3 minus</source>
+        <translation>%1: %2 artı, %3 eksi</translation>
+    </message>
+    <message>
+        <source>%1 guessed %2: %3 plus, %4 minus</source>
+        <translation>%1 tahmin etti: %2, %3 artı, %4 eksi</translation>
+    </message>
+    <message>
+        <source>The opponent guessed %1: %2 plus, %3 minus</source>
+        <translation>Rakip tahmin etti: %1, %2 artı, %3 eksi</translation>
+    </message>
+    <message>
+        <source>The match is over.</source>
+        <translation>Oyun bitti.</translation>
+    </message>
+    <message>
+        <source>Your turn.</source>
+        <translation>Sıra sizde.</translation>
+    </message>
+    <message>
+        <source>Waiting for the opponent&apos;s guess.</source>
+        <translation>Rakibin tahmini bekleniyor.</translation>
+    </message>
+    <message>
+        <source>Second player&apos;s turn.</source>
+        <translation>Sıra ikinci oyuncuda.</translation>
+    </message>
+    <message>
+        <source>First player&apos;s turn.</source>
+        <translation>Sıra birinci oyuncuda.</translation>
     </message>
     <message>
         <source>Game is starting, please take your code.</source>
@@ -127,14 +173,6 @@ Press F2 to start a new game.</source>
     <message>
         <source>C&amp;hat! (a new line)</source>
         <translation>&amp;Sohbet! (yeni satır)</translation>
-    </message>
-    <message>
-        <source>New chat line</source>
-        <translation>Yeni sohbet satırı</translation>
-    </message>
-    <message>
-        <source>Your opponent has written to you in the chat.</source>
-        <translation>Rakibiniz sohbette size yazdı.</translation>
     </message>
     <message>
         <source>Review</source>
@@ -297,6 +335,22 @@ Press F2 to start a new game.</source>
 <context>
     <name>kodavci::Tyenioyunformu</name>
     <message>
+        <source>draw the first player&apos;s secret code at random</source>
+        <translation>birinci oyuncunun gizli sayısını rastgele seç</translation>
+    </message>
+    <message>
+        <source>draw the second player&apos;s secret code at random</source>
+        <translation>ikinci oyuncunun gizli sayısını rastgele seç</translation>
+    </message>
+    <message>
+        <source>picture of the first player&apos;s secret code</source>
+        <translation>birinci oyuncunun gizli sayısının resmi</translation>
+    </message>
+    <message>
+        <source>picture of the second player&apos;s secret code</source>
+        <translation>ikinci oyuncunun gizli sayısının resmi</translation>
+    </message>
+    <message>
         <source>New Game</source>
         <translation>Yeni Oyun</translation>
     </message>
@@ -344,6 +398,10 @@ Press F2 to start a new game.</source>
 <context>
     <name>kodavci::Thakkindaform</name>
     <message>
+        <source>the program&apos;s icon</source>
+        <translation>programın simgesi</translation>
+    </message>
+    <message>
         <source>Bulls and cows for one or two players.
 
 Find the four different digits of the other side&apos;s code: &quot;+&quot; is a right digit in the right place, &quot;-&quot; a right digit in a wrong place.</source>
@@ -360,6 +418,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
 </context>
 <context>
     <name>kodavci::ConnectionManager</name>
+    <message>
+        <source>Disconnected: the opponent has not read what was sent for too long.</source>
+        <translation>Bağlantı kesildi: rakip, gönderilenleri uzun süredir okumuyor.</translation>
+    </message>
     <message>
         <source>Not listening: port %1 could not be opened.</source>
         <translation>Bağlantı beklenmiyor: %1 numaralı port açılamadı.</translation>
@@ -505,6 +567,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
     <message>
         <source>1 guess: %1 best, %2 good, %3 weak, %4 wasted.</source>
         <translation>1 tahmin: %1 en iyi, %2 iyi, %3 zayıf, %4 boşa.</translation>
+    </message>
+    <message>
+        <source>boards of the last match</source>
+        <translation>son oyunun tahtaları</translation>
     </message>
     <message>
         <source>before</source>
@@ -723,6 +789,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
 </context>
 <context>
     <name>StatisticsStore</name>
+    <message>
+        <source>The statistics are not being saved: writing %1 failed.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 yazılırken hata oluştu.</translation>
+    </message>
     <message>
         <source>The statistics are not being saved: %1 belongs to another user.</source>
         <translation>İstatistikler kaydedilmiyor: %1 başka bir kullanıcıya ait.</translation>

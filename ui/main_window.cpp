@@ -123,6 +123,9 @@ Tkodavciform::Tkodavciform(const WindowServices &services, QWidget *parent)
     setFacePalette(placeholder);
     setCentralWidget(placeholder);
     menuBar()->setObjectName(QStringLiteral("anamenu"));
+    // an item's height for the bar until its menus are built, so the window has its size
+    m_menuPlaceholder = menuBar()->addAction(QStringLiteral(" "));
+    m_menuPlaceholder->setEnabled(false);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -387,6 +390,7 @@ void Tkodavciform::buildBoardArea(QWidget *client)
 void Tkodavciform::buildMenus()
 {
     QMenuBar *bar = menuBar();
+    delete m_menuPlaceholder;
     auto action = [this](QMenu *menu, const char *name, void (Tkodavciform::*slot)()) {
         auto *a = menu->addAction(QString());
         a->setObjectName(QLatin1String(name));
@@ -1162,7 +1166,7 @@ void Tkodavciform::noticeChatLineInBackground()
         return;
     if (!m_chatAlert)
         m_chatAlert = new DesktopNotice(this);
-    m_chatAlert->show(tr("New chat line"), tr("Your opponent has written to you in the chat."));
+    m_chatAlert->show(tr("New chat line"), tr("Your opponent wrote in the chat window (Internet > Chat!)."));
 }
 
 void Tkodavciform::clearChatNotice()
@@ -1184,7 +1188,9 @@ void Tkodavciform::openChat()
     m_chat->show();
     if (place) {
         // beside the main window, on the screen it is on; placed once it is shown, when
-        // its frame is known
+        // its frame is known. Where the window system places windows itself (Wayland) this
+        // is a wish it does not hear: the chat stands where the compositor puts it, above
+        // the main window as its child, and can be moved off the board by the player.
         const QRect frame = frameGeometry();
         const QSize size = m_chat->frameGeometry().size();
         QPoint spot(frame.right() + 8, frame.top());

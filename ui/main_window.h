@@ -233,6 +233,7 @@ private:
     QAction *RouterItem = nullptr;
     QAction *Yardm1 = nullptr;
     QAction *Hakknda1 = nullptr;
+    QPointer<QAction> m_menuPlaceholder;  // holds the bar's height until the menus are built
 
     QPointer<Tcetvelform> m_notePad;
     QPointer<Tchatform> m_chat;

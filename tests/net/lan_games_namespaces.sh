@@ -55,10 +55,11 @@ for h in alice bob; do
     ip netns add "$(ns $h)" || fail "no namespace for $h"
     namespaces+=("$(ns $h)")
     ip -n "$(ns $h)" link set lo up
-    ip netns exec "$(ns $h)" sysctl -qw net.ipv6.conf.all.accept_dad=0 net.ipv6.conf.default.accept_dad=0
+    # no duplicate address detection: the link-local address is usable at once
+    ip netns exec "$(ns $h)" sh -c 'for c in all default; do echo 0 >/proc/sys/net/ipv6/conf/$c/accept_dad; done'
     ip -n "$(ns sw)" link add "p-$h" type veth peer name eth0 netns "$(ns $h)" || fail "no veth for $h"
     ip -n "$(ns sw)" link set "p-$h" master br0 up
-    ip netns exec "$(ns $h)" sysctl -qw net.ipv6.conf.eth0.accept_dad=0
+    ip netns exec "$(ns $h)" sh -c 'echo 0 >/proc/sys/net/ipv6/conf/eth0/accept_dad'
     ip -n "$(ns $h)" link set eth0 up
     ip -n "$(ns $h)" addr add "$(addr_of $h)/24" dev eth0
     mkdir -p "$dir/$h/bus" "$dir/$h/services"

@@ -83,6 +83,7 @@ class TestNetGameDiscovery : public QObject {
 private slots:
     void serviceName_data();
     void serviceName();
+    void advertises_data();
     void advertises();
     void takesTheAlternativeName_data();
     void takesTheAlternativeName();
@@ -122,10 +123,19 @@ void TestNetGameDiscovery::serviceName()
     QVERIFY(name.toUtf8().size() <= 63);
 }
 
+void TestNetGameDiscovery::advertises_data()
+{
+    QTest::addColumn<bool>("statesFirst");
+    QTest::newRow("Commit answered, then established") << false;
+    QTest::newRow("established before Commit's answer") << true;
+}
+
 void TestNetGameDiscovery::advertises()
 {
+    QFETCH(bool, statesFirst);
     Bed bed;
     NEED_BUS(bed);
+    bed.avahi->statesBeforeCommitReply = statesFirst;
     GameAdvertiser advertiser(bed.game);
     advertiser.advertise(4321);
     WAIT_FOR(advertiser.isEstablished());

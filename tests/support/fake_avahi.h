@@ -82,6 +82,7 @@ public:
 
     QString hostName = QStringLiteral("alice");
     bool hung = false;            // takes every call and never answers
+    bool statesBeforeCommitReply = false;  // the group's signals overtake Commit's answer
     QSet<QString> localNames;     // AddService says another program here has the name
     QSet<QString> remoteNames;    // Commit ends in a collision with another machine
     QMap<QString, Resolution> resolutions;  // "name/protocol" -> the answer; absent: timeout error
@@ -157,7 +158,8 @@ public:
                 reply();
             }
         } else if (member == QLatin1String("Commit")) {
-            reply();
+            if (!statesBeforeCommitReply)
+                reply();
             const QString name = m_pending.take(message.path());
             groupState(message.path(), 1);
             if (remoteNames.contains(name)) {
@@ -166,6 +168,8 @@ public:
                 published[message.path()] = name;
                 groupState(message.path(), 2);
             }
+            if (statesBeforeCommitReply)
+                reply();
         } else if (member == QLatin1String("Reset") || member == QLatin1String("Free")) {
             m_pending.remove(message.path());
             published.remove(message.path());
