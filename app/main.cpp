@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDBusConnection>
 #include <QIcon>
 #include <QTimer>
 #include <cstdio>
@@ -128,12 +129,15 @@ int main(int argc, char **argv)
     kodavci::EngineRandom random([&clock] { return clock.now().millisSinceMidnight(); });
     kodavci::DialogPrompts prompts;
     kodavci::StatisticsStore store;
+    kodavci::RouterSetting routerSetting;
 
     kodavci::AppServices services;
     services.clock = &clock;
     services.random = &random;
     services.prompts = &prompts;
     services.store = &store;
+    services.routerSetting = &routerSetting;
+    services.avahiBus = QDBusConnection::systemBus();
 
     kodavci::Composition game(services);
     prompts.setParent(&game.window());
