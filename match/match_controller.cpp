@@ -55,7 +55,6 @@ QString levelName(TOpponentLevel level)
 QString roundHeard(const TMatchState &s, const TMatchRecord &record, std::size_t firstBefore,
                    std::size_t secondBefore)
 {
-    const auto tr = [](const char *text) { return MatchController::tr(text); };
     const auto answer = [](const TReviewEntry &e) {
         return MatchController::tr("%1: %2 plus, %3 minus")
             .arg(codeText(e.guess))
@@ -83,13 +82,15 @@ QString roundHeard(const TMatchState &s, const TMatchRecord &record, std::size_t
     if (heard.isEmpty())
         return {};
     if (s.matchOver)
-        heard << tr("The match is over.");
+        heard << MatchController::tr("The match is over.");
     else if (s.isVsComputer)
-        heard << tr("Your turn.");
+        heard << MatchController::tr("Your turn.");
     else if (s.isInternet)
-        heard << (s.guessCount1 <= s.guessCount2 ? tr("Your turn.") : tr("Waiting for the opponent's guess."));
+        heard << (s.guessCount1 <= s.guessCount2 ? MatchController::tr("Your turn.")
+                                                 : MatchController::tr("Waiting for the opponent's guess."));
     else
-        heard << (s.guessCount1 > s.guessCount2 ? tr("Second player's turn.") : tr("First player's turn."));
+        heard << (s.guessCount1 > s.guessCount2 ? MatchController::tr("Second player's turn.")
+                                                : MatchController::tr("First player's turn."));
     QString text = heard.join(QStringLiteral(". "));
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
@@ -106,8 +107,17 @@ MatchController::Command::Command(MatchController &controller) : m_controller(co
 MatchController::Command::~Command()
 {
     // the outermost command has finished: what the peer sent meanwhile comes now
-    if (--m_controller.m_commandDepth == 0)
+    if (--m_controller.m_commandDepth == 0) {
         m_controller.handlePendingPeerMessages();
+        // a departure that came while a box was open ends the match after what came before it
+        if (m_controller.m_connectionLostPending) {
+            m_controller.m_connectionLostPending = false;
+            ++m_controller.m_commandDepth;
+            m_controller.endMatchWithoutPeer();
+            m_controller.handlePendingPeerMessages();
+            --m_controller.m_commandDepth;
+        }
+    }
 }
 
 MatchController::MatchController(MatchView &view, Prompts &prompts, RandomSource &random,
@@ -221,6 +231,10 @@ void MatchController::startMatch(const MatchSetup &setup)
     s.computerGuessCount = s.guessCount1 = s.guessCount2 = 0;
     m_record = TMatchRecord{};
     m_matchStarted = true;
+    // a peer of the match before is none of this one's (closing it below must not end it)
+    m_peerInMatch = m_peerLeft = false;
+    qCDebug(lcMatch) << "match started:"
+                     << (s.isInternet ? "internet" : s.isVsComputer ? "against the computer" : "two players");
     m_view.setReviewAvailable(false);
 
     m_view.setSecretLabels(QStringLiteral("****"), QStringLiteral("****"));
@@ -602,7 +616,14 @@ void MatchController::declareComputerWon()
 {
     TMatchState &s = m_state;
     countLossToComputer();
-    m_prompts.message(tr("You lost...\n\nPress F2 to start a new game."));
+    // Lost because the answers the human gave cannot all be true: the box says so, and
+    // where to see which they are.
+    if (s.computerGaveUp && !s.autoScoring)
+        m_prompts.message(tr("You lost: your answers to my guesses contradict each other, so no "
+                             "code fits them all.\n\nThe Review (Game > Review) names the answers "
+                             "that cannot all be right.\n\nPress F2 to start a new game."));
+    else
+        m_prompts.message(tr("You lost...\n\nPress F2 to start a new game."));
     ++s.winTally2;
     concludeMatch();
     for (int lamp = 1; lamp <= 3; ++lamp) {
@@ -624,6 +645,35 @@ void MatchController::giveUp()
     ++m_state.winTally2;
     concludeMatch();
     m_view.setGuessBoxEnabled(1, false);
+    // the last remark would stand there as if the match went on
+    m_view.setStatusText(tr("You gave up. Kodavci's code was %1.").arg(codeText(m_state.secondSecret)));
+}
+
+void MatchController::connectionLost()
+{
+    if (m_commandDepth > 0) {
+        // a box of ours is open: the match finishes its own steps first
+        m_connectionLostPending = true;
+        return;
+    }
+    Command command(*this);
+    endMatchWithoutPeer();
+}
+
+void MatchController::endMatchWithoutPeer()
+{
+    TMatchState &s = m_state;
+    if (!m_matchStarted || !s.isInternet || s.matchOver || !m_peerInMatch)
+        return;
+    // nobody won: nothing is counted, the tallies and the rating stay
+    s.matchOver = true;
+    m_peerLeft = true;
+    concludeMatch();
+    m_view.setGuessBoxEnabled(1, false);
+    m_view.setOkEnabled(1, false);
+    m_view.setStatusText(isAdmissible(s.secondSecret)
+                             ? tr("Connection lost, no result. Their code was %1.").arg(codeText(s.secondSecret))
+                             : tr("Connection lost, no result."));
 }
 
 void MatchController::concludeMatch()
@@ -746,19 +796,32 @@ void MatchController::receiveCode(const PeerCode &message)
     TMatchState &s = m_state;
     if (s.opponentGuessNo < kMaxGuessCount)
         ++s.opponentGuessNo;
-    const bool restart = s.opponentGuessNo > 1;
+    // a code over a new connection after the peer left starts the ended match again
+    const bool restart = s.opponentGuessNo > 1 || m_peerLeft;
+    m_peerInMatch = true;
+    m_peerLeft = false;
     if (restart)
         restartMatchFromPeer();
     s.secondSecret = codeFromText(asciiOf(message.code));
     s.opponentGuessNo = 0;
     if (restart) {
-        // one restart question at a time: restarts that come while it is open fold into it
-        m_restartQuestionOpen = true;
-        m_prompts.message(QStringLiteral(
-            "Due to our opponents connection problems, the game has been restarted.\r\n"
-            "If the game will not run properly please disconnect and connect again."));
-        m_restartQuestionOpen = false;
-        foldPendingRestarts();
+        // Asked at most once in a while: a peer that restarts faster than a person can read
+        // would otherwise open the next box as soon as the last one closes, and the menu
+        // (Disconnect) could never be reached. Restarts in between are made all the same.
+        const auto now = std::chrono::steady_clock::now();
+        const bool ask = !m_restartAnsweredAt || now - *m_restartAnsweredAt >= m_restartQuietPeriod;
+        if (ask) {
+            // one restart question at a time: restarts that come while it is open fold into it
+            m_restartQuestionOpen = true;
+            m_prompts.message(QStringLiteral(
+                "Due to our opponents connection problems, the game has been restarted.\r\n"
+                "If the game will not run properly please disconnect and connect again."));
+            m_restartQuestionOpen = false;
+            m_restartAnsweredAt = std::chrono::steady_clock::now();
+            foldPendingRestarts();
+        } else {
+            qCDebug(lcMatch) << "the peer restarted the match again; not asked";
+        }
         sendOwnCode();
     }
     afterPeerMessage();

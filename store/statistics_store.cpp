@@ -1,53 +1,36 @@
 #include "store/statistics_store.h"
 
+#include "store/ini_copy.h"
 #include "store/log.h"
+#include "store/statistics_format.h"
+#include "store/store_file.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QRandomGenerator>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QStringDecoder>
-#include <QStringTokenizer>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QVariant>
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <utility>
-#include <vector>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace kodavci {
 
+using namespace statistics_format;
+using ini_copy::withValues;
+using ini_copy::writeRecord;
+
 namespace {
 
-const QString kKeyGroup = QStringLiteral("SOFTWARE/Kodavci");
 #ifdef Q_OS_WIN
 const QString kRegistryParent = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE");
 const QString kRegistryKey = QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Kodavci");
 #endif
 
-constexpr int kCounterCount = 8;
 // The start-up treats larger counters as damage and clears them all.
 constexpr std::int32_t kSaneCounterLimit = 900000;
-// Longer chains of links than this are not followed (the system itself gives up at 40).
-constexpr int kMaxLinkHops = 16;
-// How often a save looks again at a lock a live instance holds.
-constexpr int kLockPollMs = 10;
-// QLockFile writes a few short lines; a larger file at the lock's place is no lock.
-constexpr qint64 kLockSizeLimit = 4096;
 // "<file>.damaged", then ".damaged.1" and so on up to this many names.
 constexpr int kAsideNames = 1000;
 
@@ -78,27 +61,46 @@ const char *const kTooLargeLost = QT_TRANSLATE_NOOP(
     "The statistics file was far larger than the game ever writes and has been set aside as %1; no statistics "
     "could be read from it, so they start from zero.");
 
-QString counterName(int index)
-{
-    return QString(QChar(u'A' + index));
-}
+const char *const kFolderOfOther = QT_TRANSLATE_NOOP(
+    "StatisticsStore", "The statistics are not being saved: %1 belongs to another user.");
+const char *const kLockNotFile = QT_TRANSLATE_NOOP(
+    "StatisticsStore", "The statistics are not being saved: %1 is not a file, and the lock cannot be made there.");
+const char *const kNotWritable = QT_TRANSLATE_NOOP(
+    "StatisticsStore", "The statistics are not being saved: %1 may not be written.");
+const char *const kNotFile = QT_TRANSLATE_NOOP(
+    "StatisticsStore", "The statistics are not being saved: %1 is not a file.");
+const char *const kNoFolder = QT_TRANSLATE_NOOP(
+    "StatisticsStore", "The statistics are not being saved: the folder %1 could not be made.");
 
-// A decimal 32-bit integer, as the INI file holds it: optional sign, digits, nothing else.
-std::optional<std::int32_t> parseInteger(const QString &text)
+const char *const kWriteFailed = QT_TRANSLATE_NOOP(
+    "StatisticsStore", "The statistics are not being saved: writing %1 failed.");
+
+const char *noticeFor(store_file::Refusal refusal)
 {
-    const QString t = text.trimmed();
-    int start = (t.startsWith(u'-') || t.startsWith(u'+')) ? 1 : 0;
-    if (t.size() == start)
-        return std::nullopt;
-    for (int i = start; i < t.size(); ++i) {
-        if (t.at(i) < u'0' || t.at(i) > u'9')
-            return std::nullopt;
+    using store_file::Refusal;
+    switch (refusal) {
+    case Refusal::LinkOfOther:
+        return kLinkOfOther;
+    case Refusal::LinkToOther:
+        return kLinkToOther;
+    case Refusal::LinkToNothing:
+        return kLinkToNothing;
+    case Refusal::FolderOfOther:
+        return kFolderOfOther;
+    case Refusal::LockIsLink:
+        return kLockIsLink;
+    case Refusal::LockNotFile:
+        return kLockNotFile;
+    case Refusal::NotWritable:
+        return kNotWritable;
+    case Refusal::NotFile:
+        return kNotFile;
+    case Refusal::NoFolder:
+        return kNoFolder;
+    case Refusal::None:
+        break;
     }
-    bool ok = false;
-    const int value = t.toInt(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return value;
+    return nullptr;
 }
 
 void applySanityCheck(TStatistics &stats)
@@ -111,249 +113,17 @@ void applySanityCheck(TStatistics &stats)
     }
 }
 
-// Text QSettings could have written, or a person editing it: UTF-8 without control characters,
-// each line empty, a comment, a [section] or key=value. QSettings itself reads nearly anything
-// without complaint (a line of random bytes becomes a key), so it cannot tell.
-bool isOwnText(const QByteArray &bytes)
-{
-    QStringDecoder decode(QStringDecoder::Utf8);
-    const QString text = decode(bytes);
-    if (decode.hasError())
-        return false;
-    for (QStringView line : QStringTokenizer(text, u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        for (const QChar c : line) {
-            if ((c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0x7f)
-                return false;
-        }
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
-            continue;
-        if (line.startsWith(u'[')) {
-            if (!line.endsWith(u']'))
-                return false;
-            continue;
-        }
-        if (line.indexOf(u'=') <= 0)
-            return false;
-    }
-    return true;
-}
-
-// QSettings parses and formats files only, so it is given a copy in a folder of its own (made
-// private by QTemporaryDir, and in the temporary folder, where no other user can swap it): what
-// it writes there never reaches the store by a path someone else controls.
-template <typename Use>
-bool withIniCopy(const QByteArray &bytes, Use &&use)
-{
-    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/kodavci-XXXXXX"));
-    if (!dir.isValid())
-        return false;
-    const QString path = dir.filePath(QStringLiteral("statistics.ini"));
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return false;
-    }
-    // A fresh name each time: QSettings caches what it parsed by file name and size and time.
-    QSettings settings(path, QSettings::IniFormat);
-    settings.beginGroup(kKeyGroup);
-    return use(settings, path);
-}
-
-// The values a save writes, each under its name: "A".."H", "I" and "K", and "J" when a mark
-// goes with them.
-std::vector<std::pair<QString, int>> recordValues(const TStatistics &stats,
-                                                  std::optional<std::uint16_t> mark = std::nullopt)
-{
-    std::vector<std::pair<QString, int>> values;
-    for (int i = 0; i < kCounterCount; ++i)
-        values.emplace_back(counterName(i), stats.counter(i));
-    values.emplace_back(QStringLiteral("I"), stats.turkish ? 1 : 0);
-    values.emplace_back(QStringLiteral("K"), int(stats.portrait));
-    if (mark)
-        values.emplace_back(QStringLiteral("J"), int(*mark));
-    return values;
-}
-
-void writeRecord(QSettings &settings, const TStatistics &stats,
-                 std::optional<std::uint16_t> mark = std::nullopt)
-{
-    for (const auto &[name, value] : recordValues(stats, mark))
-        settings.setValue(name, value);
-}
-
-#ifndef Q_OS_WIN
-constexpr bool kPlainStores = true;
-#else
-// QSettings ends its lines with CR LF there; such files are left to it.
-constexpr bool kPlainStores = false;
-#endif
-const QByteArray kPlainGroupLine = QByteArrayLiteral("[SOFTWARE]\n");
-const QByteArray kPlainKeyPrefix = QByteArrayLiteral("Kodavci\\");
-
-using PlainValues = QMap<QString, QString>; // name -> the integer as text
-
-// The file QSettings writes for a store that holds nothing but values of the record: the group
-// line, then a "Kodavci\X=<integer>" line a value, in the order of the names. Nearly every store
-// is exactly that, and is read and written here directly (QSettings would read every one of
-// those values as the same text); anything else goes through QSettings.
-std::optional<PlainValues> parsePlain(const QByteArray &bytes)
-{
-    if (!kPlainStores || !bytes.startsWith(kPlainGroupLine) || !bytes.endsWith('\n'))
-        return std::nullopt;
-    PlainValues values;
-    char last = 0;
-    const qsizetype nameAt = kPlainKeyPrefix.size();
-    for (qsizetype at = kPlainGroupLine.size(); at < bytes.size();) {
-        const qsizetype end = bytes.indexOf('\n', at);
-        const QByteArrayView line(bytes.constData() + at, end - at);
-        at = end + 1;
-        if (line.size() < nameAt + 3 || !line.startsWith(kPlainKeyPrefix) || line.at(nameAt + 1) != '=')
-            return std::nullopt;
-        const char name = line.at(nameAt);
-        if (name < 'A' || name > 'K' || name <= last)
-            return std::nullopt;
-        const QByteArrayView value = line.sliced(nameAt + 2);
-        const qsizetype digitsAt = value.startsWith('-') ? 1 : 0;
-        if (value.size() == digitsAt)
-            return std::nullopt;
-        for (qsizetype i = digitsAt; i < value.size(); ++i) {
-            if (value.at(i) < '0' || value.at(i) > '9')
-                return std::nullopt;
-        }
-        values.insert(QString(QLatin1Char(name)), QString::fromLatin1(value));
-        last = name;
-    }
-    if (values.isEmpty())
-        return std::nullopt;
-    return values;
-}
-
-QByteArray formatPlain(const PlainValues &values)
-{
-    QByteArray text = kPlainGroupLine;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        text += kPlainKeyPrefix + it.key().toLatin1() + '=' + it.value().toLatin1() + '\n';
-    return text;
-}
-
-// Runs use(valueOf, hasKey) on the values under the key that bytes hold: valueOf(name) gives
-// one, invalid when it is missing, and hasKey says whether the key holds any value at all.
-// False when QSettings was needed and no copy could be made for it.
-template <typename Use>
-bool withValues(const QByteArray &bytes, Use &&use)
-{
-    if (const std::optional<PlainValues> plain = parsePlain(bytes)) {
-        const auto valueOf = [&plain](const QString &name) {
-            const auto it = plain->constFind(name);
-            return it == plain->cend() ? QVariant() : QVariant(*it);
-        };
-        use(valueOf, true);
-        return true;
-    }
-    return withIniCopy(bytes, [&](QSettings &settings, const QString &) {
-        const auto valueOf = [&settings](const QString &name) { return settings.value(name); };
-        use(valueOf, !settings.childKeys().isEmpty());
-        return true;
-    });
-}
-
-// Whether the values are already what a save of stats (and the mark) would write.
-template <typename ValueOf>
-bool holdsRecord(const ValueOf &valueOf, const TStatistics &stats, std::optional<std::uint16_t> mark)
-{
-    for (const auto &[name, value] : recordValues(stats, mark)) {
-        const QVariant v = valueOf(name);
-        if (v.typeId() != QMetaType::QString || v.toString() != QString::number(value))
-            return false;
-    }
-    return true;
-}
-
-// What the file holds once the record (and the mark) is saved into what it held, byte for byte
-// as QSettings would write it; nothing when no copy could be made for QSettings.
-std::optional<QByteArray> mergeRecord(const QByteArray &base, const TStatistics &stats,
-                                      std::optional<std::uint16_t> mark)
-{
-    std::optional<PlainValues> plain = base.isEmpty() && kPlainStores ? PlainValues() : parsePlain(base);
-    if (plain) {
-        for (const auto &[name, value] : recordValues(stats, mark))
-            plain->insert(name, QString::number(value));
-        return formatPlain(*plain);
-    }
-    std::optional<QByteArray> merged;
-    withIniCopy(base, [&](QSettings &settings, const QString &path) {
-        writeRecord(settings, stats, mark);
-        settings.sync();
-        QFile file(path);
-        if (settings.status() == QSettings::NoError && file.open(QIODevice::ReadOnly))
-            merged = file.readAll();
-        return true;
-    });
-    return merged;
-}
-
-#ifdef Q_OS_UNIX
-QByteArray nativePath(const QString &path)
-{
-    return QFile::encodeName(path);
-}
-#endif
-
-enum class Renamed { Done, NameTaken, Failed };
-
-// Renames without ever replacing what is at the new name.
-Renamed renameKeeping(const QString &from, const QString &to)
-{
-#ifdef Q_OS_UNIX
-    const QByteArray f = nativePath(from);
-    const QByteArray t = nativePath(to);
-#if defined(Q_OS_LINUX) && defined(RENAME_NOREPLACE)
-    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
-        return Renamed::Done;
-    if (errno == EEXIST)
-        return Renamed::NameTaken;
-    if (errno != EINVAL && errno != ENOSYS)
-        return Renamed::Failed;
-#endif
-    // A hard link is refused on a taken name; the old name goes once the new one stands.
-    if (::link(f.constData(), t.constData()) == 0) {
-        ::unlink(f.constData());
-        return Renamed::Done;
-    }
-    return errno == EEXIST ? Renamed::NameTaken : Renamed::Failed;
-#else
-    if (QFileInfo(to).exists() || QFileInfo(to).isSymLink())
-        return Renamed::NameTaken;
-    return QDir().rename(from, to) ? Renamed::Done : Renamed::Failed;
-#endif
-}
-
 } // namespace
-
-// Where a path leads.
-struct StatisticsStore::Place {
-    enum Kind { Missing, File, NotFile, Refused };
-    Kind kind = Missing;
-    QString path;                   // the entry reached, links followed
-    bool viaLink = false;
-    const char *refusal = nullptr;  // why a link was not followed
-    QString link;                   // the link it is about
-};
 
 struct StatisticsStore::Snapshot {
     enum State { Refused, Unusable, Missing, Present };
     State state = Unusable;
-    Place place;
+    store_file::Place place;
     QByteArray bytes;       // the whole file, or the whole lines of its first storeSizeLimit bytes
     bool oversized = false;
     bool own = false;       // text the program could have written, within the limit
 #ifdef Q_OS_UNIX
-    uid_t owner = 0;
-    gid_t group = 0;
-    mode_t mode = 0;
+    struct stat st {};
 #endif
 };
 
@@ -384,6 +154,8 @@ QString StatisticsStore::takeNotice()
 
 void StatisticsStore::tell(const char *source, const QString &argument)
 {
+    if (!source)
+        return;
     const QString reason = QLatin1String(source) + u'\n' + argument;
     if (m_told.contains(reason))
         return;
@@ -393,59 +165,8 @@ void StatisticsStore::tell(const char *source, const QString &argument)
 
 bool StatisticsStore::belongsToUser(const QString &path) const
 {
-#ifdef Q_OS_UNIX
-    struct stat st;
-    return ::lstat(nativePath(path).constData(), &st) == 0 && st.st_uid == ::geteuid();
-#else
     Q_UNUSED(path);
     return true;
-#endif
-}
-
-StatisticsStore::Place StatisticsStore::resolve(const QString &path) const
-{
-    Place place;
-    place.path = QFileInfo(path).absoluteFilePath();
-#ifdef Q_OS_UNIX
-    auto refuse = [&place](const char *reason) {
-        place.kind = Place::Refused;
-        place.refusal = reason;
-        return place;
-    };
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        const QByteArray native = nativePath(place.path);
-        struct stat st;
-        if (::lstat(native.constData(), &st) != 0) {
-            if (place.viaLink)
-                return refuse(kLinkToNothing);
-            place.kind = errno == ENOENT ? Place::Missing : Place::NotFile;
-            return place;
-        }
-        if (!S_ISLNK(st.st_mode)) {
-            if (place.viaLink && !belongsToUser(place.path))
-                return refuse(kLinkToOther);
-            place.kind = S_ISREG(st.st_mode) ? Place::File : Place::NotFile;
-            return place;
-        }
-        place.link = place.path;
-        if (!belongsToUser(place.path))
-            return refuse(kLinkOfOther);
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(native.constData(), target, sizeof target);
-        if (length <= 0 || length >= ssize_t(sizeof target))
-            return refuse(kLinkToNothing);
-        QString next = QFile::decodeName(QByteArray(target, length));
-        if (QDir::isRelativePath(next))
-            next = QFileInfo(place.path).absolutePath() + u'/' + next;
-        place.path = next;
-        place.viaLink = true;
-    }
-    return refuse(kLinkToNothing);
-#else
-    const QFileInfo info(place.path);
-    place.kind = !info.exists() ? Place::Missing : info.isFile() ? Place::File : Place::NotFile;
-    return place;
-#endif
 }
 
 StatisticsStore::Snapshot StatisticsStore::snapshot(bool createFolder)
@@ -453,72 +174,49 @@ StatisticsStore::Snapshot StatisticsStore::snapshot(bool createFolder)
     Snapshot snap;
     if (m_location.isEmpty())
         return snap;
-    snap.place = resolve(m_location);
-    const QString folder = QFileInfo(snap.place.path).absolutePath();
-    switch (snap.place.kind) {
-    case Place::Refused:
-        tell(snap.place.refusal, snap.place.link);
+    snap.place = store_file::locate(QFileInfo(m_location).absoluteFilePath(), createFolder,
+                                    [this](const QString &path) { return belongsToUser(path); });
+    store_file::Place &place = snap.place;
+    switch (place.kind) {
+    case store_file::Place::Refused:
+        tell(noticeFor(place.refusal), place.about);
         snap.state = Snapshot::Refused;
         return snap;
-    case Place::NotFile:
+    case store_file::Place::Unusable:
         return snap;
-    case Place::Missing:
-        if (createFolder && (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable()))
-            return snap;
-        snap.state = Snapshot::Missing;
-        return snap;
-    case Place::File:
+    case store_file::Place::Missing:
+    case store_file::Place::File:
         break;
     }
-
-    // The file is replaced through a temporary file beside it, and the lock is made beside the
-    // store's own name, so both folders must be writable too.
-    const QFileInfo file(snap.place.path);
-    if (!file.isReadable() || !file.isWritable() || !QFileInfo(folder).isWritable()
-        || !QFileInfo(QFileInfo(m_location).absolutePath()).isWritable())
+    if (!place.folder.isOpen()) {
+        // the store's folder is not there yet, and was not to be made
+        snap.state = Snapshot::Missing;
         return snap;
+    }
+    const bool exists = place.kind == store_file::Place::File;
+    // The file is replaced through a temporary file beside it, and the lock is made beside the
+    // store's own name, so both folders must be writable too. A store the user may not write
+    // counts as not opened, and the player is told it is not being saved.
+    if (!store_file::mayReplace(place.folder, place.name, exists)
+        || !store_file::mayReplace(place.lockFolder, place.lockName, false)) {
+        tell(kNotWritable, exists ? place.path() : place.folder.path());
+        return snap;
+    }
+    if (!exists) {
+        snap.state = Snapshot::Missing;
+        return snap;
+    }
 
     // Never more than the limit (and one byte to tell a file just over it) is read: a damaged
     // store may be of any size.
-    QByteArray bytes(storeSizeLimit + 1, Qt::Uninitialized);
-    qint64 got = 0;
-    qint64 size = 0;
+    std::optional<store_file::Contents> contents = store_file::read(place.folder, place.name, storeSizeLimit);
+    if (!contents)
+        return snap;
+    QByteArray bytes = std::move(contents->bytes);
 #ifdef Q_OS_UNIX
-    // Opened without following a link: the place was resolved above, and a link put there since
-    // is not read through.
-    const int fd = ::open(nativePath(snap.place.path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return snap;
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    while (ok && got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            ok = false;
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    if (!ok)
-        return snap;
-    size = st.st_size;
-    snap.owner = st.st_uid;
-    snap.group = st.st_gid;
-    snap.mode = st.st_mode & 07777;
-#else
-    QFile in(snap.place.path);
-    if (!in.open(QIODevice::ReadOnly))
-        return snap;
-    size = in.size();
-    got = in.read(bytes.data(), bytes.size());
-    if (got < 0)
-        return snap;
+    snap.st = contents->st;
 #endif
-    bytes.truncate(got);
-    snap.oversized = size > storeSizeLimit || got > storeSizeLimit;
+    snap.oversized = contents->size > storeSizeLimit || bytes.size() > storeSizeLimit;
     if (snap.oversized) {
         // Only whole lines of the first part: a cut line would read as a wrong value.
         bytes.truncate(bytes.lastIndexOf('\n', storeSizeLimit - 1) + 1);
@@ -529,137 +227,62 @@ StatisticsStore::Snapshot StatisticsStore::snapshot(bool createFolder)
     return snap;
 }
 
-std::unique_ptr<QLockFile> StatisticsStore::lock()
+std::unique_ptr<store_file::Lock> StatisticsStore::lock(const store_file::Place &place)
 {
     // The lock QSettings takes for this file, so an instance of an older build still keeps out.
-    // No link is followed there, not even the player's own: a lock is made, found stale and
-    // removed at its place, which would be the file the link points to.
-    const QString path = QFileInfo(m_location).absoluteFilePath() + QStringLiteral(".lock");
-#ifdef Q_OS_UNIX
-    struct stat st;
-    if (::lstat(nativePath(path).constData(), &st) == 0) {
-        if (S_ISLNK(st.st_mode)) {
-            tell(kLockIsLink, path);
-            return nullptr;
-        }
-        if (!S_ISREG(st.st_mode))
-            return nullptr;
-    }
-#else
-    if (QFileInfo::exists(path) && !QFileInfo(path).isFile())
-        return nullptr;
-#endif
-
-    auto held = std::make_unique<QLockFile>(path);
-    QLockFile &file = *held;
-    const QDeadlineTimer deadline(m_lockWait);
-    // Stale locks cleared in one save; each is cleared at once, the bound only stops a loop.
-    int cleared = 0;
-    for (;;) {
-        if (file.tryLock(0))
-            return held;
-        if (file.error() != QLockFile::LockFailedError)
-            return nullptr;
-        // QLockFile takes over the lock of a dead process by itself, but waits half a minute
-        // on an empty one (left by an instance killed right after creating it) or one it cannot
-        // read. No live instance leaves its lock like that for longer than it takes to write
-        // its pid: and while it does, it holds an flock that keeps the removal from succeeding.
-        const bool stale = QFileInfo(path).size() > kLockSizeLimit
-                           || !file.getLockInfo(nullptr, nullptr, nullptr);
-        if (stale && cleared < 8 && file.removeStaleLockFile()) {
-            ++cleared;
-            continue;
-        }
-        if (deadline.hasExpired())
-            return nullptr;
-        QThread::msleep(ulong(qMin<qint64>(kLockPollMs, deadline.remainingTime())));
-    }
+    store_file::Lock::Outcome outcome;
+    store_file::Refusal refusal;
+    std::unique_ptr<store_file::Lock> held =
+        store_file::Lock::take(place.lockFolder, place.lockName, m_lockWait, outcome, refusal);
+    if (outcome == store_file::Lock::Refused)
+        tell(noticeFor(refusal), place.lockFolder.path() + u'/' + place.lockName);
+    else if (outcome == store_file::Lock::Busy)
+        qCWarning(lcStore) << "statistics not saved: the store stays locked by another copy";
+    return held;
 }
 
 QString StatisticsStore::setAside(const Snapshot &snap)
 {
-    const QString from = snap.place.path;
+    const QString &from = snap.place.name;
     for (int n = 0; n < kAsideNames; ++n) {
         QString to = from + QStringLiteral(".damaged");
         if (n > 0)
             to += u'.' + QString::number(n);
-        const Renamed renamed = renameKeeping(from, to);
-        if (renamed == Renamed::Done)
-            return to;
-        if (renamed == Renamed::Failed)
+        const store_file::Renamed renamed = store_file::renameKeeping(snap.place.folder, from, to);
+        if (renamed == store_file::Renamed::Done)
+            return snap.place.folder.path() + u'/' + to;
+        if (renamed == store_file::Renamed::Failed)
             break;
     }
-    tell(kCannotSetAside, from);
+    tell(kCannotSetAside, snap.place.path());
     return {};
 }
 
-namespace {
-
-// Replaces the file at target with bytes through a new file beside it: a reader sees the old
-// file or the new one, whole, whenever the writer is stopped.
-#ifdef Q_OS_UNIX
-bool replaceFile(const QString &target, const QByteArray &bytes, std::optional<struct stat> old)
+void StatisticsStore::clearLeftovers(const store_file::Place &place)
 {
-    const QString prefix = target + u'.';
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 16; ++attempt) {
-        temporary = nativePath(prefix + QString::number(QRandomGenerator::global()->generate(), 36));
-        // The umask applies to the new file, as to any file the program creates.
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    for (qsizetype done = 0; ok && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += n;
-    }
-    struct stat now;
-    if (ok && ::fstat(fd, &now) == 0) {
-        if (old) {
-            // The replacement keeps the mode and, where that is allowed, the owner: root saving
-            // a user's statistics leaves them the user's.
-            ::fchmod(fd, old->st_mode & 07777);
-            if (old->st_uid != now.st_uid || old->st_gid != now.st_gid) {
-                // Only root may give the file back; anyone else's save leaves it theirs.
-                const int refused = ::fchown(fd, old->st_uid, old->st_gid);
-                Q_UNUSED(refused);
-            }
-        } else {
-            // As QSettings leaves a file it creates: readable by everyone, written by the owner.
-            ::fchmod(fd, (now.st_mode & 07777) | S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
-        }
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temporary.constData(), nativePath(target).constData()) == 0;
-    if (!ok)
-        ::unlink(temporary.constData());
-    return ok;
+    // What saves killed halfway leave beside the file is cleared under the lock, where no
+    // other instance is in the middle of a save.
+    if (!place.folder.isOpen() || store_file::countLeftovers(place.folder, place.name) == 0)
+        return;
+    const std::unique_ptr<store_file::Lock> held = lock(place);
+    if (held)
+        store_file::clearLeftovers(place.folder, place.name);
 }
-#endif
-
-} // namespace
 
 void StatisticsStore::commit(const TStatistics *stats, std::optional<std::uint16_t> mark, bool kept)
 {
-    const std::unique_ptr<QLockFile> held = lock();
-    if (!held) {
-        qCWarning(lcStore) << "statistics not saved: the store stays locked by another copy";
+    const Snapshot before = snapshot(true);
+    if (before.state != Snapshot::Missing && before.state != Snapshot::Present)
         return;
-    }
+    const std::unique_ptr<store_file::Lock> held = lock(before.place);
+    if (!held)
+        return;
     // Read again under the lock: another instance may have saved since.
     const Snapshot snap = snapshot(true);
     if (snap.state != Snapshot::Missing && snap.state != Snapshot::Present)
         return;
+    // At most one temporary file stands beside the store: the one this save makes.
+    store_file::clearLeftovers(snap.place.folder, snap.place.name);
     QByteArray base;
     if (snap.state == Snapshot::Present) {
         if (snap.own) {
@@ -676,34 +299,28 @@ void StatisticsStore::commit(const TStatistics *stats, std::optional<std::uint16
 
     bool same = false;
     if (snap.state == Snapshot::Present && snap.own) {
-        withValues(snap.bytes, [&](const auto &valueOf, bool) { same = holdsRecord(valueOf, *stats, mark); });
+        withValues(snap.place.folder, snap.place.name, snap.bytes,
+                   [&](const auto &valueOf, bool) { same = holdsRecord(valueOf, *stats, mark); });
         if (same) {
             allIsWell();
             return;
         }
     }
-    const std::optional<QByteArray> merged = mergeRecord(base, *stats, mark);
-    if (!merged)
+    const std::optional<QByteArray> merged = ini_copy::mergeRecord(snap.place.folder, snap.place.name, base, *stats, mark);
+    if (!merged) {
+        tell(kWriteFailed, snap.place.path());
         return;
+    }
 
 #ifdef Q_OS_UNIX
     // A file written in place of one set aside keeps its mode and owner too.
-    std::optional<struct stat> old;
-    if (snap.state == Snapshot::Present) {
-        struct stat st {};
-        st.st_mode = snap.mode;
-        st.st_uid = snap.owner;
-        st.st_gid = snap.group;
-        old = st;
+    const struct stat *old = snap.state == Snapshot::Present ? &snap.st : nullptr;
+    if (store_file::replace(snap.place.folder, snap.place.name, *merged, old)) {
+        allIsWell();
+    } else {
+        qCWarning(lcStore) << "statistics not saved to" << snap.place.path();
+        tell(kWriteFailed, snap.place.path());
     }
-    if (replaceFile(snap.place.path, *merged, old))
-        allIsWell();
-    else
-        qCWarning(lcStore) << "statistics not saved to" << snap.place.path;
-#else
-    QSaveFile out(snap.place.path);
-    if (out.open(QIODevice::WriteOnly) && out.write(*merged) == merged->size() && out.commit())
-        allIsWell();
 #endif
 }
 
@@ -803,6 +420,8 @@ void StatisticsStore::loadStatisticsAtStart(TStatistics &stats)
         return;
     }
     const Snapshot snap = snapshot(false);
+    if (snap.state == Snapshot::Present || snap.state == Snapshot::Missing)
+        clearLeftovers(snap.place);
     if (snap.state != Snapshot::Present)
         return;
 
@@ -810,7 +429,7 @@ void StatisticsStore::loadStatisticsAtStart(TStatistics &stats)
     bool complete = false;
     bool hasMark = false;
     TStatistics found = stats;
-    if (!withValues(snap.bytes, [&](const auto &valueOf, bool holdsValues) {
+    if (!withValues(snap.place.folder, snap.place.name, snap.bytes, [&](const auto &valueOf, bool holdsValues) {
             hasKey = holdsValues;
             complete = hasKey && readRecord(valueOf, found);
             hasMark = valueOf(QStringLiteral("J")).isValid();
@@ -875,7 +494,8 @@ void StatisticsStore::reloadStatistics(TStatistics &stats)
     if (snap.state == Snapshot::Missing)
         return; // an empty key: the first read fails
     // A damaged file is read as far as it goes; one over the limit only as far as its first part.
-    withValues(snap.bytes, [&](const auto &valueOf, bool) { readRecord(valueOf, stats); });
+    withValues(snap.place.folder, snap.place.name, snap.bytes,
+               [&](const auto &valueOf, bool) { readRecord(valueOf, stats); });
 }
 
 void StatisticsStore::saveStatistics(const TStatistics &stats)
@@ -893,7 +513,8 @@ void StatisticsStore::saveStatistics(const TStatistics &stats)
     // A save that changes nothing (the one every start-up makes) neither locks nor writes.
     if (snap.state == Snapshot::Present && snap.own) {
         bool same = false;
-        withValues(snap.bytes, [&](const auto &valueOf, bool) { same = holdsRecord(valueOf, stats, std::nullopt); });
+        withValues(snap.place.folder, snap.place.name, snap.bytes,
+                   [&](const auto &valueOf, bool) { same = holdsRecord(valueOf, stats, std::nullopt); });
         if (same) {
             allIsWell();
             return;

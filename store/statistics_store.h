@@ -10,11 +10,15 @@
 #include <memory>
 #include <optional>
 
-class QLockFile;
 class QSettings;
 class QVariant;
 
 namespace kodavci {
+
+namespace store_file {
+class Lock;
+struct Place;
+} // namespace store_file
 
 // Keeps TStatistics under the key "\SOFTWARE\Kodavci" as the 32-bit integer values "A".."K".
 //
@@ -24,21 +28,24 @@ namespace kodavci {
 // an ordinary user may not write the machine-wide root, and every save would be lost.
 //
 // The INI file is read and written by this class, its bytes exactly those QSettings writes: a
-// file that holds the record alone is read and written directly, any other through QSettings on
-// a private copy.
+// file that holds the record alone is read and written directly (statistics_format.h), any other
+// through QSettings on a private copy beside it (ini_copy.h). The file is reached and written
+// safely (store_file.h):
+// - every folder on its path, from the root down, belongs to the user running the program (or
+//   to root, above the user's own folders), and so does every link on it and what the link leads
+//   to; a link that points nowhere is never followed. Run by root with another user's home,
+//   nothing there is written: a planted link would otherwise turn a save into an overwrite of
+//   any file on the machine, and files made there would be root's, lost to the user's saves.
 // - a save holds "<file>.lock" (the lock QSettings itself uses) once, rereads and merges the
 //   file under it, and replaces the file through a temporary file beside it: a killed save
 //   leaves the previous file whole, and of two instances saving at once the last one's record
-//   stands. A save that would write what the file already holds touches nothing.
-// - a link at the file's or the lock's place is followed only when it and what it points to
-//   belong to the user running the program; a link that points nowhere is never followed. Run
-//   by root with another user's home, a planted link would otherwise turn a save into an
-//   overwrite of any file on the machine.
+//   stands. A save that would write what the file already holds touches nothing. What killed
+//   saves leave is cleared at start and by the next save.
 // - a file that is not the program's own (damaged, or larger than any store it writes) is
 //   set aside as "<file>.damaged" (never deleted) and a valid record found in it is kept.
 //
-// Failures end the operation quietly; the few the player should know of (the statistics are not
-// being saved, or the file was set aside) are kept for takeNotice().
+// Failures end the operation quietly; those the player should know of (the statistics are not
+// being saved and why, or the file was set aside) are kept for takeNotice().
 class StatisticsStore : public StatisticsSink {
 public:
     StatisticsStore();
@@ -75,12 +82,11 @@ public:
     static constexpr qint64 storeSizeLimit = 64 * 1024;
 
 protected:
-    // Whether the directory entry at path itself (a link there is not followed) belongs to the
-    // user the program runs as. A test overrides it to play another user's files.
+    // Whether the entry at path belongs to the user the program runs as, beyond the owner the
+    // system reports for it (always checked). A test overrides it to play another user's files.
     virtual bool belongsToUser(const QString &path) const;
 
 private:
-    struct Place;
     struct Snapshot;
 
     // The key open for reading and writing, or null when it is missing (and may not be
@@ -94,18 +100,18 @@ private:
     bool readRecord(QSettings &settings, TStatistics &stats) const;
     void loadNative(TStatistics &stats);
 
-    // Where a path leads, links followed as far as they may be.
-    Place resolve(const QString &path) const;
     // The file as it is now: where it is, whether it may be used, the bytes it starts with.
     Snapshot snapshot(bool createFolder);
-    // The lock held for one write; null when the write must not happen.
-    std::unique_ptr<QLockFile> lock();
+    // The lock held for one write at the place; null when the write must not happen.
+    std::unique_ptr<store_file::Lock> lock(const store_file::Place &place);
     // Locks, rereads, sets a file that is not the program's own aside (telling whether the
     // statistics were kept), merges the record and the mark, if any, into what the file holds
     // and replaces it: the one way the file is written. Without a record it only sets aside.
     void commit(const TStatistics *stats, std::optional<std::uint16_t> mark, bool kept);
     // Renames the file to the first free "<file>.damaged[.n]"; the new name, empty on failure.
     QString setAside(const Snapshot &snap);
+    // Clears what killed saves left beside the file at the place, under the lock.
+    void clearLeftovers(const store_file::Place &place);
 
     void tell(const char *source, const QString &argument);
     void allIsWell() { m_told.clear(); }

@@ -1,6 +1,7 @@
 #include "store/statistics_store.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLockFile>
 #include <QMap>
@@ -12,7 +13,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <atomic>
+#include <fcntl.h>
+#include <future>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -169,6 +174,84 @@ public:
     }
 };
 
+
+// Another user's uid: no account needs to exist for a file to be theirs.
+constexpr uid_t kUser = 54321;
+constexpr uid_t kOtherUser = 54322;
+
+bool isRoot()
+{
+    return ::geteuid() == 0;
+}
+
+// Root plays a user for a while (files it makes are theirs, the system's checks theirs); the
+// folder given is opened to them first.
+class AsUser {
+public:
+    AsUser(uid_t uid, const QString &openedFolder)
+    {
+        ::chmod(QFile::encodeName(openedFolder).constData(), 0755);
+        m_ok = ::setegid(gid_t(uid)) == 0 && ::seteuid(uid) == 0;
+    }
+    ~AsUser()
+    {
+        const int a = ::seteuid(0);
+        const int b = ::setegid(0);
+        Q_UNUSED(a);
+        Q_UNUSED(b);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    bool m_ok = false;
+};
+
+// Owner, kind and bytes of every entry below folder: what a run must leave as it was.
+QStringList treeOf(const QString &folder)
+{
+    QStringList tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            continue;
+        QString line = path.mid(folder.size()) + u' ' + QString::number(st.st_uid) + u' '
+                       + QString::number(st.st_mode, 8);
+        if (S_ISREG(st.st_mode)) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                line += u' ' + QString::fromLatin1(file.readAll().toHex());
+        }
+        tree << line;
+    }
+    tree.sort();
+    return tree;
+}
+
+void chownTree(const QString &folder, uid_t uid)
+{
+    ::lchown(QFile::encodeName(folder).constData(), uid, gid_t(uid));
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ::lchown(QFile::encodeName(it.next()).constData(), uid, gid_t(uid));
+}
+
+// Entries beside the store that look like what a save leaves: "<file>.<letters and digits>".
+QStringList temporariesBeside(const QString &store)
+{
+    const QString name = QFileInfo(store).fileName() + u'.';
+    QStringList found;
+    for (const QString &entry : entries(QFileInfo(store).absolutePath())) {
+        const QString rest = entry.mid(name.size());
+        if (entry.startsWith(name) && rest != u"lock" && !rest.startsWith(QStringLiteral("damaged")))
+            found << entry;
+    }
+    return found;
+}
+
 enum LinkShape { ToOwnFile, OthersLink, ToOthersFile, ToNothing, ThroughOthersLink };
 
 } // namespace
@@ -211,6 +294,17 @@ private slots:
     void saveThatChangesNothingLeavesDiskAlone();
     void savedFileIsWhatQSettingsWrites_data();
     void savedFileIsWhatQSettingsWrites();
+    void foldersOfOthersAreNotEntered_data();
+    void foldersOfOthersAreNotEntered();
+    void folderSwappedWhileSavingSendsNothingElsewhere();
+    void rootLeavesAnotherUsersHomeAlone_data();
+    void rootLeavesAnotherUsersHomeAlone();
+    void userSavesAfterARootStart();
+    void lockPlaceThatIsNoFileIsRefused_data();
+    void lockPlaceThatIsNoFileIsRefused();
+    void fifoFlickeringAtTheLockNeverHangs();
+    void leftoversOfKilledSavesAreCleared();
+    void privateCopyStaysBesideTheStore();
 
 private:
     void writeStore(const QByteArray &text);
@@ -340,18 +434,28 @@ void TestStatisticsStore::loadFromStoreThatCannotBeWritten()
 
 void TestStatisticsStore::loadFromReadOnlyFile()
 {
-    if (geteuid() == 0)
-        QSKIP("root may write any file");
     writeStore(iniWith(kGood));
-    QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner));
+    QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    // root may write any file: it plays the user whose file it is
+    std::optional<AsUser> user;
+    if (isRoot()) {
+        chownTree(m_dir->path(), kUser);
+        user.emplace(kUser, m_dir->path());
+        QVERIFY(user->ok());
+    }
     StatisticsStore s(m_path);
     TStatistics record;
     s.loadStatisticsAtStart(record);
     // A key that may not be written counts as not opened: the defaults stay.
     QCOMPARE(record, TStatistics{});
     s.saveStatistics(stats({9, 9, 9, 9, 9, 9, 9, 9}, false, 0, 2));
-    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
     QCOMPARE(valuesInFile(m_path), kGood);
+    // and the player is told, once
+    const QString notice = s.takeNotice();
+    QVERIFY2(notice.contains(QDir::toNativeSeparators(m_path)), qPrintable(notice));
+    QCOMPARE(s.takeNotice(), QString());
+    user.reset();
+    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void TestStatisticsStore::reload_data()
@@ -547,6 +651,8 @@ void TestStatisticsStore::killedSaverLeavesWholeRecord()
         // A lock left behind by the killed instance does not stop the next save.
         mine.saveStatistics(stats({4, 4, 4, 4, 4, 4, 4, 4}, false, 0, 4));
         QVERIFY(isWholeRecord(valuesInFile(m_path), {4}));
+        // nor does the killed save's temporary file stay
+        QCOMPARE(temporariesBeside(m_path), QStringList());
     }
 }
 
@@ -898,6 +1004,344 @@ void TestStatisticsStore::savedFileIsWhatQSettingsWrites()
     StatisticsStore(m_path).saveStatistics(record);
     QCOMPARE(fileBytes(m_path), fileBytes(copy));
     QCOMPARE(QFile::permissions(m_path), QFile::permissions(copy));
+}
+
+void TestStatisticsStore::foldersOfOthersAreNotEntered_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<bool>("saved"); // the save reaches the store behind the link
+    QTest::newRow("a folder of another user on the way") << "othersFolder" << false;
+    QTest::newRow("own link to another user's folder") << "linkToOthers" << false;
+    QTest::newRow("own link through another user's link") << "throughOthersLink" << false;
+    QTest::newRow("own link to another user's folder above it") << "linkAboveOthers" << false;
+    QTest::newRow("own link to an own folder") << "linkToOwn" << true;
+}
+
+void TestStatisticsStore::foldersOfOthersAreNotEntered()
+{
+    // config/kodavci/statistics.ini, where "kodavci" or "config" is not as it seems; the other
+    // user's store (A = 7) must stay as it is.
+    QFETCH(QString, shape);
+    QFETCH(bool, saved);
+    const QString config = m_dir->filePath(QStringLiteral("config"));
+    const QString theirs = m_dir->filePath(QStringLiteral("theirs"));
+    QVERIFY(QDir().mkpath(config));
+    QVERIFY(QDir().mkpath(theirs + QStringLiteral("/kodavci")));
+    const Values seven = fullRecord({7, 7, 7, 7, 7, 7, 7, 7}, 0, 0, 1);
+    writeFile(theirs + QStringLiteral("/kodavci/statistics.ini"), iniWith(seven));
+    const QString kodavci = config + QStringLiteral("/kodavci");
+    ForeignFilesStore store(m_path);
+    QString named; // what the notice is about
+    if (shape == u"othersFolder") {
+        store.foreign << config;
+        named = config;
+    } else if (shape == u"linkToOthers" || shape == u"linkToOwn") {
+        QVERIFY(QFile::link(theirs + QStringLiteral("/kodavci"), kodavci));
+        if (shape == u"linkToOthers")
+            store.foreign << theirs + QStringLiteral("/kodavci");
+        named = kodavci;
+    } else if (shape == u"throughOthersLink") {
+        const QString middle = m_dir->filePath(QStringLiteral("middle"));
+        QVERIFY(QFile::link(theirs + QStringLiteral("/kodavci"), middle));
+        QVERIFY(QFile::link(middle, kodavci));
+        store.foreign << middle;
+        named = middle;
+    } else {
+        // the link leads into a folder of another user's that holds the store's folder
+        QVERIFY(QDir(config).removeRecursively());
+        QVERIFY(QFile::link(theirs, config));
+        store.foreign << theirs;
+        named = config;
+    }
+    const QStringList before = treeOf(theirs);
+
+    TStatistics record;
+    store.loadStatisticsAtStart(record);
+    QCOMPARE(record, saved ? stats({7, 7, 7, 7, 7, 7, 7, 7}, false, 0, 1) : TStatistics{});
+    record.wins[0] = 8;
+    store.saveStatistics(record);
+    const QString notice = store.takeNotice();
+    if (saved) {
+        QCOMPARE(notice, QString());
+        QCOMPARE(valuesInFile(theirs + QStringLiteral("/kodavci/statistics.ini")).value(QStringLiteral("A")),
+                 QStringLiteral("8"));
+        return;
+    }
+    QCOMPARE(treeOf(theirs), before);
+    QVERIFY2(notice.contains(QDir::toNativeSeparators(named)), qPrintable(notice));
+    QCOMPARE(store.takeNotice(), QString());
+    if (shape == u"othersFolder")
+        QVERIFY(!QFileInfo::exists(kodavci)); // nothing made in it
+}
+
+void TestStatisticsStore::folderSwappedWhileSavingSendsNothingElsewhere()
+{
+    // The store's folder and a link to another user's folder change places over and over while
+    // saves run: a save goes to the folder it opened, or nowhere, never through the link.
+    const QString folder = QFileInfo(m_path).absolutePath();
+    const QString real = folder + QStringLiteral(".real");
+    const QString theirs = m_dir->filePath(QStringLiteral("theirs"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(theirs));
+    const QString link = folder + QStringLiteral(".link");
+    QVERIFY(QFile::link(theirs, link));
+    ForeignFilesStore store(m_path);
+    store.foreign << theirs;
+    store.setLockWait(std::chrono::milliseconds(0));
+
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        const QByteArray f = QFile::encodeName(folder), r = QFile::encodeName(real), l = QFile::encodeName(link);
+        while (!stop) {
+            // folder -> aside, link -> folder; then back
+            if (::rename(f.constData(), r.constData()) == 0) {
+                ::rename(l.constData(), f.constData());
+                std::this_thread::yield();
+                ::rename(f.constData(), l.constData());
+                ::rename(r.constData(), f.constData());
+            }
+            std::this_thread::yield();
+        }
+    });
+    TStatistics record;
+    for (int i = 0; i < 300; ++i) {
+        record.wins[0] = i;
+        store.saveStatistics(record);
+    }
+    stop = true;
+    swapper.join();
+    QCOMPARE(entries(theirs), QStringList());
+    // Whatever reached the store's own folder is whole.
+    if (QFileInfo::exists(m_path))
+        QVERIFY(valuesInFile(m_path).contains(QStringLiteral("K")));
+}
+
+void TestStatisticsStore::rootLeavesAnotherUsersHomeAlone_data()
+{
+    if (!isRoot())
+        QSKIP("needs root: plays root started with another user's home");
+    QTest::addColumn<QString>("shape");
+    QTest::newRow("no configuration yet") << "empty";
+    QTest::newRow("the user's own store") << "ownStore";
+    QTest::newRow("configuration a link to another user's") << "linkToOther";
+    QTest::newRow("the store's folder a link to a folder of root's") << "linkToRoot";
+}
+
+void TestStatisticsStore::rootLeavesAnotherUsersHomeAlone()
+{
+    // Run by root with a user's home (as sudo keeping HOME does): nothing in that home is
+    // written or made, nothing a link there leads to is touched, and the player is told.
+    QFETCH(QString, shape);
+    const QString home = m_dir->filePath(QStringLiteral("home/alice"));
+    const QString bob = m_dir->filePath(QStringLiteral("home/bob"));
+    const QString rootFolder = m_dir->filePath(QStringLiteral("rootfolder"));
+    QVERIFY(QDir().mkpath(home));
+    QVERIFY(QDir().mkpath(bob + QStringLiteral("/.config/kodavci")));
+    QVERIFY(QDir().mkpath(rootFolder));
+    const QByteArray seven = iniWith(fullRecord({7, 7, 7, 7, 7, 7, 7, 7}, 0, 0, 1));
+    writeFile(bob + QStringLiteral("/.config/kodavci/statistics.ini"), seven);
+    writeFile(rootFolder + QStringLiteral("/statistics.ini"), seven);
+    if (shape == u"ownStore") {
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/.config/kodavci")));
+        writeFile(home + QStringLiteral("/.config/kodavci/statistics.ini"), seven);
+    } else if (shape == u"linkToOther") {
+        QVERIFY(QFile::link(bob + QStringLiteral("/.config"), home + QStringLiteral("/.config")));
+    } else if (shape == u"linkToRoot") {
+        QVERIFY(QDir().mkpath(home + QStringLiteral("/.config")));
+        QVERIFY(QFile::link(rootFolder, home + QStringLiteral("/.config/kodavci")));
+    }
+    chownTree(home, kUser);
+    chownTree(bob, kOtherUser);
+    const QStringList before = treeOf(m_dir->path());
+
+    StatisticsStore store(home + QStringLiteral("/.config/kodavci/statistics.ini"));
+    TStatistics record;
+    store.loadStatisticsAtStart(record);
+    record.wins[0] = 8;
+    store.saveStatistics(record);
+    store.reloadStatistics(record);
+    QCOMPARE(treeOf(m_dir->path()), before);
+    const QString notice = store.takeNotice();
+    QVERIFY2(notice.contains(QDir::toNativeSeparators(home)), qPrintable(notice));
+    QCOMPARE(store.takeNotice(), QString());
+}
+
+void TestStatisticsStore::userSavesAfterARootStart()
+{
+    // A start by root with the user's home makes nothing there, so the user's own next start
+    // makes the store, the user's, and saves.
+    if (!isRoot())
+        QSKIP("needs root: plays root started with another user's home");
+    const QString home = m_dir->filePath(QStringLiteral("alice"));
+    QVERIFY(QDir().mkpath(home));
+    chownTree(home, kUser);
+    const QString path = home + QStringLiteral("/.config/kodavci/statistics.ini");
+    {
+        StatisticsStore asRoot(path);
+        TStatistics record;
+        asRoot.loadStatisticsAtStart(record);
+        asRoot.saveStatistics(record);
+        QVERIFY(!asRoot.takeNotice().isEmpty());
+    }
+    QCOMPARE(entries(home), QStringList());
+    for (int run = 1; run <= 3; ++run) {
+        AsUser user(kUser, m_dir->path());
+        QVERIFY(user.ok());
+        StatisticsStore mine(path);
+        TStatistics record;
+        mine.loadStatisticsAtStart(record);
+        QCOMPARE(record.wins[0], run - 1);
+        record.wins[0] = run;
+        mine.saveStatistics(record);
+        QCOMPARE(mine.takeNotice(), QString());
+    }
+    QCOMPARE(valuesInFile(path).value(QStringLiteral("A")), QStringLiteral("3"));
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+    QCOMPARE(st.st_uid, kUser);
+}
+
+void TestStatisticsStore::lockPlaceThatIsNoFileIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a FIFO") << "fifo";
+    QTest::newRow("a folder") << "folder";
+}
+
+void TestStatisticsStore::lockPlaceThatIsNoFileIsRefused()
+{
+    QFETCH(QString, kind);
+    writeStore(iniWith(kGood));
+    const QString lockPath = m_path + QStringLiteral(".lock");
+    const QByteArray native = QFile::encodeName(lockPath);
+    if (kind == u"fifo")
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    else
+        QVERIFY(QDir().mkpath(lockPath));
+    StatisticsStore store(m_path);
+    store.setLockWait(std::chrono::milliseconds(0));
+    // On a thread, so that a save stuck on the FIFO can be let go and reported.
+    auto save = std::async(std::launch::async, [&store] {
+        TStatistics record;
+        store.loadStatisticsAtStart(record);
+        record.wins[0] = 99;
+        store.saveStatistics(record);
+    });
+    const bool finished = save.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    if (!finished) {
+        // a writer lets the blocked open return
+        const int fd = ::open(native.constData(), O_WRONLY | O_NONBLOCK);
+        save.wait();
+        ::close(fd);
+    }
+    QVERIFY2(finished, "the save waited on the FIFO");
+    QCOMPARE(valuesInFile(m_path), kGood);
+    const QString notice = store.takeNotice();
+    QVERIFY2(notice.contains(QDir::toNativeSeparators(lockPath)), qPrintable(notice));
+}
+
+void TestStatisticsStore::fifoFlickeringAtTheLockNeverHangs()
+{
+    // A FIFO that stands at the lock's place for moments, between the look and the open.
+    writeStore(iniWith(kGood));
+    const QByteArray lockPath = QFile::encodeName(m_path + QStringLiteral(".lock"));
+    std::atomic<bool> stop{false};
+    std::thread flicker([&] {
+        while (!stop) {
+            if (::mkfifo(lockPath.constData(), 0600) == 0) {
+                std::this_thread::yield();
+                struct stat st;
+                if (::lstat(lockPath.constData(), &st) == 0 && S_ISFIFO(st.st_mode))
+                    ::unlink(lockPath.constData());
+            }
+            std::this_thread::yield();
+        }
+    });
+    StatisticsStore store(m_path);
+    store.setLockWait(std::chrono::milliseconds(5));
+    auto saves = std::async(std::launch::async, [&store] {
+        TStatistics record;
+        for (int i = 0; i < 300; ++i) {
+            record.wins[0] = i + 1;
+            store.saveStatistics(record);
+        }
+    });
+    const bool finished = saves.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    stop = true;
+    flicker.join();
+    if (!finished) {
+        for (int i = 0; i < 1000 && saves.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready; ++i) {
+            const int fd = ::open(lockPath.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    QVERIFY2(finished, "a save waited on the FIFO");
+    // what was saved is whole
+    QCOMPARE(valuesInFile(m_path).size(), kGood.size());
+}
+
+void TestStatisticsStore::leftoversOfKilledSavesAreCleared()
+{
+    writeStore(iniWith(kGood));
+    const QString folder = QFileInfo(m_path).absolutePath();
+    // Temporary files of killed saves, and a private copy left long ago; beside them what is
+    // not theirs to clear.
+    const QStringList stale{QStringLiteral("statistics.ini.1a2b3c"), QStringLiteral("statistics.ini.z"),
+                            QStringLiteral("statistics.ini.1z141z3")};
+    const QStringList kept{QStringLiteral("statistics.ini.damaged"), QStringLiteral("statistics.ini.damaged.1"),
+                           QStringLiteral("statistics.ini.Backup"), QStringLiteral("statistics.ini.12345678"),
+                           QStringLiteral("statistics.ini.bak-1"), QStringLiteral("other.ini.1a2b3c")};
+    for (const QString &name : stale + kept)
+        writeFile(folder + u'/' + name, "x");
+    const QString oldCopy = folder + QStringLiteral("/statistics.ini.9x9.copy");
+    const QString newCopy = folder + QStringLiteral("/statistics.ini.8x8.copy");
+    QVERIFY(QDir().mkpath(oldCopy));
+    QVERIFY(QDir().mkpath(newCopy));
+    writeFile(oldCopy + QStringLiteral("/statistics.ini"), "x");
+    const timespec longAgo[2] = {{1000000, 0}, {1000000, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(oldCopy).constData(), longAgo, 0), 0);
+
+    StatisticsStore store(m_path);
+    TStatistics record;
+    store.loadStatisticsAtStart(record);
+    QCOMPARE(record, stats(kCounters, true, 0, 4));
+    QStringList left = entries(folder);
+    QStringList expected = kept;
+    expected << QStringLiteral("statistics.ini") << QStringLiteral("statistics.ini.8x8.copy");
+    expected.sort();
+    QCOMPARE(left, expected);
+    QCOMPARE(fileBytes(folder + QStringLiteral("/statistics.ini.damaged")), QByteArray("x"));
+}
+
+void TestStatisticsStore::privateCopyStaysBesideTheStore()
+{
+    // A store QSettings must parse is copied beside it, not into TMPDIR: there another user may
+    // swap what the copy's removal walks through. With no usable TMPDIR at all (a file, where
+    // nothing can be made) the store works.
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    const QString tmp = m_dir->filePath(QStringLiteral("tmp-is-a-file"));
+    writeFile(tmp, "not a folder");
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    writeStore("[General]\nx=1\n" + iniWith(kGood));
+    StatisticsStore store(m_path);
+    TStatistics record;
+    store.loadStatisticsAtStart(record);
+    const TStatistics loaded = record;
+    record.wins[0] = 77;
+    store.saveStatistics(record);
+    TStatistics reloaded;
+    store.reloadStatistics(reloaded);
+    if (oldTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTmp);
+    QCOMPARE(loaded, stats(kCounters, true, 0, 4));
+    QCOMPARE(valuesInFile(m_path).value(QStringLiteral("A")), QStringLiteral("77"));
+    QVERIFY(fileBytes(m_path).startsWith("[General]\nx=1\n"));
+    QCOMPARE(reloaded.wins[0], 77);
+    // the copies are gone again
+    QCOMPARE(entries(QFileInfo(m_path).absolutePath()), QStringList{QStringLiteral("statistics.ini")});
 }
 
 int main(int argc, char **argv)
