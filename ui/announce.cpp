@@ -48,6 +48,10 @@ void Announcer::announce(const QString &text)
     if (text.isEmpty())
         return;
     m_waiting << text;
+    // a window left in the background for long says only its latest news when it is back
+    constexpr qsizetype kMostWaiting = 4;
+    if (m_waiting.size() > kMostWaiting)
+        m_waiting.remove(0, m_waiting.size() - kMostWaiting);
     if (m_window->isActiveWindow())
         // after what the same turn of the event loop still changes, the focus included
         QMetaObject::invokeMethod(this, &Announcer::sayWaiting, Qt::QueuedConnection);

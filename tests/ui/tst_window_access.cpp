@@ -98,6 +98,7 @@ private slots:
     void everyRoundIsSaid_data();
     void everyRoundIsSaid();
     void aChatLineIsSaid();
+    void whatComesUnderABoxIsSaidWhenTheWindowIsBack();
     void boardsAreReadLineByLine_data();
     void boardsAreReadLineByLine();
     void keyboardGoesFromTheNewGameDialogStraightToTheGuessBox();
@@ -294,6 +295,27 @@ void TestWindowAccess::aChatLineIsSaid()
     chat->queuePeerLine(QStringLiteral("your turn"));
     QTRY_COMPARE_WITH_TIMEOUT(saidIn(chat), QStringLiteral("The opponent wrote: your turn"), 10000);
     chat->hide();
+}
+
+void TestWindowAccess::whatComesUnderABoxIsSaidWhenTheWindowIsBack()
+{
+    Tkodavciform *main = g_windows->game.window;
+    main->show();
+    QApplication::setActiveWindow(main);
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    const QString before = saidIn(main);
+    // a box over the window has the keyboard: said now, it would be cut short by the window's return
+    QWidget *box = g_windows->byName.value(QStringLiteral("hakkindaform"));
+    box->show();
+    QApplication::setActiveWindow(box);
+    QVERIFY(QTest::qWaitForWindowActive(box));
+    main->announce(QStringLiteral("first"));
+    main->announce(QStringLiteral("second"));
+    QTest::qWait(50);
+    QCOMPARE(saidIn(main), before);
+    box->hide();
+    QApplication::setActiveWindow(main);
+    QTRY_COMPARE_WITH_TIMEOUT(saidIn(main), QStringLiteral("first second"), 10000);
 }
 
 void TestWindowAccess::boardsAreReadLineByLine_data()
