@@ -1,7 +1,9 @@
 #include "app/composition.h"
 
 #include "ui/chat_window.h"
+#include "ui/my_address_dialog.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <variant>
 
@@ -29,9 +31,21 @@ Composition::Composition(const AppServices &services, QObject *parent)
     m_controller->setPeerPort(m_connection.get());
     m_window->setPeerPort(m_connection.get());
 
+    if (services.avahiBus) {
+        m_advertiser = std::make_unique<GameAdvertiser>(*services.avahiBus);
+        m_advertiser->follow(*m_link);
+        m_browser = std::make_unique<GameBrowser>(*services.avahiBus, services.port);
+        m_connection->setFoundGames(m_browser.get());
+    }
+
     connect(m_connection.get(), &ConnectionManager::peerEstablished, m_controller.get(),
             &MatchController::sendOwnCode);
     connect(m_connection.get(), &ConnectionManager::messageReceived, this, &Composition::route);
+    // after the connection's own report of it, so the match's word on it is the last
+    connect(m_link.get(), &PeerLink::serverPeerDisconnected, m_controller.get(),
+            &MatchController::connectionLost);
+    connect(m_link.get(), &PeerLink::clientDisconnected, m_controller.get(),
+            &MatchController::connectionLost);
 
     ConnectionManager *connection = m_connection.get();
     Tkodavciform *window = m_window.get();
@@ -45,12 +59,49 @@ Composition::Composition(const AppServices &services, QObject *parent)
             &ConnectionManager::FileDisconnectItemClick);
     connect(window, &Tkodavciform::myAddressRequested, connection, &ConnectionManager::MyIpAddress1Click);
     connect(window, &Tkodavciform::closing, connection, &ConnectionManager::shutdown);
+
+    // My IP Address: a box whose address can be copied, opened without a loop of its own
+    connection->setAddressBox([window](const QString &text, const QString &passOn) {
+        auto *box = new MyAddressDialog(text, passOn, window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
+    if (RouterSetting *setting = services.routerSetting) {
+        m_mapper = std::make_unique<PortMapper>(services.routers.isEmpty() ? PortMapper::systemRouters()
+                                                                           : services.routers);
+        const bool ask = setting->askRouter();
+        m_mapper->setEnabled(ask);
+        window->setRouterAskChecked(ask);
+        connection->setPortMapper(m_mapper.get());
+        PortMapper *mapper = m_mapper.get();
+        connect(window, &Tkodavciform::routerAskToggled, mapper, [setting, mapper](bool on) {
+            setting->setAskRouter(on);
+            mapper->setEnabled(on);
+        });
+    }
+    qApp->installEventFilter(&m_fixedSizeKeeper);
+}
+
+bool Composition::FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::WindowStateChange || !watched->isWidgetType())
+        return false;
+    auto *window = static_cast<QWidget *>(watched);
+    static constexpr Qt::WindowStates filling = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!window->isWindow() || !(window->windowState() & filling)
+        || window->minimumSize() != window->maximumSize())
+        return false;
+    // once the change has been taken in: the window system is told the state it refused
+    QTimer::singleShot(0, window, [window] { window->setWindowState(window->windowState() & ~filling); });
+    return false;
 }
 
 Composition::~Composition()
 {
     // the connection goes first, so closing sockets reports to nobody half destroyed
     m_connection.reset();
+    m_browser.reset();
+    m_advertiser.reset();
     m_link.reset();
     m_window.reset();
 }
@@ -58,8 +109,10 @@ Composition::~Composition()
 void Composition::runStartUp()
 {
     // the start-up reads the store and then waits in the first dialog: what the read found
-    // is told over that dialog
-    tellStoreNotices();
+    // is told over that dialog once it is on the screen (on Wayland the main window's frame
+    // comes before it, and the event loop turns while it waits for that)
+    connect(m_window.get(), &Tkodavciform::startUpDrawn, this, &Composition::tellStoreNotices,
+            Qt::SingleShotConnection);
     m_window->runStartUp();
 }
 

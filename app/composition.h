@@ -9,12 +9,18 @@
 #include "match/match_controller.h"
 #include "match/prompts.h"
 #include "net/connection_manager.h"
+#include "net/game_advertiser.h"
+#include "net/game_browser.h"
 #include "net/peer_link.h"
+#include "net/port_mapper.h"
+#include "net/router_setting.h"
 #include "store/statistics_store.h"
 #include "ui/main_window.h"
 
+#include <QDBusConnection>
 #include <QObject>
 #include <memory>
+#include <optional>
 
 namespace kodavci {
 
@@ -26,6 +32,13 @@ struct AppServices {
     Prompts *prompts = nullptr;
     StatisticsStore *store = nullptr;  // null: nothing is stored
     quint16 port = PeerLink::kGamePort;
+    // The "ask the router" switch; null: the router is never asked (tests, unless they say).
+    RouterSetting *routerSetting = nullptr;
+    // The router as the mapper reaches it; empty: the libraries'.
+    QList<PortMapper::RouterFactory> routers;
+    // where the Avahi daemon is asked to advertise and find games on this network (the system
+    // bus in the program); none: nothing is advertised, Connect lists nothing
+    std::optional<QDBusConnection> avahiBus;
 };
 
 class Composition : public QObject {
@@ -38,6 +51,10 @@ public:
     MatchController &controller() { return *m_controller; }
     ConnectionManager &connection() { return *m_connection; }
     PeerLink &peerLink() { return *m_link; }
+    // Null when the router is never asked.
+    PortMapper *portMapper() { return m_mapper.get(); }
+    GameAdvertiser *advertiser() { return m_advertiser.get(); }
+    GameBrowser *gameBrowser() { return m_browser.get(); }
     const TStatistics &statistics() const { return m_statistics; }
 
     // The start-up sequence up to the first match, then the other windows, wired.
@@ -66,6 +83,13 @@ private:
         Composition &m_owner;
     };
 
+    // Every window of one size keeps it: asked to fill the screen (Qt's own title bar has
+    // the button for every window), it goes back to its size.
+    class FixedSizeKeeper : public QObject {
+    public:
+        bool eventFilter(QObject *watched, QEvent *event) override;
+    };
+
     void route(const PeerMessage &message);
     void tellStoreNotices();
 
@@ -76,8 +100,12 @@ private:
     NoticingSink m_sink{*this};
     bool m_noticeQueued = false;
     std::unique_ptr<MatchController> m_controller;
+    std::unique_ptr<PortMapper> m_mapper;
     std::unique_ptr<PeerLink> m_link;
     std::unique_ptr<ConnectionManager> m_connection;
+    std::unique_ptr<GameAdvertiser> m_advertiser;
+    std::unique_ptr<GameBrowser> m_browser;
+    FixedSizeKeeper m_fixedSizeKeeper;
 };
 
 } // namespace kodavci

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDBusConnection>
 #include <QIcon>
 #include <QTimer>
 #include <cstdio>
@@ -31,19 +32,66 @@ void describeCommandLine(QCommandLineParser &parser)
     parser.addVersionOption();
 }
 
-// --help and --version are answered before the window system is opened, so they need no
-// display. Qt's own options are still on the command line here: unknown options are left for
-// the parse that follows them.
-bool asksForInformationOnly(int argc, char **argv)
+// The options Qt itself takes from the command line (QGuiApplication, QApplication and the
+// X11 and Wayland platforms). The first parse knows them, so they are no errors there; Qt
+// removes them itself before the second.
+void describeToolkitOptions(QCommandLineParser &parser)
+{
+    const char *const withValue[] = {
+        "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+        "qwindowicon", "qwindowtitle", "qwindowscreen", "session", "display", "geometry", "title",
+        "icon", "name", "visual", "ncols", "cmap", "im", "inputstyle", "style", "stylesheet",
+        "qmljsdebugger", "dialogs", "fontengine", "fn", "font", "bg", "background", "fg",
+        "foreground", "btn", "button"};
+    const char *const flags[] = {"reverse", "widgetcount", "sync", "nograb", "dograb",
+                                 "testability", "nocrashhandler"};
+    for (const char *name : withValue) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setValueName(QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char *name : flags) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+// --help, --version and a wrong command line are answered before the window system is
+// opened, so they need no display: without one Qt's platform plugin would end the program
+// before any of them is read. Returns the exit status, or -1 to go on and start the game.
+int answerWithoutDisplay(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
     describeCommandLine(parser);
-    parser.parse(arguments);
-    return parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))
-        || parser.isSet(QStringLiteral("version"));
+    describeToolkitOptions(parser);
+    const bool parsed = parser.parse(arguments);
+    const bool information = parser.isSet(QStringLiteral("help"))
+                             || parser.isSet(QStringLiteral("help-all"))
+                             || parser.isSet(QStringLiteral("version"));
+    if (parsed && !information && parser.positionalArguments().isEmpty())
+        return -1;
+    QCoreApplication app(argc, argv);
+    if (!parsed || !information) {
+        const QString fault = !parsed ? parser.errorText()
+                                      : QStringLiteral("unexpected argument '%1'")
+                                            .arg(parser.positionalArguments().constFirst());
+        std::fprintf(stderr, "kodavci: %s\n\n%s", qPrintable(fault), qPrintable(parser.helpText()));
+        return 1;
+    }
+    QCommandLineParser answer;
+    describeCommandLine(answer);
+    // the window system's options (-reverse, -platform ...) are not errors here
+    answer.parse(QCoreApplication::arguments());
+    if (answer.isSet(QStringLiteral("version")))
+        answer.showVersion();
+    if (answer.isSet(QStringLiteral("help-all")))
+        answer.process(app); // lists Qt's own options as well
+    answer.showHelp();
 }
 
 } // namespace
@@ -51,18 +99,8 @@ bool asksForInformationOnly(int argc, char **argv)
 int main(int argc, char **argv)
 {
     describeApplication();
-    if (asksForInformationOnly(argc, argv)) {
-        QCoreApplication app(argc, argv);
-        QCommandLineParser parser;
-        describeCommandLine(parser);
-        // the window system's options (-reverse, -platform ...) are not errors here
-        parser.parse(QCoreApplication::arguments());
-        if (parser.isSet(QStringLiteral("version")))
-            parser.showVersion();
-        if (parser.isSet(QStringLiteral("help-all")))
-            parser.process(app); // lists Qt's own options as well
-        parser.showHelp();
-    }
+    if (const int status = answerWithoutDisplay(argc, argv); status >= 0)
+        return status;
 
     QApplication app(argc, argv);
     {
@@ -91,12 +129,15 @@ int main(int argc, char **argv)
     kodavci::EngineRandom random([&clock] { return clock.now().millisSinceMidnight(); });
     kodavci::DialogPrompts prompts;
     kodavci::StatisticsStore store;
+    kodavci::RouterSetting routerSetting;
 
     kodavci::AppServices services;
     services.clock = &clock;
     services.random = &random;
     services.prompts = &prompts;
     services.store = &store;
+    services.routerSetting = &routerSetting;
+    services.avahiBus = QDBusConnection::systemBus();
 
     kodavci::Composition game(services);
     prompts.setParent(&game.window());
@@ -104,8 +145,7 @@ int main(int argc, char **argv)
     // window's own copy, so each size is drawn once
     QObject::connect(&game.window(), &kodavci::Tkodavciform::startUpDrawn, &app,
                      [&game] { QApplication::setWindowIcon(game.window().windowIcon()); });
-    game.window().show();
-    // the first new game dialog opens over the main window once it is on screen
+    // the start-up shows the main window when it is its turn
     QTimer::singleShot(0, &game, [&game] { game.runStartUp(); });
     return app.exec();
 }

@@ -51,10 +51,16 @@ double cpuSeconds()
         + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// The flood, framed as our own program frames: "*line N" and a line feed each.
+// A peer that has said nothing else gives up the work after this long: the benchmark fails
+// instead of waiting.
+constexpr qint64 kStallLimitMs = 10000;
+
+// The flood, framed as our own program frames: "*line N" and a line feed each, after the
+// code every copy of the game sends first (an accepted connection's words before its
+// code are not passed on).
 QByteArray floodBytes()
 {
-    QByteArray bytes;
+    QByteArray bytes = "!1234\n";
     for (int i = 0; i < kFloodLines; ++i)
         bytes += "*flood " + QByteArray::number(i) + '\n';
     return bytes;
@@ -134,9 +140,22 @@ void chatFlood(benchmark::State &state, bool windowShown, bool queued)
         std::thread peer([&] { sendAll(server.serverPort(), bytes, done); });
         QElapsedTimer sample;
         sample.start();
+        QElapsedTimer sinceProgress;
+        sinceProgress.start();
+        int progress = -1;
         bool complete = false;
-        while (wall.elapsed() < 600000) {
+        bool stalled = false;
+        while (true) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            // lines that stop coming mean the flood never reaches the log: fail now
+            const int seen = received + chat.chatLineCount();
+            if (seen != progress) {
+                progress = seen;
+                sinceProgress.restart();
+            } else if (sinceProgress.elapsed() > kStallLimitMs) {
+                stalled = true;
+                break;
+            }
             if (sample.elapsed() > 20) {
                 rssMax = qMax(rssMax, statusMiB("VmRSS"));
                 sample.restart();
@@ -155,7 +174,11 @@ void chatFlood(benchmark::State &state, bool windowShown, bool queued)
         rssMax = qMax(rssMax, statusMiB("VmRSS"));
         done = true;
         peer.join();
-        if (!complete)
+        if (stalled)
+            state.SkipWithError(QStringLiteral("no chat line for %1 s: %2 of %3 lines came")
+                                    .arg(kStallLimitMs / 1000).arg(received).arg(kFloodLines)
+                                    .toStdString().c_str());
+        else if (!complete)
             state.SkipWithError("the flood did not reach the log");
         state.counters["lines"] = received;
         state.counters["log_lines"] = chat.chatLineCount();

@@ -8,6 +8,11 @@
 // Needs an X server: $DISPLAY, or else an Xvfb that it starts for the run. The programs are
 // the ones built beside it, or KODAVCI_GAME / KODAVCI_BARE; KODAVCI_STARTUP_RUNS sets the
 // number of iterations (11; on a busy machine 31 or more steady the medians).
+//
+//   --window-manager=COMMAND  runs both under a window manager (e.g. openbox) on an Xvfb of
+//                             the run's own
+//   --wayland                 runs both as Wayland clients of a headless sway of the run's own
+//                             (as user nobody when started by root: sway refuses root)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,7 +45,8 @@ struct Sample {
 };
 
 std::string g_display;     // set for the children when this run started its own X server
-std::string g_runtimeDir;  // set when the environment has none: Qt asks for one
+std::string g_runtimeDir;  // set when the environment has none (Qt asks for one), or for sway
+std::string g_wayland;     // the socket of the run's own sway, when asked for
 
 std::string programPath(const char *variable, const char *built)
 {
@@ -64,13 +71,20 @@ std::vector<std::string> childEnvironment(const fs::path &configHome)
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('='));
         if (name == "XDG_CONFIG_HOME" || name == "KODAVCI_STARTUP_PROBE" || name == "QT_QPA_PLATFORM"
-            || (!g_display.empty() && name == "DISPLAY"))
+            || (!g_display.empty() && name == "DISPLAY")
+            || (!g_wayland.empty() && (name == "WAYLAND_DISPLAY" || name == "XDG_RUNTIME_DIR"))
+            || (!g_runtimeDir.empty() && name == "XDG_RUNTIME_DIR"))
             continue;
         env.push_back(entry);
     }
     env.push_back("XDG_CONFIG_HOME=" + configHome.string());
     env.push_back("KODAVCI_STARTUP_PROBE=1");
-    env.push_back("QT_QPA_PLATFORM=xcb");
+    if (!g_wayland.empty()) {
+        env.push_back("QT_QPA_PLATFORM=wayland");
+        env.push_back("WAYLAND_DISPLAY=" + g_wayland);
+    } else {
+        env.push_back("QT_QPA_PLATFORM=xcb");
+    }
     if (!g_display.empty())
         env.push_back("DISPLAY=" + g_display);
     if (!g_runtimeDir.empty())
@@ -128,7 +142,7 @@ Sample startOnce(const std::string &program, const fs::path &configHome)
     const std::size_t at = report.find("first-frame-ns");
     if (at == std::string::npos
         || std::sscanf(report.c_str() + at, "first-frame-ns %lld rss-kb %lld", &frameNs, &rssKb) != 2)
-        throw std::runtime_error(program + " reported no first frame (is there an X server?)");
+        throw std::runtime_error(program + " reported no first frame (is there a display?)");
     const long long startedNs =
         std::chrono::duration_cast<std::chrono::nanoseconds>(started.time_since_epoch()).count();
     return {double(frameNs - startedNs) / 1e6, double(rssKb) / 1024.0};
@@ -227,23 +241,151 @@ pid_t startXvfb()
     return pid;
 }
 
+// Starts a program with the environment given and its output to /dev/null; 0 on failure.
+pid_t spawnQuiet(std::vector<std::string> argvText, const std::vector<std::string> &envText)
+{
+    std::vector<char *> argv;
+    for (std::string &a : argvText)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> envCopy = envText;
+    std::vector<char *> envp;
+    for (std::string &e : envCopy)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : 0;
+}
+
+std::vector<std::string> currentEnvironment()
+{
+    std::vector<std::string> env;
+    for (char **e = environ; *e; ++e)
+        env.emplace_back(*e);
+    return env;
+}
+
+// The window manager on the run's own display, given a second to take it over.
+pid_t startWindowManager(const std::string &command)
+{
+    std::vector<std::string> env;
+    for (const std::string &e : currentEnvironment()) {
+        if (e.rfind("DISPLAY=", 0) != 0)
+            env.push_back(e);
+    }
+    env.push_back("DISPLAY=" + g_display);
+    const pid_t pid = spawnQuiet({"sh", "-c", "exec " + command}, env);
+    if (pid)
+        usleep(1000 * 1000);
+    return pid;
+}
+
+// A headless sway with a runtime folder of the run's own; its socket is the first one that
+// appears there.
+pid_t startSway()
+{
+    const fs::path dir = fs::temp_directory_path() / ("kodavci-startup-sway-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+    std::ofstream(dir / "config") << "output HEADLESS-1 resolution 1280x1024\n";
+    g_runtimeDir = dir.string();
+    std::vector<std::string> argv;
+    if (geteuid() == 0) {
+        if (chown(dir.c_str(), 65534, 65534) != 0)
+            return 0;
+        argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    for (const char *a : {"env", "WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1",
+                          "WLR_RENDERER=pixman"})
+        argv.emplace_back(a);
+    argv.push_back("XDG_RUNTIME_DIR=" + dir.string());
+    argv.push_back("HOME=" + dir.string());
+    for (const char *a : {"sway", "-c"})
+        argv.emplace_back(a);
+    argv.push_back((dir / "config").string());
+    std::vector<std::string> env;
+    for (const std::string &e : currentEnvironment()) {
+        if (e.rfind("DISPLAY=", 0) != 0 && e.rfind("WAYLAND_DISPLAY=", 0) != 0)
+            env.push_back(e);
+    }
+    const pid_t pid = spawnQuiet(argv, env);
+    for (int i = 0; pid && i < 100 && g_wayland.empty(); ++i) {
+        usleep(50 * 1000);
+        for (const auto &entry : fs::directory_iterator(dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("wayland-", 0) == 0 && name.find('.') == std::string::npos)
+                g_wayland = name;
+        }
+    }
+    return pid;
+}
+
+void stop(pid_t pid)
+{
+    if (pid > 0) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    std::string windowManager;
+    bool wayland = false;
+    {
+        // this benchmark's own options, before Google Benchmark reads the rest
+        int kept = 1;
+        for (int i = 1; i < argc; ++i) {
+            const std::string a = argv[i];
+            if (a.rfind("--window-manager=", 0) == 0)
+                windowManager = a.substr(std::strlen("--window-manager="));
+            else if (a == "--wayland")
+                wayland = true;
+            else
+                argv[kept++] = argv[i];
+        }
+        argc = kept;
+        argv[argc] = nullptr;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     pid_t xvfb = 0;
-    const char *display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        xvfb = startXvfb();
-        if (!xvfb)
-            std::fprintf(stderr, "no DISPLAY and no Xvfb could be started\n");
+    pid_t manager = 0;
+    pid_t sway = 0;
+    if (wayland) {
+        sway = startSway();
+        if (g_wayland.empty()) {
+            std::fprintf(stderr, "no headless sway could be started\n");
+            stop(sway);
+            if (!g_runtimeDir.empty())
+                fs::remove_all(g_runtimeDir);
+            return 1;
+        }
+    } else {
+        const char *display = std::getenv("DISPLAY");
+        if (!display || !*display || !windowManager.empty()) {
+            xvfb = startXvfb();
+            if (!xvfb)
+                std::fprintf(stderr, "no DISPLAY and no Xvfb could be started\n");
+        }
+        if (xvfb && !windowManager.empty()) {
+            manager = startWindowManager(windowManager);
+            if (!manager)
+                std::fprintf(stderr, "the window manager could not be started\n");
+        }
+        const char *runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+        if (!runtimeDir || !*runtimeDir)
+            g_runtimeDir = makeTempDir().string();
     }
-    const char *runtimeDir = std::getenv("XDG_RUNTIME_DIR");
-    if (!runtimeDir || !*runtimeDir)
-        g_runtimeDir = makeTempDir().string();
     const std::string game = programPath("KODAVCI_GAME", KODAVCI_GAME_PATH);
     const std::string bare = programPath("KODAVCI_BARE", KODAVCI_BARE_PATH);
     const char *runsText = std::getenv("KODAVCI_STARTUP_RUNS");
@@ -259,11 +401,10 @@ int main(int argc, char **argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    stop(manager);
+    stop(sway);
     if (!g_runtimeDir.empty())
         fs::remove_all(g_runtimeDir);
-    if (xvfb) {
-        kill(xvfb, SIGTERM);
-        waitpid(xvfb, nullptr, 0);
-    }
+    stop(xvfb);
     return 0;
 }

@@ -39,6 +39,64 @@ void increment(std::int32_t &counter)
         ++counter;
 }
 
+QString levelName(TOpponentLevel level)
+{
+    switch (level) {
+    case TOpponentLevel::averell: return QStringLiteral("averell");
+    case TOpponentLevel::william: return QStringLiteral("william");
+    case TOpponentLevel::jack: return QStringLiteral("jack");
+    case TOpponentLevel::joe: return QStringLiteral("joe");
+    }
+    return {};
+}
+
+// What a player who cannot see the boards hears after a round: the lines it added, newest
+// last, and whose turn it is now.
+QString roundHeard(const TMatchState &s, const TMatchRecord &record, std::size_t firstBefore,
+                   std::size_t secondBefore)
+{
+    const auto answer = [](const TReviewEntry &e) {
+        return MatchController::tr("%1: %2 plus, %3 minus")
+            .arg(codeText(e.guess))
+            .arg(e.score.plus)
+            .arg(e.score.minus);
+    };
+    QStringList heard;
+    if (record.humanBoard.size() > firstBefore)
+        heard << answer(record.humanBoard.back());
+    if (record.computerBoard.size() > secondBefore) {
+        const TReviewEntry &e = record.computerBoard.back();
+        if (s.isVsComputer)
+            heard << MatchController::tr("%1 guessed %2: %3 plus, %4 minus")
+                         .arg(levelName(s.level), codeText(e.guess))
+                         .arg(e.score.plus)
+                         .arg(e.score.minus);
+        else if (s.isInternet)
+            heard << MatchController::tr("The opponent guessed %1: %2 plus, %3 minus")
+                         .arg(codeText(e.guess))
+                         .arg(e.score.plus)
+                         .arg(e.score.minus);
+        else
+            heard << answer(e);
+    }
+    if (heard.isEmpty())
+        return {};
+    if (s.matchOver)
+        heard << MatchController::tr("The match is over.");
+    else if (s.isVsComputer)
+        heard << MatchController::tr("Your turn.");
+    else if (s.isInternet)
+        heard << (s.guessCount1 <= s.guessCount2 ? MatchController::tr("Your turn.")
+                                                 : MatchController::tr("Waiting for the opponent's guess."));
+    else
+        heard << (s.guessCount1 > s.guessCount2 ? MatchController::tr("Second player's turn.")
+                                                : MatchController::tr("First player's turn."));
+    QString text = heard.join(QStringLiteral(". "));
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
 } // namespace
 
 MatchController::Command::Command(MatchController &controller) : m_controller(controller)
@@ -49,8 +107,17 @@ MatchController::Command::Command(MatchController &controller) : m_controller(co
 MatchController::Command::~Command()
 {
     // the outermost command has finished: what the peer sent meanwhile comes now
-    if (--m_controller.m_commandDepth == 0)
+    if (--m_controller.m_commandDepth == 0) {
         m_controller.handlePendingPeerMessages();
+        // a departure that came while a box was open ends the match after what came before it
+        if (m_controller.m_connectionLostPending) {
+            m_controller.m_connectionLostPending = false;
+            ++m_controller.m_commandDepth;
+            m_controller.endMatchWithoutPeer();
+            m_controller.handlePendingPeerMessages();
+            --m_controller.m_commandDepth;
+        }
+    }
 }
 
 MatchController::MatchController(MatchView &view, Prompts &prompts, RandomSource &random,
@@ -164,6 +231,10 @@ void MatchController::startMatch(const MatchSetup &setup)
     s.computerGuessCount = s.guessCount1 = s.guessCount2 = 0;
     m_record = TMatchRecord{};
     m_matchStarted = true;
+    // a peer of the match before is none of this one's (closing it below must not end it)
+    m_peerInMatch = m_peerLeft = false;
+    qCDebug(lcMatch) << "match started:"
+                     << (s.isInternet ? "internet" : s.isVsComputer ? "against the computer" : "two players");
     m_view.setReviewAvailable(false);
 
     m_view.setSecretLabels(QStringLiteral("****"), QStringLiteral("****"));
@@ -281,6 +352,19 @@ void MatchController::showRemark(const std::string &remark)
 void MatchController::submitGuess(GuessSide side, const QString &typed)
 {
     Command command(*this);
+    const std::size_t firstBefore = m_record.humanBoard.size();
+    const std::size_t secondBefore = m_record.computerBoard.size();
+    // once the round is over, boxes included, with the keyboard where it is going to stay
+    struct Heard {
+        MatchController &c;
+        std::size_t first, second;
+        ~Heard()
+        {
+            const QString text = roundHeard(c.m_state, c.m_record, first, second);
+            if (!text.isEmpty())
+                c.m_view.announce(text);
+        }
+    } heard{*this, firstBefore, secondBefore};
     if (side == GuessSide::second) {
         secondGuessHotseat(typed);
         return;
@@ -532,7 +616,14 @@ void MatchController::declareComputerWon()
 {
     TMatchState &s = m_state;
     countLossToComputer();
-    m_prompts.message(tr("You lost...\n\nPress F2 to start a new game."));
+    // Lost because the answers the human gave cannot all be true: the box says so, and
+    // where to see which they are.
+    if (s.computerGaveUp && !s.autoScoring)
+        m_prompts.message(tr("You lost: your answers to my guesses contradict each other, so no "
+                             "code fits them all.\n\nThe Review (Game > Review) names the answers "
+                             "that cannot all be right.\n\nPress F2 to start a new game."));
+    else
+        m_prompts.message(tr("You lost...\n\nPress F2 to start a new game."));
     ++s.winTally2;
     concludeMatch();
     for (int lamp = 1; lamp <= 3; ++lamp) {
@@ -554,6 +645,35 @@ void MatchController::giveUp()
     ++m_state.winTally2;
     concludeMatch();
     m_view.setGuessBoxEnabled(1, false);
+    // the last remark would stand there as if the match went on
+    m_view.setStatusText(tr("You gave up. Kodavci's code was %1.").arg(codeText(m_state.secondSecret)));
+}
+
+void MatchController::connectionLost()
+{
+    if (m_commandDepth > 0) {
+        // a box of ours is open: the match finishes its own steps first
+        m_connectionLostPending = true;
+        return;
+    }
+    Command command(*this);
+    endMatchWithoutPeer();
+}
+
+void MatchController::endMatchWithoutPeer()
+{
+    TMatchState &s = m_state;
+    if (!m_matchStarted || !s.isInternet || s.matchOver || !m_peerInMatch)
+        return;
+    // nobody won: nothing is counted, the tallies and the rating stay
+    s.matchOver = true;
+    m_peerLeft = true;
+    concludeMatch();
+    m_view.setGuessBoxEnabled(1, false);
+    m_view.setOkEnabled(1, false);
+    m_view.setStatusText(isAdmissible(s.secondSecret)
+                             ? tr("Connection lost, no result. Their code was %1.").arg(codeText(s.secondSecret))
+                             : tr("Connection lost, no result."));
 }
 
 void MatchController::concludeMatch()
@@ -676,7 +796,10 @@ void MatchController::receiveCode(const PeerCode &message)
     TMatchState &s = m_state;
     if (s.opponentGuessNo < kMaxGuessCount)
         ++s.opponentGuessNo;
-    const bool restart = s.opponentGuessNo > 1;
+    // a code over a new connection after the peer left starts the ended match again
+    const bool restart = s.opponentGuessNo > 1 || m_peerLeft;
+    m_peerInMatch = true;
+    m_peerLeft = false;
     if (restart)
         restartMatchFromPeer();
     s.secondSecret = codeFromText(asciiOf(message.code));
@@ -702,11 +825,14 @@ void MatchController::receiveCode(const PeerCode &message)
         sendOwnCode();
     }
     afterPeerMessage();
+    if (!s.matchOver && s.guessCount2 == 0)
+        m_view.announce(tr("Game is started, you can make your first guess."));
 }
 
 void MatchController::receiveGuess(const PeerGuess &message)
 {
     TMatchState &s = m_state;
+    const std::size_t secondBefore = m_record.computerBoard.size();
     if (s.guessCount2 == kMaxGuessCount)
         return;
     if (s.opponentGuessNo < kMaxGuessCount)
@@ -730,6 +856,9 @@ void MatchController::receiveGuess(const PeerGuess &message)
         }
     }
     afterPeerMessage();
+    const QString heard = roundHeard(s, m_record, m_record.humanBoard.size(), secondBefore);
+    if (!heard.isEmpty())
+        m_view.announce(heard);
 }
 
 void MatchController::afterPeerMessage()

@@ -55,6 +55,8 @@ public:
     {
         return m_matchStarted && m_state.isVsComputer && !m_state.matchOver;
     }
+    // A match has been started in this run (a first New Game that was cancelled starts none).
+    bool matchStarted() const { return m_matchStarted; }
 
     // ---- commands
     // Start-up: the date and time of the run; a chat time stamp refreshes the time.
@@ -100,6 +102,10 @@ public:
     // The human gives up: the running match against the computer is lost, counted as a
     // lost match is, and the computer's code shown.
     void giveUp();
+    // The connection to the peer is gone: an internet match it was playing in ends,
+    // undecided, as any ended match does. A code that comes over a new connection
+    // starts the match again.
+    void connectionLost();
 
     // Codes and guesses waiting for the command whose box is open.
     std::size_t pendingPeerMessages() const { return m_pending.size(); }
@@ -151,6 +157,7 @@ private:
     void declareComputerWon();
     void concludeMatch();
     void guessLimitStop();
+    void endMatchWithoutPeer();
 
     void appendLine(int board, std::uint8_t number, const TCode &code);
     // Takes the guess from its text, scores it into lastPlus and lastMinus, shows its line.
@@ -181,6 +188,10 @@ private:
     bool m_restartQuestionOpen = false;
     std::chrono::milliseconds m_restartQuietPeriod = kRestartQuietPeriod;
     std::optional<std::chrono::steady_clock::time_point> m_restartAnsweredAt;
+    // the peer of this internet match has sent its code; it left before the match ended
+    bool m_peerInMatch = false;
+    bool m_peerLeft = false;
+    bool m_connectionLostPending = false;
     std::deque<PeerMessage> m_pending;
 };
 

@@ -39,6 +39,9 @@ public:
     virtual void repaintTallies() = 0;
     virtual void showRating(std::int32_t rating, std::uint32_t rgb) = 0;
     virtual void setInternetItemsEnabled(bool enabled) = 0;
+    // Said to a player who cannot see the screen, at once, without moving the keyboard: the
+    // answers of a round and whose turn it is.
+    virtual void announce(const QString &text) { Q_UNUSED(text); }
 };
 
 // What the connection logic shows of the network.

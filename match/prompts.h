@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/code.h"
+#include "match/found_games.h"
 
 #include <QString>
 #include <optional>
@@ -27,6 +28,24 @@ public:
     // The score dialog for one guess of the computer: the last pair its button
     // stored, or nullopt when it was closed before storing one.
     virtual std::optional<TScore> askScore(const TCode &guess) = 0;
+
+    // What the Connect dialog hands back: the text to connect to, and the key of the
+    // found game it came from (empty when typed).
+    struct ConnectAnswer {
+        QString text;
+        QString gameKey;
+    };
+    // The Connect dialog: an address box under the list of the games found on this network
+    // (none when games is null). Without a list of its own, it is the one-line question.
+    virtual std::optional<ConnectAnswer> askConnect(const QString &caption, const QString &prompt,
+                                                    const QString &initial, FoundGames *games)
+    {
+        Q_UNUSED(games);
+        std::optional<QString> text = askText(caption, prompt, initial);
+        if (!text)
+            return std::nullopt;
+        return ConnectAnswer{*text, QString()};
+    }
 };
 
 } // namespace kodavci

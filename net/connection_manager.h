@@ -12,8 +12,11 @@
 
 namespace kodavci {
 
+class FoundGames;
 class PeerLink;
+class PortMapper;
 class Prompts;
+struct PortMapping;
 
 // The connection as the match sees it: the PeerPort. Every message of the peer is parsed here,
 // once, and handed on as a value.
@@ -48,8 +51,21 @@ public:
     // Quit: both sockets closed.
     void shutdown();
 
+    // Asks the router to open the port whenever the game listens, and takes it back when
+    // listening ends; the status line and My IP Address tell what it got. Null: never.
+    void setPortMapper(PortMapper *mapper);
+    // Shows the My IP Address text in a box whose address can be copied; passOn is the address
+    // to give a friend (empty when there is none). Unset: a message box of the prompts.
+    void setAddressBox(std::function<void(const QString &text, const QString &passOn)> box);
+    // What My IP Address shows, and the address in it to pass on.
+    QString myAddressText() const;
+    QString passOnAddress() const;
+
     // Where the own addresses come from (the machine's, unless a test sets it).
     void setLocalAddressSource(std::function<QStringList()> source);
+    // The games found on this network, offered by Connect (none when not set).
+    void setFoundGames(FoundGames *games) { m_foundGames = games; }
+
     // Each address followed by a line break.
     static QString joinAddresses(const QStringList &addresses);
 
@@ -61,8 +77,19 @@ signals:
 
 private:
     void applyListenMark();
-    QString listeningText() const;
+    // fresh: the own addresses looked up again (the router's answers reuse the last lookup,
+    // which may block the window thread on a machine whose name the resolver does not know)
+    QString listeningText(bool fresh = true) const;
     void setListenMark(bool checked);
+    // The status line; `listening` marks a text about listening, which the router's answer
+    // may replace.
+    void setStatus(const QString &text, bool listening = false);
+    void syncMapping();
+    void mappingChanged();
+    // The home-network addresses, the one the router sees first.
+    QStringList homeAddresses(bool fresh = true) const;
+    QString howOpened(const PortMapping &mapping) const;
+    QString failureLine(const PortMapping &mapping) const;
 
     void ServerSocketClientConnect(const QString &address);
     void ServerSocketClientDisconnect();
@@ -75,7 +102,13 @@ private:
     Prompts &m_prompts;
     NetworkView &m_view;
     std::function<QStringList()> m_localAddresses;
+    PortMapper *m_mapper = nullptr;
+    std::function<void(const QString &, const QString &)> m_addressBox;
+    bool m_statusIsListening = false;
+    mutable QStringList m_lastAddresses;
     QString m_hostAddress;
+    FoundGames *m_foundGames = nullptr;
+    QString m_pickedGame;  // the found game being connected to, until it answers
     bool m_listenChecked = false;
 };
 

@@ -37,13 +37,17 @@ bool PeerLink::startListening()
         emit listenFailed(m_server->errorString());
         return false;
     }
+    emit listeningChanged(true);
     return true;
 }
 
 void PeerLink::stopListening()
 {
+    const bool wasListening = m_server->isListening();
     m_server->close();
     dropServerPeer();
+    if (wasListening)
+        emit listeningChanged(false);
 }
 
 bool PeerLink::isListening() const
@@ -54,9 +58,11 @@ bool PeerLink::isListening() const
 void PeerLink::dropServerPeer()
 {
     dropWaiting();
-    if (m_serverPeer)
-        m_serverPeer->discard();
+    if (!m_serverPeer)
+        return;
+    m_serverPeer->discard();
     m_serverPeer = nullptr;
+    emit serverPeerDropped();
 }
 
 bool PeerLink::hasServerPeer() const

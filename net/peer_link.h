@@ -103,6 +103,10 @@ signals:
     void messageReceived(const QString &message);
     void socketError(const QString &detail);
     void listenFailed(const QString &errorText);
+    // The server started or stopped listening.
+    void listeningChanged(bool listening);
+    // An accepted peer was let go without report (dropServerPeer).
+    void serverPeerDropped();
     // The peer (either role) was dropped because it took nothing of what was sent to it for
     // long, or let too much wait; its departure has been reported just before.
     void peerStoppedReading();

@@ -9,14 +9,29 @@ kodavci_packages=(
     qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     qt6-qpa-plugins libqt6svg6 libgl-dev
     fonts-dejavu-core
+    libminiupnpc-dev libnatpmp-dev
 )
 
 # The benchmarks, the desktop file and metainfo validators, and what builds and checks the
-# Debian package (dpkg-shlibdeps is in dpkg-dev; cpack's dependency scan runs file).
+# Debian package (dpkg-shlibdeps is in dpkg-dev; cpack's dependency scan runs file); a session
+# bus for the chat's desktop notice; X11 and Wayland displays with a window manager for the
+# start-up's order on the screen (Xvfb, openbox, xdotool and xprop; sway's headless backend,
+# Qt's Wayland plugin and wtype, a virtual keyboard); the accessibility bus; and the buses and
+# Avahi daemons of the network tests (never started outside their namespaces).
 kodavci_test_packages=(
     libbenchmark-dev
     desktop-file-utils appstream
     dpkg-dev file lintian
+    dbus dbus-daemon
+    xvfb openbox xdotool x11-utils
+    sway qt6-wayland wtype
+    # the accessibility stack a match is played on by keyboard
+    at-spi2-core python3-pyatspi
+    # games on this network: Avahi daemons of the test's own in network namespaces
+    avahi-daemon
+    # the router test: a home router in network namespaces. miniupnpd-nftables is the daemon
+    # alone, without the miniupnpd package's service and questions; the test starts its own.
+    iproute2 nftables miniupnpd-nftables miniupnpc
 )
 
 kodavci_install_packages() {
@@ -40,5 +55,17 @@ kodavci_install_packages() {
         sudo=(sudo)
     fi
     "${sudo[@]}" apt-get update -qq || true
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    # No service a package brings may start here: avahi-daemon would speak mDNS on this
+    # machine's own network (its tests start their daemons inside namespaces).
+    local policy=/usr/sbin/policy-rc.d made_policy=0 rc=0
+    if [ ! -e "$policy" ]; then
+        printf '#!/bin/sh\nexit 101\n' | "${sudo[@]}" tee "$policy" >/dev/null
+        "${sudo[@]}" chmod 755 "$policy"
+        made_policy=1
+    fi
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" || rc=$?
+    if [ "$made_policy" = 1 ]; then
+        "${sudo[@]}" rm -f "$policy"
+    fi
+    return "$rc"
 }

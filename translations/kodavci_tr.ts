@@ -2,7 +2,77 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="tr_TR" sourcelanguage="en">
 <context>
+    <name>kodavci::BoardView</name>
+    <message>
+        <source>guess %1: %2, %3 plus, %4 minus</source>
+        <translation>tahmin %1: %2, %3 artı, %4 eksi</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::Tchatform</name>
+    <message>
+        <source>The opponent wrote: %1</source>
+        <translation>Rakip yazdı: %1</translation>
+    </message>
+</context>
+<context>
     <name>kodavci::MatchController</name>
+    <message>
+        <source>You lost: your answers to my guesses contradict each other, so no code fits them all.
+
+The Review (Game &gt; Review) names the answers that cannot all be right.
+
+Press F2 to start a new game.</source>
+        <translation>Kaybettiniz: tahminlerime verdiğiniz cevaplar birbiriyle çelişiyor, hiçbir sayı hepsine uymuyor.
+
+Maç analizi (Oyun &gt; Maç analizi) birlikte doğru olamayacak cevapları gösteriyor.
+
+Üzülmeyin, yeniden başlamak için F2 tuşlayın.</translation>
+    </message>
+    <message>
+        <source>You gave up. Kodavci's code was %1.</source>
+        <translation>Pes ettiniz. Kodavci'nin sayısı %1 idi.</translation>
+    </message>
+    <message>
+        <source>Connection lost, no result. Their code was %1.</source>
+        <translation>Bağlantı koptu, sonuç yok. Rakibin sayısı %1 idi.</translation>
+    </message>
+    <message>
+        <source>Connection lost, no result.</source>
+        <translation>Bağlantı koptu, sonuç yok.</translation>
+    </message>
+    <message>
+        <source>%1: %2 plus, %3 minus</source>
+        <translation>%1: %2 artı, %3 eksi</translation>
+    </message>
+    <message>
+        <source>%1 guessed %2: %3 plus, %4 minus</source>
+        <translation>%1 tahmin etti: %2, %3 artı, %4 eksi</translation>
+    </message>
+    <message>
+        <source>The opponent guessed %1: %2 plus, %3 minus</source>
+        <translation>Rakip tahmin etti: %1, %2 artı, %3 eksi</translation>
+    </message>
+    <message>
+        <source>The match is over.</source>
+        <translation>Oyun bitti.</translation>
+    </message>
+    <message>
+        <source>Your turn.</source>
+        <translation>Sıra sizde.</translation>
+    </message>
+    <message>
+        <source>Waiting for the opponent&apos;s guess.</source>
+        <translation>Rakibin tahmini bekleniyor.</translation>
+    </message>
+    <message>
+        <source>Second player&apos;s turn.</source>
+        <translation>Sıra ikinci oyuncuda.</translation>
+    </message>
+    <message>
+        <source>First player&apos;s turn.</source>
+        <translation>Sıra birinci oyuncuda.</translation>
+    </message>
     <message>
         <source>Game is starting, please take your code.</source>
         <translation>Oyun başlıyor, lütfen bir sayı tutmayı unutmayın.</translation>
@@ -76,6 +146,10 @@ Press F2 to start a new game.</source>
 </context>
 <context>
     <name>kodavci::Tkodavciform</name>
+    <message>
+        <source>No match yet: press F2 to start one.</source>
+        <translation>Henüz oyun yok: başlamak için F2'ye basın.</translation>
+    </message>
     <message>
         <source>portrait (click or press Space for the next one)</source>
         <translation>portre (sonraki için tıklayın ya da Boşluk'a basın)</translation>
@@ -253,9 +327,29 @@ Press F2 to start a new game.</source>
         <source>lamp %1: the computer is getting close</source>
         <translation>lamba %1: bilgisayar yaklaşıyor</translation>
     </message>
+    <message>
+        <source>Ask the &amp;router to open the port</source>
+        <translation>&amp;Yönlendiriciden portu açmasını iste</translation>
+    </message>
 </context>
 <context>
     <name>kodavci::Tyenioyunformu</name>
+    <message>
+        <source>draw the first player&apos;s secret code at random</source>
+        <translation>birinci oyuncunun gizli sayısını rastgele seç</translation>
+    </message>
+    <message>
+        <source>draw the second player&apos;s secret code at random</source>
+        <translation>ikinci oyuncunun gizli sayısını rastgele seç</translation>
+    </message>
+    <message>
+        <source>picture of the first player&apos;s secret code</source>
+        <translation>birinci oyuncunun gizli sayısının resmi</translation>
+    </message>
+    <message>
+        <source>picture of the second player&apos;s secret code</source>
+        <translation>ikinci oyuncunun gizli sayısının resmi</translation>
+    </message>
     <message>
         <source>New Game</source>
         <translation>Yeni Oyun</translation>
@@ -303,6 +397,10 @@ Press F2 to start a new game.</source>
 </context>
 <context>
     <name>kodavci::Thakkindaform</name>
+    <message>
+        <source>the program&apos;s icon</source>
+        <translation>programın simgesi</translation>
+    </message>
     <message>
         <source>Bulls and cows for one or two players.
 
@@ -360,6 +458,70 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
         <source>Cannot wait for a connection on port %1.</source>
         <translation>%1 numaralı kapıda bağlantı beklenemiyor.</translation>
     </message>
+    <message>
+        <source>That game did not answer (it may have closed).</source>
+        <translation>O oyun yanıt vermedi (kapanmış olabilir).</translation>
+    </message>
+    <message>
+        <source>Listening Mode On. </source>
+        <translation>Bağlantı bekleniyor. </translation>
+    </message>
+    <message>
+        <source> or %1</source>
+        <translation> ya da %1</translation>
+    </message>
+    <message>
+        <source>Listening Mode On. Give your friend %1. Home network: %2</source>
+        <translation>Bağlantı bekleniyor. Arkadaşınıza verin: %1. Ev ağı: %2</translation>
+    </message>
+    <message>
+        <source>Listening Mode On. Asking your router to open port %1... Home network: %2</source>
+        <translation>Bağlantı bekleniyor. Yönlendiricinizden %1 portunu açması isteniyor... Ev ağı: %2</translation>
+    </message>
+    <message>
+        <source>Home network: %1</source>
+        <translation>Ev ağı: %1</translation>
+    </message>
+    <message>
+        <source>Over IPv6: %1 (opened in the router&apos;s firewall).</source>
+        <translation>IPv6 üzerinden: %1 (yönlendiricinin güvenlik duvarında açıldı).</translation>
+    </message>
+    <message>
+        <source>opened by %1 until listening stops</source>
+        <translation>%1 ile açıldı, bekleme bitince kapanır</translation>
+    </message>
+    <message>
+        <source>opened by %1</source>
+        <translation>%1 ile açıldı</translation>
+    </message>
+    <message>
+        <source>port %1 was taken</source>
+        <translation>%1 portu başka bir bilgisayarda</translation>
+    </message>
+    <message>
+        <source>Your router is behind another NAT (your provider&apos;s or a second router): friends cannot reach you here. Let your friend listen and you connect.</source>
+        <translation>Yönlendiriciniz başka bir NAT&apos;ın arkasında (servis sağlayıcınızın ya da ikinci bir yönlendiricinin): arkadaşlarınız size buradan ulaşamaz. Arkadaşınız bağlantı beklesin, siz bağlanın.</translation>
+    </message>
+    <message>
+        <source>Your router gives port %1 to another computer and opened no other: forward a free TCP port to %2 in your router, or let your friend listen and you connect.</source>
+        <translation>Yönlendiriciniz %1 portunu başka bir bilgisayara vermiş ve başka port açmadı: yönlendiricinizde boş bir TCP portunu %2 adresine yönlendirin ya da arkadaşınız bağlantı beklesin, siz bağlanın.</translation>
+    </message>
+    <message>
+        <source>Your router refused to open port %1 (%3): forward TCP port %1 to %2 in your router, or let your friend listen and you connect.</source>
+        <translation>Yönlendiriciniz %1 portunu açmayı reddetti (%3): yönlendiricinizde TCP %1 portunu %2 adresine yönlendirin ya da arkadaşınız bağlantı beklesin, siz bağlanın.</translation>
+    </message>
+    <message>
+        <source>No router answered: forward TCP port %1 to %2 in your router, or let your friend listen and you connect.</source>
+        <translation>Hiçbir yönlendirici yanıt vermedi: yönlendiricinizde TCP %1 portunu %2 adresine yönlendirin ya da arkadaşınız bağlantı beklesin, siz bağlanın.</translation>
+    </message>
+    <message>
+        <source>Give this address to your friend (%1).</source>
+        <translation>Bu adresi arkadaşınıza verin (%1).</translation>
+    </message>
+    <message>
+        <source>Asking your router to open port %1...</source>
+        <translation>Yönlendiricinizden %1 portunu açması isteniyor...</translation>
+    </message>
 </context>
 <context>
     <name>kodavci::Tinsanasorform</name>
@@ -402,6 +564,14 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
 </context>
 <context>
     <name>kodavci::ReviewWindow</name>
+    <message>
+        <source>1 guess: %1 best, %2 good, %3 weak, %4 wasted.</source>
+        <translation>1 tahmin: %1 en iyi, %2 iyi, %3 zayıf, %4 boşa.</translation>
+    </message>
+    <message>
+        <source>boards of the last match</source>
+        <translation>son oyunun tahtaları</translation>
+    </message>
     <message>
         <source>before</source>
         <translation>önce</translation>
@@ -504,7 +674,7 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
     </message>
     <message>
         <source>verdict</source>
-        <translation>değerlendirme</translation>
+        <translation>karar</translation>
     </message>
     <message>
         <source>review table</source>
@@ -685,6 +855,64 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
     <message>
         <source>Help</source>
         <translation>Yardım</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::ConnectDialog</name>
+    <message>
+        <source>Games on this network</source>
+        <translation>Bu ağdaki oyunlar</translation>
+    </message>
+    <message>
+        <source>%1 — %2 (this computer)</source>
+        <translation>%1 — %2 (bu bilgisayar)</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>Games on this network cannot be listed on this computer (Avahi is not running). Type the address of the computer to connect to.</source>
+        <translation>Bu bilgisayarda ağdaki oyunlar listelenemiyor (Avahi çalışmıyor). Bağlanılacak bilgisayarın adresini yazın.</translation>
+    </message>
+    <message>
+        <source>Games on this network:</source>
+        <translation>Bu ağdaki oyunlar:</translation>
+    </message>
+    <message>
+        <source>Looking for games on this network…</source>
+        <translation>Bu ağdaki oyunlar aranıyor…</translation>
+    </message>
+    <message>
+        <source>No games found on this network. Type the address of the computer to connect to.</source>
+        <translation>Bu ağda oyun bulunamadı. Bağlanılacak bilgisayarın adresini yazın.</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::MyAddressDialog</name>
+    <message>
+        <source>My IP Address</source>
+        <translation>IP Adresim</translation>
+    </message>
+    <message>
+        <source>Your addresses</source>
+        <translation>Adresleriniz</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopyala</translation>
+    </message>
+    <message>
+        <source>&amp;Copy %1</source>
+        <translation>%1 &amp;kopyala</translation>
+    </message>
+    <message>
+        <source>Puts %1 on the clipboard</source>
+        <translation>%1 adresini panoya koyar</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Kopyalandı</translation>
     </message>
 </context>
 </TS>

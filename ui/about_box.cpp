@@ -53,6 +53,7 @@ Thakkindaform::Thakkindaform(QWidget *parent) : QDialog(parent)
     picture->setObjectName(QStringLiteral("aboutpicture"));
     picture->setPixmap(svgPixmap(QStringLiteral(":/images/about.svg"), QSize(48, 48), this));
     picture->setGeometry(208, 24, 48, 48);
+    picture->setAccessibleName(tr("the program's icon"));
 
     m_visit = new QPushButton(QStringLiteral("visit website"), this);
     m_visit->setObjectName(QStringLiteral("visitbutton"));

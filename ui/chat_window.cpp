@@ -2,6 +2,7 @@
 
 #include "core/version.h"
 #include "match/win1254.h"
+#include "ui/announce.h"
 #include "ui/dialog_prompts.h"
 
 #include <algorithm>
@@ -203,6 +204,14 @@ void Tchatform::takePendingLines(bool scroll)
     for (const PendingLine &line : lines)
         insertLine(cursor, line.stamp, line.text, false);
     cursor.endEditBlock();
+    // said at once, here or in the main window, whichever the player is in: the newest line
+    if (!lines.isEmpty()) {
+        QWidget *window = isActiveWindow() || !m_mainWindow ? static_cast<QWidget *>(this) : m_mainWindow.data();
+        Announcer *announcer = Announcer::of(window);
+        if (!announcer)
+            announcer = new Announcer(window);
+        announcer->announce(tr("The opponent wrote: %1").arg(singleLine(lines.last().text)));
+    }
     trimLog();
     if (scroll) {
         scheduleTake();
@@ -387,16 +396,21 @@ void Tchatform::BitBtn1Click()
 
 void Tchatform::BitBtn2Click()
 {
-    if (m_mainWindow)
+    if (m_mainWindow) {
         m_mainWindow->setVisible(!m_mainWindow->isVisible());
+        m_hidMainWindow = !m_mainWindow->isVisible();
+    }
     if (m_notePad)
         m_notePad->setVisible(!m_notePad->isVisible());
 }
 
 void Tchatform::closeEvent(QCloseEvent *event)
 {
-    if (m_mainWindow && !m_mainWindow->isVisible())
+    // the main window this button hid comes back; one that was closed stays closed, so
+    // that closing it ends the program
+    if (m_hidMainWindow && m_mainWindow && !m_mainWindow->isVisible())
         m_mainWindow->show();
+    m_hidMainWindow = false;
     QWidget::closeEvent(event);
 }
 

@@ -105,6 +105,7 @@ private:
     int m_linesGiven = 0;         // every line the log was given, banner included
     qint64 m_droppedLines = 0;
     bool m_noticeShown = false;
+    bool m_hidMainWindow = false;  // hidden by BitBtn2, shown again when this window closes
     QList<PendingLine> m_pending;
     qint64 m_pendingDropped = 0;  // waiting lines already past the bound
     bool m_takeQueued = false;

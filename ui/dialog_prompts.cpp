@@ -1,6 +1,7 @@
 #include "ui/dialog_prompts.h"
 
 #include "core/version.h"
+#include "ui/connect_dialog.h"
 #include "ui/score_dialog.h"
 
 #include <QApplication>
@@ -71,6 +72,15 @@ QString DialogPrompts::askSaveFileName()
 std::optional<TScore> DialogPrompts::askScore(const TCode &guess)
 {
     return runScoreDialog(parentWidget(), guess);
+}
+
+
+std::optional<Prompts::ConnectAnswer> DialogPrompts::askConnect(const QString &caption,
+                                                                const QString &prompt,
+                                                                const QString &initial,
+                                                                FoundGames *games)
+{
+    return runConnectDialog(parentWidget(), caption, prompt, initial, games);
 }
 
 } // namespace kodavci

@@ -23,6 +23,8 @@ public:
                                    const QString &initial) override;
     QString askSaveFileName() override;
     std::optional<TScore> askScore(const TCode &guess) override;
+    std::optional<ConnectAnswer> askConnect(const QString &caption, const QString &prompt,
+                                            const QString &initial, FoundGames *games) override;
 
 private:
     QWidget *parentWidget() const;

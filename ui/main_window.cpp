@@ -3,9 +3,12 @@
 #include "core/rating.h"
 #include "match/language.h"
 #include "ui/about_box.h"
+#include "ui/announce.h"
+#include "ui/board_view.h"
 #include "ui/chat_window.h"
 #include "ui/code_entry.h"
 #include "ui/colour_square.h"
+#include "ui/desktop_notice.h"
 #include "ui/dialog_prompts.h"
 #include "ui/help_window.h"
 #include "ui/new_game_dialog.h"
@@ -54,6 +57,54 @@ constexpr PortraitPlace kPortraits[9] = {{8, 32, 34},  {9, 33, 33},  {10, 33, 32
                                          {9, 34, 33},  {9, 34, 33},  {8, 30, 34},
                                          {11, 34, 31}, {9, 34, 33},  {8, 31, 34}};
 
+// Where a window of this size goes beside frame (the main window's frame): to the right,
+// else to the left, else on the side with more room, kept on the screen.
+QPoint besideFrame(const QRect &frame, const QSize &size, const QRect &room)
+{
+    constexpr int gap = 8;
+    const int rightRoom = room.right() - frame.right() - gap;
+    const int leftRoom = frame.left() - gap - room.left();
+    int x = frame.right() + 1 + gap;
+    if (size.width() > rightRoom && (size.width() <= leftRoom || leftRoom > rightRoom))
+        x = frame.left() - gap - size.width();
+    x = std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+    const int y = std::clamp(frame.top(), room.top(),
+                             std::max(room.top(), room.bottom() + 1 - size.height()));
+    return {x, y};
+}
+
+// A status line cut to room: the last sentence often says whose turn it is, so it stays
+// whole and the text before it is cut instead, as long as that leaves the start readable.
+QString fitStatusLine(const QString &line, const QFontMetrics &metrics, int room)
+{
+    if (metrics.horizontalAdvance(line) <= room)
+        return line;
+    // the last ". " or "; " that ends a sentence ("2. guess" is a number, not an end)
+    int end = -1;
+    for (int i = int(line.size()) - 2; i > 0 && end < 0; --i) {
+        const QChar c = line.at(i);
+        if ((c == QLatin1Char('.') || c == QLatin1Char(';')) && line.at(i + 1) == QLatin1Char(' ')
+            && !line.at(i - 1).isDigit())
+            end = i;
+    }
+    if (end > 0) {
+        const QString tail = line.mid(end + 1);
+        const int tailWidth = metrics.horizontalAdvance(tail);
+        if (tailWidth <= room * 2 / 3)
+            return metrics.elidedText(line.left(end + 1), Qt::ElideRight, room - tailWidth) + tail;
+    }
+    return metrics.elidedText(line, Qt::ElideRight, room);
+}
+
+// the face colour of a classic desktop's 3D light
+void setFacePalette(QWidget *widget)
+{
+    QPalette face = widget->palette();
+    face.setColor(QPalette::Window, kFaceColour);
+    widget->setPalette(face);
+    widget->setAutoFillBackground(true);
+}
+
 } // namespace
 
 Tkodavciform::Tkodavciform(const WindowServices &services, QWidget *parent)
@@ -66,16 +117,15 @@ Tkodavciform::Tkodavciform(const WindowServices &services, QWidget *parent)
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
 
-    m_client = new QWidget(this);
-    m_client->setObjectName(QStringLiteral("client"));
-    m_client->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
-    // the face colour of a classic desktop's 3D light
-    QPalette face = m_client->palette();
-    face.setColor(QPalette::Window, kFaceColour);
-    m_client->setPalette(face);
-    m_client->setAutoFillBackground(true);
-    m_client->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
-    setCentralWidget(m_client);
+    // until the contents are built (buildContents), a face of the client's size holds its place
+    auto *placeholder = new QWidget(this);
+    placeholder->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
+    setFacePalette(placeholder);
+    setCentralWidget(placeholder);
+    menuBar()->setObjectName(QStringLiteral("anamenu"));
+    // an item's height for the bar until its menus are built, so the window has its size
+    m_menuPlaceholder = menuBar()->addAction(QStringLiteral(" "));
+    m_menuPlaceholder->setEnabled(false);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -102,19 +152,50 @@ Tkodavciform::Tkodavciform(const WindowServices &services, QWidget *parent)
     m_statusLabel->installEventFilter(this);
     setStatusBar(StatusBar1);
 
-    buildTop(m_client);
-    buildBoardArea(m_client);
-    buildMenus();
+    m_announcer = new Announcer(this);
 
     Tyenioyunformu::setHelpHandler(
         [](int context) { HelpWindow::openContext(installedLanguage(), context); });
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     // centred on the screen
+    placeCentred();
+}
+
+void Tkodavciform::buildContents()
+{
+    if (m_client)
+        return;
+    m_client = new QWidget;
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->setFixedSize(kClientWidth, kClientHeight - kStatusHeight);
+    setFacePalette(m_client);
+    m_client->setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    buildTop(m_client);
+    buildBoardArea(m_client);
+    buildMenus();
+    // in the placeholder's place; on a window already shown, it shows with what it holds
+    setCentralWidget(m_client);
+    if (!isVisible())
+        placeCentred();
+}
+
+void Tkodavciform::placeCentred()
+{
+    // its size now, not when it is shown: the first dialog is placed over it before that
+    layout()->activate();
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QSize size = sizeHint();
         move(screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
     }
+}
+
+void Tkodavciform::showEvent(QShowEvent *event)
+{
+    // shown other than by the start-up, it is shown whole
+    if (!m_startUpRunning)
+        buildContents();
+    QMainWindow::showEvent(event);
 }
 
 Tkodavciform::~Tkodavciform()
@@ -179,12 +260,9 @@ void Tkodavciform::buildTop(QWidget *client)
 void Tkodavciform::buildBoardArea(QWidget *client)
 {
     auto makeBoard = [&](const char *name, int left) {
-        auto *board = new QTextEdit(client);
+        auto *board = new BoardView(client);
         board->setObjectName(QLatin1String(name));
         board->setGeometry(left, 75, 142, 193);
-        board->setReadOnly(true);
-        board->setTextInteractionFlags(Qt::NoTextInteraction);
-        board->setFocusPolicy(Qt::NoFocus);
         board->setFont(pixelFont(QStringLiteral("Verdana"), 12));
         board->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         board->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -299,6 +377,9 @@ void Tkodavciform::buildBoardArea(QWidget *client)
     setTabOrder(tahminkutusu2, ok_iki);
     setTabOrder(ok_iki, Button1);
     setTabOrder(Button1, analizbutonu);
+    // the boards are read, line by line, after the controls of the turn
+    setTabOrder(analizbutonu, m1);
+    setTabOrder(m1, m2);
 
     // no match runs before the first new game dialog
     tahminkutusu2->hide();
@@ -309,7 +390,7 @@ void Tkodavciform::buildBoardArea(QWidget *client)
 void Tkodavciform::buildMenus()
 {
     QMenuBar *bar = menuBar();
-    bar->setObjectName(QStringLiteral("anamenu"));
+    delete m_menuPlaceholder;
     auto action = [this](QMenu *menu, const char *name, void (Tkodavciform::*slot)()) {
         auto *a = menu->addAction(QString());
         a->setObjectName(QLatin1String(name));
@@ -361,6 +442,11 @@ void Tkodavciform::buildMenus()
     internetmenu->addSeparator()->setObjectName(QStringLiteral("N1"));
     MyIpAddress1 = action(internetmenu, "MyIpAddress1", nullptr);
     ChatItem = action(internetmenu, "ChatItem", nullptr);
+    internetmenu->addSeparator()->setObjectName(QStringLiteral("N5"));
+    RouterItem = action(internetmenu, "RouterItem", nullptr);
+    RouterItem->setCheckable(true);
+    RouterItem->setChecked(true);
+    connect(RouterItem, &QAction::toggled, this, &Tkodavciform::routerAskToggled);
     // the check mark is the connection's to set, not the click's
     connect(FileListenItem, &QAction::triggered, this, &Tkodavciform::listenRequested);
     connect(FileConnectItem, &QAction::triggered, this, &Tkodavciform::connectRequested);
@@ -394,22 +480,61 @@ void Tkodavciform::setController(MatchController &controller)
 
 void Tkodavciform::runStartUp()
 {
-    // the window is drawn once the dialog over it is: that comes first on the screen
-    setUpdatesEnabled(false);
+    // What comes first on the screen is the New Game dialog, and it has the keyboard. Where a
+    // window appears with its first frame and the last one to appear is raised and focused
+    // (Wayland), the main window's frame comes first and the dialog, its child, over it.
+    // Elsewhere the dialog comes first and the main window is shown beneath it after the
+    // dialog's first frame. Either way the main window's contents are built after that frame;
+    // a window on the screen already has them, and paints only after that frame.
+    m_startUpRunning = true;
+    const bool windowFirst = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    if (isVisible() && !windowFirst)
+        setUpdatesEnabled(false);
+    m_showAtStartUpFrame = !isVisible() && !windowFirst;
     const TMatchState &s = m_controller->state();
     if (m_services.store)
         m_services.store->loadStatisticsAtStart(*m_services.statistics);
     m_controller->captureStartClock();
-    // the portrait step; its save waits until the dialog is drawn (finishStartUpDrawing)
-    showPortrait(statistics().portrait);
     m_startUpPortrait = statistics().portrait;
-    setGuessBoxEnabled(1, false);
-    setGuessBoxEnabled(2, false);
     m_controller->adoptStoredLanguage();
     installLanguage(s.language);
+    if (m_client)
+        presentStartUp();
+
+    if (windowFirst && !isVisible()) {
+        // the dialog once the main window's first frame is on the screen, or after a while
+        // without one (a window that is never drawn, such as a minimised one)
+        m_waitingForFirstFrame = true;
+        installEventFilter(this);
+        show();
+        QTimer::singleShot(2000, this, &Tkodavciform::continueAfterFirstFrame);
+        return;
+    }
+    continueStartUp();
+}
+
+void Tkodavciform::continueAfterFirstFrame()
+{
+    if (!m_waitingForFirstFrame)
+        return;
+    m_waitingForFirstFrame = false;
+    removeEventFilter(this);
+    continueStartUp();
+}
+
+void Tkodavciform::presentStartUp()
+{
+    // the portrait step; its save waits until the dialog is drawn (finishStartUpDrawing)
+    showPortrait(m_startUpPortrait);
+    setGuessBoxEnabled(1, false);
+    setGuessBoxEnabled(2, false);
     m_controller->refreshRating();
     applyLanguage();
+}
 
+void Tkodavciform::continueStartUp()
+{
+    const TMatchState &s = m_controller->state();
     showNewGameDialog();
 
     setLampsVisible(s.isVsComputer);
@@ -422,7 +547,10 @@ void Tkodavciform::runStartUp()
 void Tkodavciform::createSecondaryWindows()
 {
     if (!m_notePad) {
-        m_notePad = new Tcetvelform(nullptr);
+        // the main window's children: kept above it where the window system allows no
+        // stay-on-top and places windows itself (Wayland), and no reason for the program
+        // to go on once the main window has closed
+        m_notePad = new Tcetvelform(this);
         m_notePad->placeBeside(frameGeometry());
         m_notePad->setTargetPolicy([this] {
             const TMatchState &s = m_controller->state();
@@ -431,7 +559,7 @@ void Tkodavciform::createSecondaryWindows()
         connect(m_notePad, &Tcetvelform::codeComposed, this, &Tkodavciform::writeComposedCode);
     }
     if (!m_chat) {
-        m_chat = new Tchatform(*m_services.clock, *m_services.prompts, nullptr);
+        m_chat = new Tchatform(*m_services.clock, *m_services.prompts, this);
         m_chat->setMainWindow(this);
         m_chat->installEventFilter(this);
         m_chat->setNotePad(m_notePad);
@@ -464,6 +592,7 @@ bool Tkodavciform::showNewGameDialog()
     Tyenioyunformu dialog(m_controller->newGameContext(), *m_services.random, this);
     if (!m_startUpDrawn) {
         m_startUpDialog = &dialog;
+        m_startUpDialogOpen = &dialog;
         dialog.installEventFilter(this);
     }
     if (m_dialogRunner)
@@ -475,6 +604,9 @@ bool Tkodavciform::showNewGameDialog()
     finishStartUpDrawing();
     const NewGameResult chosen = dialog.chosen();
     m_controller->applyNewGame(chosen);
+    // cancelled before any match: the empty window says how to begin
+    if (!chosen.start && !m_controller->matchStarted())
+        setStatusText(tr("No match yet: press F2 to start one."));
     // back from the dialog, the keyboard goes to the guess box
     if (tahminkutusu1->isEnabled())
         tahminkutusu1->setFocus();
@@ -496,6 +628,10 @@ void Tkodavciform::button1Click()
 bool Tkodavciform::askForNewGame()
 {
     const bool offered = Button1->isVisible();
+    // the keyboard goes nowhere while the dialog is open: back from it, it goes straight to
+    // the guess box, not along the Tab order from the hidden button
+    if (Button1->hasFocus() || focusWidget() == Button1)
+        Button1->clearFocus();
     Button1->hide();
     // the reset comes with a started match (applyNewGame): Cancel leaves the match as it was,
     // and a finished match keeps offering the next one
@@ -533,6 +669,9 @@ void Tkodavciform::closeEvent(QCloseEvent *event)
         m_notePad->close();
     if (m_chat)
         m_chat->hide();
+    // Quit ends the program with every window
+    if (m_review)
+        m_review->close();
     HelpWindow::instance()->close();
     QMainWindow::closeEvent(event);
 }
@@ -583,6 +722,7 @@ void Tkodavciform::applyLanguage()
     FileConnectItem->setText(tr("&Connect.."));
     FileDisconnectItem->setText(tr("&Disconnect"));
     MyIpAddress1->setText(tr("My &IP Address.."));
+    RouterItem->setText(tr("Ask the &router to open the port"));
     ChatItem->setText(m_chatUnread ? tr("C&hat! (a new line)") : tr("C&hat!"));
     m_chatNotice->setText(tr("New chat line"));
     m_chatNotice->setToolTip(tr("Your opponent wrote in the chat window (Internet > Chat!)."));
@@ -630,7 +770,7 @@ void Tkodavciform::applyLanguage()
 
 void Tkodavciform::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange && Oyun1)
+    if (event->type() == QEvent::LanguageChange && m_client)
         applyLanguage();
     QMainWindow::changeEvent(event);
 }
@@ -654,10 +794,28 @@ void Tkodavciform::finishStartUpDrawing()
     if (m_startUpDrawn)
         return;
     m_startUpDrawn = true;
-    setUpdatesEnabled(true);
-    // now, not at the next update: the paints asked for while it was off are still pending and
-    // would keep a new request from being sent
-    repaint();
+    m_startUpRunning = false;
+    if (!m_client) {
+        buildContents();
+        presentStartUp();
+    }
+    if (m_showAtStartUpFrame) {
+        m_showAtStartUpFrame = false;
+        // beneath the dialog, which keeps the keyboard: the window manager is told not to
+        // give the new window the focus, and without one the dialog is raised over it
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        show();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+        if (m_startUpDialogOpen && m_startUpDialogOpen->isVisible()) {
+            m_startUpDialogOpen->raise();
+            m_startUpDialogOpen->activateWindow();
+        }
+    } else if (!updatesEnabled()) {
+        setUpdatesEnabled(true);
+        // now, not at the next update: the paints asked for while it was off are still
+        // pending and would keep a new request from being sent
+        repaint();
+    }
     // the start-up's save of the portrait, which touches the disk and may wait for the lock
     // of another running copy
     m_controller->setPortrait(m_startUpPortrait);
@@ -689,6 +847,11 @@ bool Tkodavciform::eventFilter(QObject *watched, QEvent *event)
         clearChatNotice();
         return false;
     }
+    if (watched == this && m_waitingForFirstFrame && event->type() == QEvent::Paint) {
+        // queued: the frame is on the screen by then
+        QMetaObject::invokeMethod(this, &Tkodavciform::continueAfterFirstFrame, Qt::QueuedConnection);
+        return false;
+    }
     if (watched == m_startUpDialog && event->type() == QEvent::Paint) {
         m_startUpDialog->removeEventFilter(this);
         m_startUpDialog = nullptr;
@@ -696,6 +859,8 @@ bool Tkodavciform::eventFilter(QObject *watched, QEvent *event)
         QMetaObject::invokeMethod(this, &Tkodavciform::finishStartUpDrawing, Qt::QueuedConnection);
         return false;
     }
+    if (!m_client)
+        return QMainWindow::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1
         && (watched == Oyun1 || watched == internetmenu)) {
         auto *menu = static_cast<QMenu *>(watched);
@@ -743,15 +908,13 @@ bool Tkodavciform::eventFilter(QObject *watched, QEvent *event)
 
 void Tkodavciform::appendBoardLine(int board, const QString &line)
 {
-    QTextEdit *memo = board == 1 ? m1 : m2;
-    memo->append(line);
-    memo->verticalScrollBar()->setValue(memo->verticalScrollBar()->maximum());
+    (board == 1 ? m1 : m2)->appendLine(line);
 }
 
 void Tkodavciform::clearBoards()
 {
-    m1->clear();
-    m2->clear();
+    m1->clearLines();
+    m2->clearLines();
 }
 
 void Tkodavciform::setBoardsScrolling(bool scrolling)
@@ -786,7 +949,12 @@ void Tkodavciform::setGuessBoxEnabled(int box, bool enabled)
 {
     QLineEdit *edit = box == 1 ? tahminkutusu1 : tahminkutusu2;
     const bool wasEnabled = edit->isEnabled();
+    if (!enabled)
+        parkFocus(edit);
     edit->setEnabled(enabled);
+    // a box that opens while the keyboard is parked takes it
+    if (enabled && edit->isVisible() && (!focusWidget() || focusWidget() == xxx))
+        edit->setFocus();
     // over the internet the box opens when it is our turn: the keyboard goes there
     if (enabled && !wasEnabled && box == 1 && m_controller && m_controller->state().isInternet)
         edit->setFocus();
@@ -799,7 +967,30 @@ void Tkodavciform::focusGuessBox(int box)
 
 void Tkodavciform::setOkEnabled(int box, bool enabled)
 {
-    (box == 1 ? ok_bir : ok_iki)->setEnabled(enabled);
+    QPushButton *ok = box == 1 ? ok_bir : ok_iki;
+    if (!enabled)
+        parkFocus(ok);
+    ok->setEnabled(enabled);
+}
+
+void Tkodavciform::parkFocus(QWidget *leaving)
+{
+    // Left to itself, the keyboard would move along the Tab order (the portrait, the review
+    // button) and a screen reader would read each stop on the way.
+    if (focusWidget() != leaving)
+        return;
+    for (QLineEdit *box : {tahminkutusu1, tahminkutusu2}) {
+        if (box != leaving && box->isVisible() && box->isEnabled()) {
+            box->setFocus();
+            return;
+        }
+    }
+    xxx->setFocus();
+}
+
+void Tkodavciform::announce(const QString &text)
+{
+    m_announcer->announce(text);
 }
 
 void Tkodavciform::setSecondPlayerControlsVisible(bool visible)
@@ -832,6 +1023,8 @@ void Tkodavciform::setLampLit(int lamp, bool lit)
 
 void Tkodavciform::setReviewAvailable(bool available)
 {
+    if (!available)
+        parkFocus(analizbutonu);
     analizbutonu->setVisible(available);
     Analiz1->setEnabled(available);
     Pes1->setEnabled(m_controller && m_controller->canGiveUp());
@@ -854,20 +1047,61 @@ void Tkodavciform::reviewClick()
         input.firstBoardTarget = s.secondSecret;
     if (isAdmissible(s.firstSecret))
         input.secondBoardTarget = s.firstSecret;
+    // the main window's: it stays above it and goes with it when the program ends
     if (!m_review) {
-        m_review = new ReviewWindow(nullptr);
-        // centred on the main window's screen, and never larger than it
-        if (QScreen *screen = this->screen()) {
-            const QRect room = screen->availableGeometry();
-            const QSize size = m_review->size().boundedTo(room.size() - QSize(40, 60));
-            m_review->resize(size);
-            m_review->move(room.center() - QPoint(size.width() / 2, size.height() / 2));
-        }
+        m_review = new ReviewWindow(this);
+        // Quit works from the review too
+        m_review->addAction(cikis);
+        // grown to its columns once they are filled in: still beside, unless it was moved
+        connect(m_review, &ReviewWindow::ready, this, [this] {
+            if ((m_review->geometry().topLeft() - m_reviewSpot).manhattanLength() <= 4)
+                placeReview();
+        });
     }
+    const bool place = !m_review->isVisible();
     m_review->showReview(input);
     m_review->show();
+    // placed once it is shown: a position given before is taken for the inside of its frame
+    if (place)
+        placeReview();
     m_review->raise();
     m_review->activateWindow();
+}
+
+void Tkodavciform::placeReview()
+{
+    QScreen *screen = this->screen();
+    if (!screen || !m_review)
+        return;
+    constexpr int gap = 8;
+    const QRect room = screen->availableGeometry();
+    QRect frame = frameGeometry();
+    // its frame may not be known yet: the main window's is a good guess
+    const QSize decoration = frame.size() - geometry().size();
+    QSize size = m_review->size();
+    // narrower where that makes room beside the main window, down to what its columns need
+    // (known once it has shown a review; it widens to them when they are filled in)
+    const int rightRoom = room.right() - frame.right() - gap;
+    const int leftRoom = frame.left() - room.left() - gap;
+    if (size.width() + decoration.width() > std::max(rightRoom, leftRoom))
+        size.setWidth(std::max({std::max(rightRoom, leftRoom) - decoration.width(),
+                                m_review->neededWidth(), m_review->minimumSizeHint().width()}));
+    // a little slack: its frame may be thicker than the main window's
+    size = size.boundedTo(room.size() - decoration - QSize(0, 8));
+    // Room on the screen for both, but on neither side of the main window as it stands: the
+    // main window moves towards the edge it is nearer, as far as the review needs.
+    const int reviewWidth = size.width() + decoration.width();
+    if (reviewWidth > rightRoom && reviewWidth > leftRoom
+        && frame.width() + gap + reviewWidth <= room.width()) {
+        const int shift = rightRoom >= leftRoom ? -(reviewWidth - rightRoom) : reviewWidth - leftRoom;
+        frame.translate(shift, 0);
+        move(frame.topLeft());
+    }
+    // the inside of its frame is placed: a frame position is taken for the inside as long as
+    // the window manager has not yet told the frame
+    const QPoint inset = geometry().topLeft() - frameGeometry().topLeft();
+    m_reviewSpot = besideFrame(frame, size + decoration, room) + inset;
+    m_review->setGeometry(QRect(m_reviewSpot, size));
 }
 
 void Tkodavciform::giveUpClick()
@@ -880,6 +1114,8 @@ void Tkodavciform::giveUpClick()
 
 void Tkodavciform::setNewGameButtonVisible(bool visible)
 {
+    if (!visible)
+        parkFocus(Button1);
     Button1->setVisible(visible);
     if (visible)
         Button1->setFocus();
@@ -902,7 +1138,7 @@ void Tkodavciform::showStatus()
     lines.removeAll(QString());
     const QString oneLine = lines.join(QStringLiteral("  \u00b7  "));
     const int room = std::max(1, m_statusLabel->contentsRect().width());
-    m_statusLabel->setText(m_statusLabel->fontMetrics().elidedText(oneLine, Qt::ElideRight, room));
+    m_statusLabel->setText(fitStatusLine(oneLine, m_statusLabel->fontMetrics(), room));
     m_statusLabel->setToolTip(oneLine == m_statusLabel->text() ? QString() : m_statusFull);
     m_statusLabel->setAccessibleDescription(m_statusFull);
 }
@@ -911,16 +1147,33 @@ void Tkodavciform::signalChatLine()
 {
     if (m_chat && m_chat->isVisible() && m_chat->isActiveWindow())
         return;
+    const bool newlyWaiting = !m_chatUnread;
     m_chatUnread = true;
     ChatItem->setText(tr("C&hat! (a new line)"));
     // the status text is left as it is: it may be telling whose turn it is
     m_chatNotice->show();
     QApplication::alert(this);
+    if (newlyWaiting)
+        noticeChatLineInBackground();
+}
+
+void Tkodavciform::noticeChatLineInBackground()
+{
+    // with none of the game's windows in front, the marks in them are not seen, and where
+    // the window system has no attention mark for a program (Wayland) the desktop's
+    // notifications are what reach the player; once for the lines waiting now
+    if (QApplication::activeWindow())
+        return;
+    if (!m_chatAlert)
+        m_chatAlert = new DesktopNotice(this);
+    m_chatAlert->show(tr("New chat line"), tr("Your opponent wrote in the chat window (Internet > Chat!)."));
 }
 
 void Tkodavciform::clearChatNotice()
 {
     m_chatUnread = false;
+    if (m_chatAlert)
+        m_chatAlert->withdraw();
     ChatItem->setText(tr("C&hat!"));
     m_chatNotice->hide();
 }
@@ -935,7 +1188,9 @@ void Tkodavciform::openChat()
     m_chat->show();
     if (place) {
         // beside the main window, on the screen it is on; placed once it is shown, when
-        // its frame is known
+        // its frame is known. Where the window system places windows itself (Wayland) this
+        // is a wish it does not hear: the chat stands where the compositor puts it, above
+        // the main window as its child, and can be moved off the board by the player.
         const QRect frame = frameGeometry();
         const QSize size = m_chat->frameGeometry().size();
         QPoint spot(frame.right() + 8, frame.top());
@@ -981,7 +1236,15 @@ void Tkodavciform::setInternetItemsEnabled(bool enabled)
 
 void Tkodavciform::setListenChecked(bool checked)
 {
+    buildContents();  // the menus may be asked for before the start-up has built them
     FileListenItem->setChecked(checked);
+}
+
+void Tkodavciform::setRouterAskChecked(bool checked)
+{
+    buildContents();
+    const QSignalBlocker quiet(RouterItem);
+    RouterItem->setChecked(checked);
 }
 
 } // namespace kodavci

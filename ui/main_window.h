@@ -31,7 +31,10 @@ class QTextEdit;
 
 namespace kodavci {
 
+class Announcer;
+class BoardView;
 class ColourSquare;
+class DesktopNotice;
 class Prompts;
 class ScoreBox;
 class Tcetvelform;
@@ -112,9 +115,12 @@ public:
     void repaintTallies() override;
     void showRating(std::int32_t rating, std::uint32_t rgb) override;
     void setInternetItemsEnabled(bool enabled) override;
+    void announce(const QString &text) override;
 
     // The check mark of the Listen item.
     void setListenChecked(bool checked);
+    // The check mark of the Internet menu's "ask the router" switch.
+    void setRouterAskChecked(bool checked);
     // A chat line of the peer has arrived: when the chat window is hidden or behind, the
     // status line, the Chat item and the window manager say so.
     void signalChatLine();
@@ -129,6 +135,8 @@ signals:
     void connectRequested();
     void disconnectRequested();
     void myAddressRequested();
+    // The "ask the router" switch of the Internet menu was set by the player.
+    void routerAskToggled(bool ask);
     // The window is closing: the connection goes first.
     void closing();
     // The first New Game dialog is on the screen, or was closed before it was drawn: what
@@ -139,8 +147,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // the client area and the menus, built once
+    void buildContents();
+    void placeCentred();
     void buildBoardArea(QWidget *client);
     void buildTop(QWidget *client);
     void buildMenus();
@@ -152,8 +164,14 @@ private:
     void setLanguage(TLanguage language);
     void guessTextChanged(int box);
     void showPortrait(int k);
+    void continueStartUp();
+    void continueAfterFirstFrame();
+    void presentStartUp();
     void finishStartUpDrawing();
     void writeComposedCode(const QString &code);
+    // The keyboard leaves a control about to be hidden or disabled for a guess box, else the
+    // parking place xxx.
+    void parkFocus(QWidget *leaving);
 
     WindowServices m_services;
     MatchController *m_controller = nullptr;
@@ -163,11 +181,16 @@ private:
     // the first New Game dialog until it is drawn, and what waits for that
     QDialog *m_startUpDialog = nullptr;
     bool m_startUpDrawn = false;
+    QPointer<QDialog> m_startUpDialogOpen;  // the first New Game dialog, while it lives
+    bool m_showAtStartUpFrame = false;      // the main window is shown after that frame
+    bool m_startUpRunning = false;          // from runStartUp to the dialog's first frame
+    bool m_waitingForFirstFrame = false;    // the dialog waits for the main window's frame
     int m_startUpPortrait = 0;
 
     QWidget *m_client = nullptr;
-    QTextEdit *m1 = nullptr;
-    QTextEdit *m2 = nullptr;
+    Announcer *m_announcer = nullptr;
+    BoardView *m1 = nullptr;
+    BoardView *m2 = nullptr;
     std::array<QLabel *, 8> m_headers{};  // Labeln1, Labelm1, Labeld1, Labely1, then the twins
     QLineEdit *tahminkutusu1 = nullptr;
     QLineEdit *tahminkutusu2 = nullptr;
@@ -207,8 +230,10 @@ private:
     QAction *FileDisconnectItem = nullptr;
     QAction *MyIpAddress1 = nullptr;
     QAction *ChatItem = nullptr;
+    QAction *RouterItem = nullptr;
     QAction *Yardm1 = nullptr;
     QAction *Hakknda1 = nullptr;
+    QPointer<QAction> m_menuPlaceholder;  // holds the bar's height until the menus are built
 
     QPointer<Tcetvelform> m_notePad;
     QPointer<Tchatform> m_chat;
@@ -219,6 +244,11 @@ private:
     bool m_chatPlaced = false;
     void showStatus();
     void openChat();
+    // beside the main window, on its screen
+    void placeReview();
+    QPoint m_reviewSpot;
+    void noticeChatLineInBackground();
+    DesktopNotice *m_chatAlert = nullptr;  // made at the first chat line in the background
 };
 
 } // namespace kodavci

@@ -119,9 +119,10 @@ Tyenioyunformu::Tyenioyunformu(const NewGameContext &context, RandomSource &rand
     zdgrup->setGeometry(178, 6, 157, 178);
     auto *levels = new QButtonGroup(this);
     auto levelButton = [&](const char *name, const char *caption, int y, TOpponentLevel level) {
-        auto *b = new QRadioButton(QLatin1String(caption), this);
+        // inside the level group, so a screen reader names the group with each level
+        auto *b = new QRadioButton(QLatin1String(caption), zdgrup);
         b->setObjectName(QLatin1String(name));
-        b->setGeometry(198, y, 120, 22);
+        b->setGeometry(QRect(198, y, 120, 22).translated(-zdgrup->pos()));
         levels->addButton(b);
         connect(b, &QRadioButton::clicked, this, [this, level] { m_result.level = level; });
         return b;
@@ -221,9 +222,14 @@ void Tyenioyunformu::applyTexts()
     tut2->setAccessibleName(tr("second player's secret code"));
     at1->setToolTip(tr("create it randomly!"));
     at2->setToolTip(tr("create it randomly!"));
-    at1->setAccessibleName(at1->toolTip());
-    at2->setAccessibleName(at2->toolTip());
+    // two buttons of the same face: each says whose code it draws
+    at1->setAccessibleName(tr("draw the first player's secret code at random"));
+    at2->setAccessibleName(tr("draw the second player's secret code at random"));
+    Image6->setAccessibleName(tr("picture of the first player's secret code"));
+    Image7->setAccessibleName(tr("picture of the second player's secret code"));
     zdgrup->setTitle(tr("difficulty level"));
+    GroupBox1->setAccessibleName(GroupBox1->title());
+    zdgrup->setAccessibleName(zdgrup->title());
     itimat->setText(tr("Kodavci calculates"));
     itimat->setToolTip(
         QStringLiteral("leave checked if you want Kodavci to automatically calculate guesses."));

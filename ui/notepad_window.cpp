@@ -7,12 +7,23 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QAccessibleWidget>
+#include <QShortcut>
 
 #include <algorithm>
 
 namespace kodavci {
 
 namespace {
+
+// A window of its own, whatever its frame: a screen reader says "frame" as it does for the
+// main window, not "filler".
+QAccessibleInterface *notePadFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("kodavci::Tcetvelform") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
 
 constexpr int sideButtonWidth = 41;
 constexpr int sideButtonHeight = 17;
@@ -157,6 +168,16 @@ Tcetvelform::Tcetvelform(QWidget *parent)
     connect(m_button2, &QPushButton::clicked, this, &Tcetvelform::Button2Click);
 
     applyLayout(smallNotePadLayout, true);
+
+    static const bool accessible = [] {
+        QAccessible::installFactory(notePadFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+    // put away from the keyboard as the game's other windows are
+    auto *putAway = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    putAway->setObjectName(QStringLiteral("escape"));
+    connect(putAway, &QShortcut::activated, this, &QWidget::hide);
 }
 
 void Tcetvelform::placeBeside(const QRect &mainWindowFrame)

@@ -15,7 +15,10 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QThread>
@@ -43,6 +46,20 @@ QString scoreText(const TScore &score)
 QString splitText(const TPartition &p)
 {
     return QStringLiteral("%1 / %2").arg(p.worstCase).arg(p.expected, 0, 'f', 1);
+}
+
+// A header of more than one word on two lines, broken at the blank nearest its middle: the
+// columns are as wide as their headers, and some languages' are long.
+QString onTwoLines(QString text)
+{
+    int best = -1;
+    for (int i = 0; i < int(text.size()); ++i)
+        if (text.at(i) == QLatin1Char(' ')
+            && (best < 0 || std::abs(2 * i - int(text.size())) < std::abs(2 * best - int(text.size()))))
+            best = i;
+    if (best >= 0)
+        text[best] = QLatin1Char('\n');
+    return text;
 }
 
 // "2 and 5", "2, 5 and 7" in the current language
@@ -188,6 +205,8 @@ ReviewWindow::ReviewWindow(QWidget *parent) : QWidget(parent, Qt::Window)
         page->table->setObjectName(QStringLiteral("reviewtable%1").arg(i + 1));
         page->table->verticalHeader()->hide();
         page->table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // the arrow keys move between the cells; Tab goes on to the next control
+        page->table->setTabKeyNavigation(false);
         page->table->setSelectionBehavior(QAbstractItemView::SelectRows);
         page->table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         page->table->verticalHeader()->setDefaultSectionSize(page->table->fontMetrics().height() + 6);
@@ -257,9 +276,13 @@ void ReviewWindow::applyTexts()
                           "a guess leaves at worst and on average."));
     m_tabs->setTabText(0, boardTitle(1));
     m_tabs->setTabText(1, boardTitle(2));
-    const QStringList headers{tr("#"), tr("guess"), tr("answer"), tr("before"), tr("after"),
-                              tr("best guess"), tr("best leaves"), tr("played leaves"),
-                              tr("verdict"), tr("Kodavci weighed")};
+    m_tabs->setAccessibleName(tr("boards of the last match"));
+    m_tabs->tabBar()->setAccessibleName(tr("boards of the last match"));
+    QStringList headers{tr("#"), tr("guess"), tr("answer"), tr("before"), tr("after"),
+                        tr("best guess"), tr("best leaves"), tr("played leaves"),
+                        tr("verdict"), tr("Kodavci weighed")};
+    for (QString &header : headers)
+        header = onTwoLines(header);
     const QStringList tips{QString(), QString(), QString(),
                            tr("codes still possible before the guess"),
                            tr("codes still possible after its answer"),
@@ -339,6 +362,7 @@ void ReviewWindow::present(std::shared_ptr<const ReviewResult> result, int gener
     fillBoard(*m_pages[1], m_result->review.computer, m_result->secondLines,
               m_input.mode == TGameMode::humanVsComputer);
     fillConflict();
+    fitColumns();
     if (first)
         emit ready();
 }
@@ -389,6 +413,9 @@ void ReviewWindow::fillBoard(BoardPage &page, const TBoardReview &board, const R
     else if (board.firstContradiction != 0)
         page.summary->setText(tr("After the answer to guess %1 no code fits every answer.")
                                   .arg(board.firstContradiction));
+    else if (board.rows.size() == 1)
+        page.summary->setText(tr("1 guess: %1 best, %2 good, %3 weak, %4 wasted.")
+                                  .arg(counts[0]).arg(counts[1]).arg(counts[2]).arg(counts[3]));
     else
         page.summary->setText(tr("%1 guesses: %2 best, %3 good, %4 weak, %5 wasted.")
                                   .arg(board.rows.size())
@@ -399,6 +426,38 @@ void ReviewWindow::fillBoard(BoardPage &page, const TBoardReview &board, const R
                                    "weighed when it chose the guess; the stronger the level, the "
                                    "closer it stays to the codes its answers allow."));
     page.chart->setLines(lines);
+}
+
+void ReviewWindow::fitColumns()
+{
+    // Every column in view: the window is made as wide as the widest table needs (the
+    // texts of some languages are much longer), room for a vertical scroll bar included,
+    // as far as the screen allows. It is never made narrower: the player may have widened it.
+    int needed = 0;
+    for (const auto &page : m_pages) {
+        QTableWidget *t = page->table;
+        t->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
+        needed = std::max(needed, t->horizontalHeader()->length() + 2 * t->frameWidth()
+                                      + t->verticalScrollBar()->sizeHint().width());
+    }
+    // What lies around a table, from the margins and the tab's frame: a window that is being
+    // resized by the window manager may not have its new width yet.
+    const QMargins outer = layout()->contentsMargins();
+    const QMargins inner = m_pages[0]->page->layout()->contentsMargins();
+    const int tabFrame = m_tabs->width() - m_tabs->currentWidget()->width();
+    m_neededWidth = outer.left() + outer.right() + tabFrame + inner.left() + inner.right() + needed;
+    int wanted = m_neededWidth;
+    if (QScreen *s = screen())
+        wanted = std::min(wanted, s->availableGeometry().width() - (frameGeometry().width() - width()));
+    if (width() < wanted)
+        resize(wanted, height());
+}
+
+void ReviewWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_ready)
+        fitColumns();
 }
 
 void ReviewWindow::fillConflict()

@@ -63,6 +63,8 @@ public:
     // Starts the analysis; the window shows a progress bar until it is ready.
     void showReview(const ReviewInput &input);
     bool isReady() const { return m_ready; }
+    // How wide the window must be for every column of the review shown last; 0 before one.
+    int neededWidth() const { return m_neededWidth; }
     // The table of a board (1 or 2), for tests.
     QTableWidget *table(int board) const;
 
@@ -71,6 +73,7 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -80,6 +83,7 @@ private:
     void fillBoard(BoardPage &page, const TBoardReview &board, const ReviewLines &lines,
                    bool computerBoard);
     void fillConflict();
+    void fitColumns();
     void checkHiddenCode();
     QString boardTitle(int board) const;
 
@@ -97,6 +101,7 @@ private:
     std::shared_ptr<const ReviewResult> m_result;
     int m_generation = 0;
     bool m_ready = false;
+    int m_neededWidth = 0;
 };
 
 } // namespace kodavci

@@ -94,7 +94,8 @@ Tinsanasorform::Tinsanasorform(const TCode &guess, QWidget *parent)
     m_edit2 = edit2;
     edit1->onDigit = [this](int digit) { digitTyped(m_edit1, m_edit2, digit); };
     edit2->onDigit = [this](int digit) { digitTyped(m_edit2, m_edit1, digit); };
-    // the reason for a refused pair follows every change, Backspace and paste included
+    // the button and the reason for a refused pair follow every change, Backspace and paste
+    // included
     connect(edit1, &QLineEdit::textChanged, this, &Tinsanasorform::showRefusal);
     connect(edit2, &QLineEdit::textChanged, this, &Tinsanasorform::showRefusal);
 
@@ -183,6 +184,9 @@ void Tinsanasorform::showRefusal()
     const bool filled = !m_edit1->text().isEmpty() && !m_edit2->text().isEmpty();
     const int plus = m_edit1->text().toInt();
     const int minus = m_edit2->text().toInt();
+    // okay only while the boxes hold an answer it would take: a box emptied by Backspace
+    // or Delete takes it away again
+    m_tamam->setEnabled(filled && isPossibleScore(plus, minus));
     if (!filled || isPossibleScore(plus, minus)) {
         m_label4->hide();
         return;

@@ -1,11 +1,14 @@
 #include "net/peer_link.h"
 #include "ui/chat_window.h"
+#include "ui/review_window.h"
 #include "window_fixture.h"
 
 #include <QAction>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTextEdit>
+#include <memory>
 
 using namespace kodavci;
 
@@ -14,10 +17,41 @@ class TestInternetGame : public QObject {
     Q_OBJECT
 private slots:
     void wholeMatchAndChat();
+    void chatMarkerLeavesWhoseTurn_data();
+    void chatMarkerLeavesWhoseTurn();
+    void peerQuitEndsTheMatch_data();
+    void peerQuitEndsTheMatch();
 
 private:
+    // A listening server and a client connected to it, each in an internet match.
+    struct Pair {
+        std::unique_ptr<WindowFixture> server;
+        std::unique_ptr<WindowFixture> client;
+    };
+    Pair connectedPair(const QString &tag);
     QTemporaryDir m_dir;
 };
+
+TestInternetGame::Pair TestInternetGame::connectedPair(const QString &tag)
+{
+    Pair pair;
+    pair.server = std::make_unique<WindowFixture>(m_dir.filePath(tag + QStringLiteral("-a.ini")), 0, 1);
+    WindowFixture &server = *pair.server;
+    server.next.mode = 3;
+    server.next.first = QStringLiteral("1234");
+    server.startUp();
+    pair.client = std::make_unique<WindowFixture>(m_dir.filePath(tag + QStringLiteral("-b.ini")),
+                                                  server.game->peerLink().serverPort(), 2);
+    WindowFixture &client = *pair.client;
+    client.next.mode = 3;
+    client.next.first = QStringLiteral("5678");
+    client.startUp();
+    client.prompts.textAnswers.push_back(QStringLiteral("127.0.0.1"));
+    client.get<QAction>(QStringLiteral("FileConnectItem"))->trigger();
+    [&] { QTRY_VERIFY(client.box(1)->isEnabled() && server.box(1)->isEnabled()); }();
+    [&] { QTRY_COMPARE(codeToText(server.state().secondSecret), std::string("5678")); }();
+    return pair;
+}
 
 void TestInternetGame::wholeMatchAndChat()
 {
@@ -100,6 +134,87 @@ void TestInternetGame::wholeMatchAndChat()
     server.game->connection().send(PeerChat{QStringLiteral("Tabii, şimdi!")});
     QTRY_VERIFY(client.window->chatWindow()->chatLines().join(QLatin1Char('\n'))
                     .contains(QStringLiteral("Tabii, şimdi!")));
+}
+
+void TestInternetGame::chatMarkerLeavesWhoseTurn_data()
+{
+    QTest::addColumn<bool>("turkish");
+    QTest::addColumn<QString>("turn");
+    QTest::newRow("English") << false << "1. guess of the opponent is received. Your turn.";
+    QTest::newRow("Turkish") << true << QString::fromUtf8("Rakibin 1. tahmini alındı; sıra sizde.");
+}
+
+void TestInternetGame::chatMarkerLeavesWhoseTurn()
+{
+    QFETCH(bool, turkish);
+    QFETCH(QString, turn);
+    const QString tag = turkish ? QStringLiteral("marker-tr") : QStringLiteral("marker-en");
+    if (turkish) {
+        TStatistics stats;
+        stats.turkish = true;
+        // the language is the process's: both copies speak Turkish
+        for (const char *side : {"-a.ini", "-b.ini"})
+            StatisticsStore(m_dir.filePath(tag + QLatin1String(side))).saveStatistics(stats);
+    }
+    Pair pair = connectedPair(tag);
+    WindowFixture &server = *pair.server;
+    WindowFixture &client = *pair.client;
+    server.guess(1, QStringLiteral("1567"));
+    client.guess(1, QStringLiteral("2345"));
+    QTRY_COMPARE(server.window->statusText(), turn);
+
+    client.game->connection().send(PeerChat{QStringLiteral("Sıra sende!")});
+    QTRY_VERIFY(server.window->chatLineWaiting());
+    QVERIFY(server.get<QLabel>(QStringLiteral("chatnotice"))->isVisible());
+    // the bar is narrow: what is cut is the middle of the line, never whose turn it is
+    auto *panel = server.get<QLabel>(QStringLiteral("statuspanel"));
+    const QString yourTurn = turkish ? QString::fromUtf8(" sıra sizde.") : QStringLiteral(" Your turn.");
+    QTRY_VERIFY2(panel->text().endsWith(yourTurn), qPrintable(panel->text()));
+    QVERIFY2(panel->text().startsWith(turkish ? QStringLiteral("Rakibin") : QStringLiteral("1.")),
+             qPrintable(panel->text()));
+    QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width());
+    installLanguage(TLanguage::english);
+}
+
+void TestInternetGame::peerQuitEndsTheMatch_data()
+{
+    QTest::addColumn<bool>("clientQuits");
+    QTest::newRow("the client quits") << true;
+    QTest::newRow("the server quits") << false;
+}
+
+void TestInternetGame::peerQuitEndsTheMatch()
+{
+    QFETCH(bool, clientQuits);
+    Pair pair = connectedPair(clientQuits ? QStringLiteral("quit-client") : QStringLiteral("quit-server"));
+    pair.server->guess(1, QStringLiteral("1567"));
+    pair.client->guess(1, QStringLiteral("2345"));
+    QTRY_COMPARE(pair.server->lines(2).size(), 1);
+    QTRY_COMPARE(pair.client->lines(2).size(), 1);
+    WindowFixture &quitter = clientQuits ? *pair.client : *pair.server;
+    WindowFixture &stayer = clientQuits ? *pair.server : *pair.client;
+    const QString theirCode = clientQuits ? QStringLiteral("5678") : QStringLiteral("1234");
+    const std::uint8_t tallies[2] = {stayer.state().winTally1, stayer.state().winTally2};
+
+    quitter.get<QAction>(QStringLiteral("cikis"))->trigger();
+    // the match that stays behind ends as any ended match does, undecided
+    QTRY_VERIFY(stayer.state().matchOver);
+    QCOMPARE(stayer.window->statusText(),
+             QStringLiteral("Connection lost, no result. Their code was %1.")
+                 .arg(theirCode));
+    // whole in the status bar
+    QTRY_COMPARE(stayer.get<QLabel>(QStringLiteral("statuspanel"))->text(), stayer.window->statusText());
+    QVERIFY(stayer.get<QPushButton>(QStringLiteral("Button1"))->isVisible());
+    QVERIFY(stayer.get<QPushButton>(QStringLiteral("analizbutonu"))->isVisible());
+    QVERIFY(!stayer.box(1)->isEnabled());
+    QCOMPARE(stayer.label("Labelm1"), theirCode);
+    QCOMPARE(stayer.state().winTally1, tallies[0]);
+    QCOMPARE(stayer.state().winTally2, tallies[1]);
+    QVERIFY(stayer.messages().isEmpty());
+    stayer.get<QPushButton>(QStringLiteral("analizbutonu"))->click();
+    QVERIFY(stayer.window->reviewWindow() && stayer.window->reviewWindow()->isVisible());
+    QTRY_VERIFY(stayer.window->reviewWindow()->isReady());
+    QCOMPARE(stayer.window->reviewWindow()->table(1)->rowCount(), 1);
 }
 
 QTEST_MAIN(TestInternetGame)

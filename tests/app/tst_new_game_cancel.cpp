@@ -35,6 +35,8 @@ private slots:
     void init();
     void cancelLeavesTheMatch();
     void startDropsTheMatch();
+    void cancelBeforeAnyMatchSaysHowToStart_data();
+    void cancelBeforeAnyMatchSaysHowToStart();
 
 private:
     QTemporaryDir m_dir;
@@ -104,6 +106,47 @@ void TestNewGameCancel::startDropsTheMatch()
     f.guess(1, QStringLiteral("1024"));
     QCOMPARE(parseLine(f.lines(1).last()).number, 1);
     QCOMPARE(parseLine(f.lines(2).last()).number, 1);
+}
+
+void TestNewGameCancel::cancelBeforeAnyMatchSaysHowToStart_data()
+{
+    QTest::addColumn<bool>("turkish");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("English") << false << "No match yet: press F2 to start one.";
+    QTest::newRow("Turkish") << true
+                             << QString::fromUtf8("Henüz oyun yok: başlamak için F2'ye basın.");
+}
+
+void TestNewGameCancel::cancelBeforeAnyMatchSaysHowToStart()
+{
+    QFETCH(bool, turkish);
+    QFETCH(QString, status);
+    if (turkish) {
+        TStatistics stats;
+        stats.turkish = true;
+        StatisticsStore(storePath()).saveStatistics(stats);
+    }
+    WindowFixture f(storePath());
+    f.next.start = false;
+    f.startUp();
+    QCOMPARE(f.window->statusText(), status);
+    // whole, not cut at the bar's edge
+    auto *panel = f.window->findChild<QLabel *>(QStringLiteral("statuspanel"));
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->text(), status);
+    // Cancel once more: still no match, still the same line
+    f.window->setStatusText(QString());
+    f.window->yenioyunmenuitemClick();
+    QCOMPARE(f.window->statusText(), status);
+    // a match that starts has its own first line
+    f.next.start = true;
+    f.window->yenioyunmenuitemClick();
+    QVERIFY(f.window->statusText() != status);
+    // and Cancel in the middle of a match leaves that match's line
+    const QString matchStatus = f.window->statusText();
+    f.next.start = false;
+    f.window->yenioyunmenuitemClick();
+    QCOMPARE(f.window->statusText(), matchStatus);
 }
 
 QTEST_MAIN(TestNewGameCancel)

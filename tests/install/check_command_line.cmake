@@ -1,6 +1,6 @@
 # The program's command line: --help and --version answer without a display (no platform
 # plugin is named and none is reachable), a wrong option or a stray argument ends the program
-# with an error before a window opens. Run with -DKODAVCI= -DVERSION= -P.
+# with its usage before a window opens. Run with -DKODAVCI= -DVERSION= -P.
 function(run_kodavci expected_exit stdout_pattern stderr_pattern)
     execute_process(
         COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
@@ -26,8 +26,8 @@ run_kodavci(0 "Usage: [^\n]*kodavci \\[options\\]" "^$" ${KODAVCI} -h)
 # Qt's own options are taken by Qt: with them the help still answers
 run_kodavci(0 "Usage: " "^$" ${KODAVCI} -reverse --help)
 
-# past the help, the window system is needed: the offscreen one, so no window is shown
-run_kodavci(1 "^$" "Unknown option 'bogus'" ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-            ${KODAVCI} --bogus)
-run_kodavci(1 "^$" "unexpected argument 'stray'" ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-            ${KODAVCI} stray)
+# a wrong option or a stray argument is answered with the usage, still without a display (the
+# platform plugin would end the program first); a value of Qt's own options is no argument
+run_kodavci(1 "^$" "Unknown option 'bogus'\\.\n\nUsage: [^\n]*kodavci \\[options\\]" ${KODAVCI} --bogus)
+run_kodavci(1 "^$" "unexpected argument 'stray'\n\nUsage: " ${KODAVCI} -platform offscreen stray)
+run_kodavci(1 "^$" "Missing value after '-style'" ${KODAVCI} -style)

@@ -124,9 +124,11 @@ private slots:
     void vsComputerWholeMatchesAtEveryLevel();
     void manualScoringRevealsTheFoundCode();
     void contradictoryScoresEndTheComputersSide();
+    void lastCandidateMissedSaysWhy();
     void unansweredScoreIsNoAnswer();
     void lampsFollowThePool();
     void cancelledNewGameLeavesTheMatch();
+    void giveUpSaysSoAndShowsTheCode();
 
     void internetStartAndTurnRule();
     void internetOutcomes_data();
@@ -135,6 +137,8 @@ private slots:
     void internetStaleAheadDoesNotHang();
     void internetCodeBeforeSecret();
     void internetRestartAfterReconnect();
+    void peerLeavingEndsTheMatch();
+    void peerLeavingWhileABoxIsOpen();
     void restartQuestionFoldsLaterRestarts_data();
     void restartQuestionFoldsLaterRestarts();
     void restartStormAsksOnceInAWhile();
@@ -440,10 +444,43 @@ void TestMatch::contradictoryScoresEndTheComputersSide()
     QCOMPARE(side.messages().at(1),
              QStringLiteral("There is not any proper number with your comparisons !?\n\nThey might be wrong.\n"));
     QVERIFY(side.state().computerGaveUp);
-    QCOMPARE(side.messages().last(), QStringLiteral("You lost...\n\nPress F2 to start a new game."));
+    // the loss says why, and where the answers that cannot all be right are named
+    QCOMPARE(side.messages().last(),
+             QStringLiteral("You lost: your answers to my guesses contradict each other, so no code "
+                            "fits them all.\n\nThe Review (Game > Review) names the answers that "
+                            "cannot all be right.\n\nPress F2 to start a new game."));
     QCOMPARE(side.stats.losses[3], 1);
+    QVERIFY(side.view.reviewAvailable);
     QCOMPARE(side.view.board[2].size(), 1);
     QCOMPARE(side.view.secretRight, QStringLiteral("****"));
+}
+
+void TestMatch::lastCandidateMissedSaysWhy()
+{
+    // The answers fit 9876 alone; when the computer guesses it, its last candidate, the
+    // human answers a miss. The next turn has nothing to guess: no box comes from the
+    // pool, and the loss itself gives the reason.
+    Side side;
+    side.state().level = TOpponentLevel::joe;
+    side.start(TGameMode::humanVsComputer, QString(), QString(), false);
+    side.state().secondSecret = codeFromText("5678");
+    ComputerOpponent &computer = MatchControllerProbe::computer(side.controller);
+    bool lied = false;
+    side.prompts.scoreAnswerer = [&](const TCode &guess) {
+        if (computer.poolEmpty()) {
+            lied = true;
+            return TScore{0, 0};
+        }
+        return scoreGuess(guess, codeFromText("9876"));
+    };
+    for (int i = 0; i < 40 && !side.state().matchOver; ++i)
+        side.guess1(QStringLiteral("1234"));
+    QVERIFY(lied);
+    QVERIFY(side.state().computerGaveUp);
+    QVERIFY(!side.messages().join(QLatin1Char('\n')).contains(QStringLiteral("There is not any proper number")));
+    QVERIFY(side.messages().last().startsWith(
+        QStringLiteral("You lost: your answers to my guesses contradict each other")));
+    QCOMPARE(side.stats.losses[3], 1);
 }
 
 void TestMatch::unansweredScoreIsNoAnswer()
@@ -668,6 +705,104 @@ void TestMatch::internetRestartAfterReconnect()
     QCOMPARE(codeToText(fresh.state().secondSecret), std::string("4567"));
 }
 
+void TestMatch::giveUpSaysSoAndShowsTheCode()
+{
+    Side side;
+    side.start(TGameMode::humanVsComputer, QStringLiteral("5409"));
+    side.state().secondSecret = codeFromText("5678");
+    side.guess1(QStringLiteral("9876"));
+    QVERIFY(!side.state().matchOver);
+    QVERIFY(!side.view.status.isEmpty());
+    const std::uint8_t tally2 = side.state().winTally2;
+    side.controller.giveUp();
+    QVERIFY(side.state().matchOver);
+    // the remark of the last guess does not stay as if the match went on
+    QCOMPARE(side.view.status, QStringLiteral("You gave up. Kodavci's code was 5678."));
+    QCOMPARE(side.view.secretLeft, QStringLiteral("5678"));
+    QVERIFY(side.view.newGameButton && side.view.reviewAvailable);
+    QVERIFY(!side.view.boxEnabled[1]);
+    QCOMPARE(side.state().winTally2, std::uint8_t(tally2 + 1));
+    QCOMPARE(side.stats.losses[std::size_t(side.state().level)], 1);
+    QVERIFY(side.messages().isEmpty());
+}
+
+void TestMatch::peerLeavingEndsTheMatch()
+{
+    Link link;
+    link.start(QStringLiteral("1234"), QStringLiteral("5678"));
+    link.a.guess1(QStringLiteral("9870"));
+    link.b.guess1(QStringLiteral("9871"));
+    link.pump();
+    const std::uint8_t tallies[2] = {link.a.state().winTally1, link.a.state().winTally2};
+    // b quits: a's match ends as any ended match does, and nobody won
+    link.a.controller.connectionLost();
+    Side &a = link.a;
+    QVERIFY(a.state().matchOver);
+    QVERIFY(a.view.newGameButton && a.view.reviewAvailable);
+    QVERIFY(!a.view.boxEnabled[1] && !a.view.okEnabled[1]);
+    QCOMPARE(a.view.secretLeft, QStringLiteral("5678"));
+    QCOMPARE(a.view.secretRight, QStringLiteral("1234"));
+    QCOMPARE(a.view.status,
+             QStringLiteral("Connection lost, no result. Their code was 5678."));
+    QCOMPARE(a.state().winTally1, tallies[0]);
+    QCOMPARE(a.state().winTally2, tallies[1]);
+    QVERIFY(a.messages().isEmpty());
+    QCOMPARE(a.view.board[1].size(), 1);
+    // a guess typed now goes nowhere
+    a.peer.sent.clear();
+    a.guess1(QStringLiteral("1567"));
+    QVERIFY(a.peer.sent.isEmpty());
+    // once over, a departure changes nothing
+    a.view.status.clear();
+    a.controller.connectionLost();
+    QVERIFY(a.view.status.isEmpty());
+
+    // the peer connects again and sends its code: the match starts again
+    receiveText(a.controller, QStringLiteral("!5678"));
+    QVERIFY(!a.state().matchOver);
+    QVERIFY(!a.view.newGameButton && !a.view.reviewAvailable);
+    QVERIFY(a.view.board[1].isEmpty());
+    QVERIFY(a.view.boxEnabled[1]);
+    QCOMPARE(a.view.secretLeft, QStringLiteral("****"));
+    QCOMPARE(a.prompts.texts(QStringLiteral("message")).size(), 1);
+
+    // a new match closes the connection of the old one: that ends nothing of the new one
+    Side fresh;
+    fresh.start(TGameMode::internet, QStringLiteral("1234"), QStringLiteral("????"));
+    fresh.controller.connectionLost();
+    QVERIFY(!fresh.state().matchOver);
+    QVERIFY(!fresh.view.newGameButton);
+    // nor does it end a match against the computer
+    Side computer;
+    computer.start(TGameMode::humanVsComputer, QStringLiteral("1023"));
+    computer.controller.connectionLost();
+    QVERIFY(!computer.state().matchOver);
+}
+
+void TestMatch::peerLeavingWhileABoxIsOpen()
+{
+    // the peer restarts, and leaves while the restart question is open: the question is
+    // answered, then the match ends
+    Link link;
+    link.start(QStringLiteral("1234"), QStringLiteral("5678"));
+    link.a.guess1(QStringLiteral("9870"));
+    link.b.guess1(QStringLiteral("9871"));
+    link.pump();
+    bool once = false;
+    link.a.prompts.whileOpen = [&] {
+        if (!once) {
+            once = true;
+            link.a.controller.connectionLost();
+            QVERIFY(!link.a.state().matchOver);
+        }
+    };
+    receiveText(link.a.controller, QStringLiteral("!5679"));
+    QVERIFY(link.a.state().matchOver);
+    QVERIFY(link.a.view.newGameButton);
+    QCOMPARE(link.a.view.secretLeft, QStringLiteral("5679"));
+    QVERIFY(link.a.view.status.startsWith(QStringLiteral("Connection lost, no result.")));
+}
+
 void TestMatch::restartQuestionFoldsLaterRestarts_data()
 {
     QTest::addColumn<QStringList>("whileOpen");   // what the peer sends while the box is open
@@ -869,7 +1004,32 @@ void TestMatch::turkishMessages()
     link.pump();
     link.a.guess1(QStringLiteral("9876"));
     link.pump();
+    // a contradiction loss, giving up and a peer that leaves say what happened in Turkish too
+    Side contradicted;
+    contradicted.state().language = TLanguage::turkish;
+    contradicted.state().level = TOpponentLevel::joe;
+    contradicted.start(TGameMode::humanVsComputer, QString(), QString(), false);
+    contradicted.state().secondSecret = codeFromText("5678");
+    contradicted.prompts.scoreAnswers.push_back(TScore{3, 1});
+    contradicted.guess1(QStringLiteral("9876"));
+    contradicted.guess1(QStringLiteral("9875"));
+    Side gaveUp;
+    gaveUp.state().language = TLanguage::turkish;
+    gaveUp.start(TGameMode::humanVsComputer, QStringLiteral("1023"));
+    gaveUp.state().secondSecret = codeFromText("5678");
+    gaveUp.controller.giveUp();
+    Link left;
+    left.start(QStringLiteral("1234"), QStringLiteral("5678"));
+    left.a.controller.connectionLost();
     installLanguage(TLanguage::english);
+    QCOMPARE(contradicted.messages().last(),
+             QStringLiteral("Kaybettiniz: tahminlerime verdiğiniz cevaplar birbiriyle çelişiyor, hiçbir "
+                            "sayı hepsine uymuyor.\n\nMaç analizi (Oyun > Maç analizi) birlikte doğru "
+                            "olamayacak cevapları gösteriyor.\n\nÜzülmeyin, yeniden başlamak için F2 "
+                            "tuşlayın."));
+    QCOMPARE(gaveUp.view.status, QStringLiteral("Pes ettiniz. Kodavci'nin sayısı 5678 idi."));
+    QCOMPARE(left.a.view.status,
+             QStringLiteral("Bağlantı koptu, sonuç yok. Rakibin sayısı 5678 idi."));
     QCOMPARE(side.messages(), QStringList{QStringLiteral("Berabere.")});
     QCOMPARE(link.a.messages(), QStringList{QStringLiteral("Rakibimiz sayımızı buldu. Kaybettik. İyi olmadı.")});
     QCOMPARE(link.a.view.status, QStringLiteral("1. tahminde yenildik."));

@@ -29,6 +29,23 @@ public:
         record("text", caption + QLatin1Char('|') + prompt + QLatin1Char('|') + initial);
         return takeFront(textAnswers, std::optional<QString>{});
     }
+    // Connect is the text question with the found games beside it: it is recorded as "text",
+    // answered from connectAnswers (or connectAnswerer, which sees the games), else from
+    // textAnswers as a typed address.
+    std::optional<ConnectAnswer> askConnect(const QString &caption, const QString &prompt,
+                                            const QString &initial, FoundGames *games) override
+    {
+        connectGames = games;
+        record("text", caption + QLatin1Char('|') + prompt + QLatin1Char('|') + initial);
+        if (connectAnswerer)
+            return connectAnswerer(games);
+        if (!connectAnswers.empty())
+            return takeFront(connectAnswers, std::optional<ConnectAnswer>{});
+        std::optional<QString> text = takeFront(textAnswers, std::optional<QString>{});
+        if (!text)
+            return std::nullopt;
+        return ConnectAnswer{*text, QString()};
+    }
     QString askSaveFileName() override
     {
         record("save", QString());
@@ -56,6 +73,9 @@ public:
     std::deque<QString> saveAnswers;
     std::deque<std::optional<TScore>> scoreAnswers;
     std::function<std::optional<TScore>(const TCode &)> scoreAnswerer;
+    std::deque<std::optional<ConnectAnswer>> connectAnswers;
+    std::function<std::optional<ConnectAnswer>(FoundGames *)> connectAnswerer;
+    FoundGames *connectGames = nullptr;  // what the last Connect was given
     std::vector<Asked> asked;
     // Runs inside every question, as a modal box's nested event loop would.
     std::function<void()> whileOpen;

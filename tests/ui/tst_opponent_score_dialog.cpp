@@ -218,44 +218,50 @@ private slots:
         QCOMPARE(edit1->text(), QString("7"));
     }
 
-    void buttonStoresAndClosesOnlyOnAPossibleSum()
+    void buttonFollowsTheBoxes()
     {
         Tinsanasorform *d = openDialog();
         typeIntoFocus("30");
         QVERIFY(tamam(d)->isEnabled());
-
-        // an emptied box: nothing is stored, the dialog stays
+        QLineEdit *edit1 = box(d, "Edit1");
         QLineEdit *edit2 = box(d, "Edit2");
+        auto retype = [](QLineEdit *edit, const char *keys) {
+            edit->setFocus();
+            edit->selectAll();
+            if (*keys)
+                QTest::keyClicks(edit, keys);
+            else
+                QTest::keyClick(edit, Qt::Key_Backspace);
+        };
+
+        // an emptied box takes the answer away: okay is disabled and stores nothing
         edit2->setFocus();
         QTest::keyClick(edit2, Qt::Key_Home);
         QTest::keyClick(edit2, Qt::Key_Delete);
         QCOMPARE(edit2->text(), QString());
+        QVERIFY(!tamam(d)->isEnabled());
+        QTest::mouseClick(tamam(d), Qt::LeftButton);
+        QVERIFY(d->isVisible());
+        QVERIFY(!d->storedScore());
+        // both boxes cleared
+        retype(edit1, "");
+        QCOMPARE(edit1->text(), QString());
+        QVERIFY(!tamam(d)->isEnabled());
+
+        // pairs no code gives: 3 plus and 1 minus, a sum of 5
+        retype(edit1, "3");
+        retype(edit2, "1");
+        QVERIFY(!tamam(d)->isEnabled());
+        retype(edit1, "4");
+        QCOMPARE(edit1->text(), QString("4"));
+        QVERIFY(!tamam(d)->isEnabled());
         QTest::mouseClick(tamam(d), Qt::LeftButton);
         QVERIFY(d->isVisible());
         QVERIFY(!d->storedScore());
 
-        // 3 plus and 1 minus is stored but refused like an impossible sum
-        edit2->setFocus();
-        typeIntoFocus("1");
-        QTest::mouseClick(tamam(d), Qt::LeftButton);
-        QVERIFY(d->isVisible());
-        QCOMPARE(d->storedScore(), std::optional<TScore>(TScore{3, 1}));
-        QVERIFY(!d->answer());
-
-        // a sum of 5 is stored but keeps the dialog open for a correction
-        QLineEdit *edit1 = box(d, "Edit1");
-        edit1->setFocus();
-        edit1->selectAll();
-        QTest::keyClicks(edit1, "4");
-        QCOMPARE(edit1->text(), QString("4"));
+        // a possible pair again: stored, and the dialog closes
+        retype(edit1, "2");
         QVERIFY(tamam(d)->isEnabled());
-        QTest::mouseClick(tamam(d), Qt::LeftButton);
-        QVERIFY(d->isVisible());
-        QCOMPARE(d->storedScore(), std::optional<TScore>(TScore{4, 1}));
-
-        edit1->setFocus();
-        edit1->selectAll();
-        QTest::keyClicks(edit1, "2");
         QTest::mouseClick(tamam(d), Qt::LeftButton);
         QVERIFY(!d->isVisible());
         QCOMPARE(d->result(), int(QDialog::Accepted));

@@ -1,3 +1,4 @@
+#include "match/language.h"
 #include "ui/review_window.h"
 
 #include <QLabel>
@@ -6,6 +7,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QApplication>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace kodavci;
@@ -33,9 +36,14 @@ QString cell(QTableWidget *t, int row, int column)
 class TestReviewWindow : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup() { installLanguage(TLanguage::english); }
     void boardsAgainstTheComputer();
     void handScoredContradiction();
     void idealLineReachesTheCode();
+    void everyColumnInView_data();
+    void everyColumnInView();
+    void summaryCountsGuesses_data();
+    void summaryCountsGuesses();
 };
 
 void TestReviewWindow::boardsAgainstTheComputer()
@@ -121,6 +129,73 @@ void TestReviewWindow::idealLineReachesTheCode()
     QCOMPARE(lines.ideal.back(), 1);
     // without the code there is no line to draw
     QVERIFY(reviewLines(board, std::nullopt).ideal.empty());
+}
+
+void TestReviewWindow::everyColumnInView_data()
+{
+    QTest::addColumn<bool>("turkish");
+    QTest::newRow("English") << false;
+    QTest::newRow("Turkish") << true;
+}
+
+void TestReviewWindow::everyColumnInView()
+{
+    // the computer's board has the most columns; its headers are longest in Turkish
+    QFETCH(bool, turkish);
+    installLanguage(turkish ? TLanguage::turkish : TLanguage::english);
+    ReviewInput input;
+    for (const char *g : {"1234", "5678", "1357", "2468", "9012"})
+        input.record.humanBoard.push_back(entry(g, "9876"));
+    for (const char *g : {"1023", "4567", "8901", "2345", "6789", "1098", "7654", "3210", "9876"}) {
+        input.record.computerBoard.push_back(entry(g, "9876"));
+        input.record.computerConsidered.push_back(4536);
+    }
+    input.firstBoardTarget = codeFromText("9876");
+    input.secondBoardTarget = codeFromText("9876");
+    ReviewWindow w;
+    w.show();
+    w.showReview(input);
+    QTRY_VERIFY(w.isReady());
+    w.findChild<QTabWidget *>(QStringLiteral("reviewtabs"))->setCurrentIndex(1);
+    QTableWidget *t = w.table(2);
+    QVERIFY(!t->isColumnHidden(9));
+    // nothing hidden behind a scroll bar, and the window still on the screen
+    QTRY_VERIFY(t->viewport()->width() > 0);
+    QTRY_COMPARE(t->horizontalScrollBar()->maximum(), 0);
+    const int last = t->columnViewportPosition(9) + t->columnWidth(9);
+    QVERIFY2(last <= t->viewport()->width(),
+             qPrintable(QStringLiteral("%1 > %2").arg(last).arg(t->viewport()->width())));
+    QVERIFY(w.width() <= w.screen()->availableGeometry().width());
+}
+
+void TestReviewWindow::summaryCountsGuesses_data()
+{
+    QTest::addColumn<bool>("turkish");
+    QTest::addColumn<int>("guesses");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("one guess") << false << 1 << "1 guess: ";
+    QTest::newRow("two guesses") << false << 2 << "2 guesses: ";
+    QTest::newRow("Turkish, one") << true << 1 << "1 tahmin: ";
+    QTest::newRow("Turkish, two") << true << 2 << "2 tahmin: ";
+}
+
+void TestReviewWindow::summaryCountsGuesses()
+{
+    QFETCH(bool, turkish);
+    QFETCH(int, guesses);
+    QFETCH(QString, start);
+    installLanguage(turkish ? TLanguage::turkish : TLanguage::english);
+    ReviewInput input;
+    input.mode = TGameMode::humanVsHuman;
+    const char *played[2] = {"1234", "5678"};
+    for (int i = 0; i < guesses; ++i)
+        input.record.humanBoard.push_back(entry(played[i], "5678"));
+    ReviewWindow w;
+    w.showReview(input);
+    QTRY_VERIFY(w.isReady());
+    QLabel *summary = w.table(1)->parentWidget()->findChild<QLabel *>();
+    QVERIFY(summary);
+    QVERIFY2(summary->text().startsWith(start), qPrintable(summary->text()));
 }
 
 QTEST_MAIN(TestReviewWindow)

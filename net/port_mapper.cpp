@@ -1,0 +1,332 @@
+#include "net/port_mapper.h"
+
+#include "net/log.h"
+#include "net/router_protocols.h"
+
+#include <QMetaObject>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace kodavci {
+
+// What one protocol's thread and the window thread share. The window thread writes what it
+// wants (a port, or 0) with a new generation; the thread works towards it, one blocking call
+// after the other, and answers through `receiver`. The thread is detached and keeps this alive
+// for as long as it runs: nothing ever waits for it to end.
+struct PortMapper::Worker {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable settled;
+    int generation = 0;      // of the latest wish
+    quint16 wantPort = 0;
+    bool quit = false;
+    int doneGeneration = -1; // the wish the thread has carried out
+    bool holding = false;    // a mapping is in the router
+    PortMapper *receiver = nullptr;
+    int index = 0;
+    RouterFactory factory;
+    std::atomic<bool> pinhole{false}; // known once the thread has made its router
+    std::chrono::milliseconds retryAfterLoss = mapping::kRetryAfterLoss;
+
+    void run();
+    void answer(int gen, const PortMapping &mapping);
+};
+
+void PortMapper::Worker::answer(int gen, const PortMapping &mapping)
+{
+    std::lock_guard lock(mutex);
+    if (!receiver)
+        return;
+    PortMapper *r = receiver;
+    const int i = index;
+    // the posted call goes with the receiver if it is destroyed before it runs
+    QMetaObject::invokeMethod(r, [r, i, gen, mapping] { r->onResult(i, gen, mapping); },
+                              Qt::QueuedConnection);
+}
+
+void PortMapper::Worker::run()
+{
+    std::unique_ptr<RouterProtocol> router = factory();
+    pinhole = router->method() == RouterProtocol::Method::Pinhole;
+    std::optional<PortMapping> held;
+    quint16 lostPort = 0; // a held mapping that could not be renewed
+    std::chrono::steady_clock::time_point grantedAt;
+    std::unique_lock lock(mutex);
+    for (;;) {
+        if (generation != doneGeneration) {
+            const int gen = generation;
+            const quint16 port = wantPort;
+            lock.unlock();
+            if (port != lostPort)
+                lostPort = 0;
+            if (held && held->port != port) {
+                const bool confirmed = router->remove(held->port, held->publicPort, mapping::kRemovalBound);
+                qCInfo(lcNet).noquote() << methodName(held->method) << "removed the mapping of port"
+                                        << held->publicPort << (confirmed ? "" : "(no answer: the lease ends it)");
+                held.reset();
+            }
+            if (port != 0 && !held) {
+                const auto wanted = [this, gen] {
+                    std::lock_guard l(mutex);
+                    return generation == gen && !quit;
+                };
+                PortMapping m = openPort(*router, port, wanted);
+                if (m.ok()) {
+                    held = m;
+                    grantedAt = std::chrono::steady_clock::now();
+                }
+                answer(gen, m);
+            }
+            lock.lock();
+            doneGeneration = gen;
+            holding = held.has_value();
+            settled.notify_all();
+            continue;
+        }
+        if (quit)
+            break;
+        if (!held && lostPort == 0) {
+            wake.wait(lock);
+            continue;
+        }
+        if (!held) {
+            // the router forgot a mapping and would not take it again: asked again now and then,
+            // for a router that was restarting or asleep
+            if (wake.wait_for(lock, retryAfterLoss) == std::cv_status::no_timeout
+                || generation != doneGeneration || quit)
+                continue;
+            const int gen = generation;
+            const quint16 port = lostPort;
+            lock.unlock();
+            const auto wanted = [this, gen] {
+                std::lock_guard l(mutex);
+                return generation == gen && !quit;
+            };
+            PortMapping m = openPort(*router, port, wanted);
+            if (m.ok()) {
+                held = m;
+                grantedAt = std::chrono::steady_clock::now();
+                lostPort = 0;
+                answer(gen, m);
+            }
+            lock.lock();
+            holding = held.has_value();
+            settled.notify_all();
+            continue;
+        }
+        const auto due = grantedAt + mapping::renewalDelay(*held);
+        if (wake.wait_until(lock, due) == std::cv_status::no_timeout || generation != doneGeneration
+            || quit)
+            continue;
+        const int gen = generation;
+        lock.unlock();
+        const auto wanted = [this, gen] {
+            std::lock_guard l(mutex);
+            return generation == gen && !quit;
+        };
+        const qint64 since =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - grantedAt).count();
+        PortMapping m = renewPort(*router, *held, since, wanted);
+        if (m.ok()) {
+            held = m;
+            grantedAt = std::chrono::steady_clock::now();
+        } else {
+            lostPort = held->port;
+            held.reset();
+        }
+        answer(gen, m);
+        lock.lock();
+        holding = held.has_value();
+        settled.notify_all();
+    }
+    lock.unlock();
+    router.reset();
+}
+
+PortMapper::PortMapper(QList<RouterFactory> routers, QObject *parent) : QObject(parent)
+{
+    for (int i = 0; i < routers.size(); ++i) {
+        auto w = std::make_shared<Worker>();
+        w->receiver = this;
+        w->index = i;
+        w->factory = std::move(routers[i]);
+        m_workers << w;
+        m_results << std::nullopt;
+        m_arrival << 0;
+        std::thread([w] { w->run(); }).detach();
+    }
+}
+
+PortMapper::~PortMapper()
+{
+    for (const std::shared_ptr<Worker> &w : std::as_const(m_workers)) {
+        std::lock_guard lock(w->mutex);
+        w->receiver = nullptr;
+        w->wantPort = 0;
+        ++w->generation;
+        w->quit = true;
+        w->wake.notify_all();
+    }
+}
+
+QList<PortMapper::RouterFactory> PortMapper::systemRouters()
+{
+    return systemRouterFactories();
+}
+
+void PortMapper::setRetryAfterLoss(std::chrono::milliseconds delay)
+{
+    for (const std::shared_ptr<Worker> &w : std::as_const(m_workers)) {
+        std::lock_guard lock(w->mutex);
+        w->retryAfterLoss = delay;
+    }
+}
+
+void PortMapper::want(quint16 port)
+{
+    const quint16 effective = m_enabled ? port : 0;
+    if (effective == m_wanted)
+        return;
+    m_wanted = effective;
+    ++m_generation;
+    for (int i = 0; i < m_workers.size(); ++i) {
+        const std::shared_ptr<Worker> &w = m_workers[i];
+        m_results[i].reset();
+        std::lock_guard lock(w->mutex);
+        w->generation = m_generation;
+        w->wantPort = effective;
+        w->wake.notify_all();
+    }
+    if (effective != 0)
+        qCInfo(lcNet) << "asking the router to open port" << effective;
+    emit changed();
+}
+
+void PortMapper::setEnabled(bool enabled)
+{
+    if (m_enabled == enabled)
+        return;
+    m_enabled = enabled;
+    qCInfo(lcNet) << "asking the router:" << (enabled ? "on" : "off");
+    want(m_listenPort);
+}
+
+void PortMapper::start(quint16 port)
+{
+    m_listenPort = port;
+    want(port);
+}
+
+void PortMapper::stop()
+{
+    m_listenPort = 0;
+    want(0);
+}
+
+void PortMapper::shutdown(std::chrono::milliseconds bound)
+{
+    stop();
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (const std::shared_ptr<Worker> &w : std::as_const(m_workers)) {
+        std::unique_lock lock(w->mutex);
+        w->quit = true;
+        w->receiver = nullptr;
+        w->wake.notify_all();
+        // only a thread that holds a mapping has something to take back; one still searching
+        // for the router has nothing, and is not waited for
+        w->settled.wait_until(lock, deadline, [&w] { return !w->holding; });
+    }
+}
+
+void PortMapper::onResult(int index, int generation, const PortMapping &mapping)
+{
+    if (generation != m_generation || index < 0 || index >= m_results.size())
+        return;
+    // a renewal keeps its place; a first answer goes last
+    if (!m_results[index] || m_results[index]->ok() != mapping.ok())
+        m_arrival[index] = ++m_answers;
+    m_results[index] = mapping;
+    emit changed();
+}
+
+bool PortMapper::isAsking() const
+{
+    if (port() == 0)
+        return false;
+    // the IPv6 pinhole is a second address beside the first: not waited for
+    bool pending = false;
+    for (int i = 0; i < m_results.size(); ++i) {
+        const std::optional<PortMapping> &r = m_results[i];
+        if (!r) {
+            pending = pending || !m_workers[i]->pinhole.load();
+        } else if (r->ok() && r->method != RouterProtocol::Method::Pinhole) {
+            return false;
+        }
+    }
+    return pending;
+}
+
+std::optional<PortMapping> PortMapper::passOn() const
+{
+    if (port() == 0)
+        return std::nullopt;
+    std::optional<PortMapping> first;
+    int firstArrival = 0;
+    for (int i = 0; i < m_results.size(); ++i) {
+        const std::optional<PortMapping> &r = m_results[i];
+        if (r && r->ok() && r->method != RouterProtocol::Method::Pinhole
+            && (!first || m_arrival[i] < firstArrival)) {
+            first = r;
+            firstArrival = m_arrival[i];
+        }
+    }
+    return first;
+}
+
+std::optional<PortMapping> PortMapper::passOn6() const
+{
+    if (port() == 0)
+        return std::nullopt;
+    for (const std::optional<PortMapping> &r : m_results)
+        if (r && r->ok() && r->method == RouterProtocol::Method::Pinhole)
+            return r;
+    return std::nullopt;
+}
+
+std::optional<PortMapping> PortMapper::failure() const
+{
+    if (port() == 0 || isAsking() || passOn())
+        return std::nullopt;
+    // the answer that says most about the router wins
+    const auto rank = [](MappingFailure f) {
+        switch (f) {
+        case MappingFailure::BehindAnotherNat:
+            return 4;
+        case MappingFailure::PortTaken:
+            return 3;
+        case MappingFailure::Refused:
+            return 2;
+        case MappingFailure::NoRouter:
+            return 1;
+        default:
+            return 0;
+        }
+    };
+    std::optional<PortMapping> best;
+    for (const std::optional<PortMapping> &r : m_results)
+        if (r && r->method != RouterProtocol::Method::Pinhole && (!best || rank(r->failure) > rank(best->failure)))
+            best = r;
+    return best;
+}
+
+QString PortMapper::lanAddress() const
+{
+    for (const std::optional<PortMapping> &r : m_results)
+        if (r && r->method != RouterProtocol::Method::Pinhole && !r->lanAddress.isEmpty())
+            return r->lanAddress;
+    return {};
+}
+
+} // namespace kodavci

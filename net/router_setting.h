@@ -1,0 +1,24 @@
+// The Internet menu's "ask the router" switch, kept between runs: on unless the player turned it
+// off. It lives beside the statistics, in <GenericConfigLocation>/kodavci/settings.ini, in a file
+// of its own so that the statistics file keeps exactly the bytes it always had. Failures to read
+// or write end quietly: the switch is then on, or stays as it is for this run.
+#pragma once
+
+#include <QString>
+
+namespace kodavci {
+
+class RouterSetting {
+public:
+    RouterSetting();
+    explicit RouterSetting(QString iniFilePath);
+
+    bool askRouter() const;
+    void setAskRouter(bool ask);
+    QString location() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+} // namespace kodavci

@@ -1,0 +1,483 @@
+// The port mapping against a scripted router: what is asked of the router in each case, what the
+// player is shown, and that nothing waits for a router that does not answer.
+#include "match/language.h"
+#include "net/connection_manager.h"
+#include "net/peer_link.h"
+#include "net/port_mapper.h"
+#include "net/port_mapping.h"
+#include "scripted_prompts.h"
+#include "scripted_router.h"
+
+#include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+#include <condition_variable>
+#include <mutex>
+
+using namespace kodavci;
+using namespace std::chrono_literals;
+
+namespace {
+
+class NoView : public NetworkView {
+public:
+    void setStatusText(const QString &text) override { status = text; }
+    void setListenChecked(bool) override {}
+    QString status;
+};
+
+const auto yes = [] { return true; };
+
+// %1 the listening port, %2 the public one
+QString filled(QString text, quint16 port, const QString &publicPort)
+{
+    return text.replace(QLatin1String("%1"), QString::number(port)).replace(QLatin1String("%2"), publicPort);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(AddressKind)
+Q_DECLARE_METATYPE(MappingFailure)
+Q_DECLARE_METATYPE(RouterStatus)
+
+class TestPortMapping : public QObject {
+    Q_OBJECT
+private slots:
+    void classify_data();
+    void classify();
+    void openPortAsks_data();
+    void openPortAsks();
+    void grantAfterStopIsTakenBack();
+    void renewal_data();
+    void renewal();
+    void epochWentBack_data();
+    void epochWentBack();
+    void mapperMapsRenewsAndRemoves();
+    void mapperTakesBackALateGrant();
+    void mapperMapsAgainWhenTheRouterComesBack();
+    void quitWaitsOnlyBoundedForARemoval_data();
+    void quitWaitsOnlyBoundedForARemoval();
+    void mapperSwitchedOffSendsNothing();
+    void playerSeesTheAddressToPassOn_data();
+    void playerSeesTheAddressToPassOn();
+};
+
+void TestPortMapping::classify_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<AddressKind>("kind");
+    QTest::newRow("public") << "6.0.0.1" << AddressKind::Public;
+    QTest::newRow("public next to 100.64/10") << "100.128.0.1" << AddressKind::Public;
+    QTest::newRow("10/8") << "10.1.2.3" << AddressKind::Private;
+    QTest::newRow("172.16/12") << "172.31.255.1" << AddressKind::Private;
+    QTest::newRow("172.32 is public") << "172.32.0.1" << AddressKind::Public;
+    QTest::newRow("192.168/16") << "192.168.1.1" << AddressKind::Private;
+    QTest::newRow("carrier-grade NAT") << "100.64.0.1" << AddressKind::SharedNat;
+    QTest::newRow("carrier-grade NAT, top") << "100.127.255.254" << AddressKind::SharedNat;
+    QTest::newRow("loopback") << "127.0.0.1" << AddressKind::Loopback;
+    QTest::newRow("link-local") << "169.254.10.1" << AddressKind::LinkLocal;
+    QTest::newRow("unspecified") << "0.0.0.0" << AddressKind::Invalid;
+    QTest::newRow("documentation") << "192.0.2.1" << AddressKind::Invalid;
+    QTest::newRow("multicast") << "239.255.255.250" << AddressKind::Invalid;
+    QTest::newRow("empty (router told none)") << "" << AddressKind::Invalid;
+    QTest::newRow("garbage") << "not an address" << AddressKind::Invalid;
+    QTest::newRow("IPv6 global") << "2001:db8:77::10" << AddressKind::Public;
+    QTest::newRow("IPv6 unique local") << "fd00::1" << AddressKind::Private;
+    QTest::newRow("IPv6 link-local") << "fe80::1" << AddressKind::LinkLocal;
+    QTest::newRow("IPv6 loopback") << "::1" << AddressKind::Loopback;
+    QTest::newRow("IPv4-mapped private") << "::ffff:192.168.1.5" << AddressKind::Private;
+}
+
+void TestPortMapping::classify()
+{
+    QFETCH(QString, address);
+    QFETCH(AddressKind, kind);
+    QCOMPARE(classifyAddress(address), kind);
+}
+
+void TestPortMapping::openPortAsks_data()
+{
+    QTest::addColumn<RouterStatus>("found");
+    QTest::addColumn<QString>("external");
+    QTest::addColumn<QList<int>>("taken");
+    QTest::addColumn<bool>("onlyPermanent");
+    QTest::addColumn<bool>("chooses");
+    QTest::addColumn<bool>("offersAny");
+    QTest::addColumn<int>("addAnswer"); // -1: as the script says
+    QTest::addColumn<MappingFailure>("failure");
+    QTest::addColumn<int>("publicPort");
+    QTest::addColumn<bool>("permanent");
+    QTest::addColumn<QString>("lastCall");
+
+    const auto ok = RouterStatus::Ok;
+    QTest::newRow("the router maps it") << ok << "6.0.0.1" << QList<int>{} << false << false << false << -1
+                                        << MappingFailure::None << 1024 << false << "add 1024 1024 3600";
+    QTest::newRow("725: permanent instead") << ok << "6.0.0.1" << QList<int>{} << true << false << false << -1
+                                            << MappingFailure::None << 1024 << true << "add 1024 1024 0";
+    QTest::newRow("718, IGDv2 picks a port") << ok << "6.0.0.1" << QList<int>{1024} << false << false << true << -1
+                                             << MappingFailure::None << 1025 << false << "any 1024 1024 3600";
+    QTest::newRow("718, IGDv1: the next ports")
+        << ok << "6.0.0.1" << QList<int>{1024, 1025} << false << false << false << -1 << MappingFailure::None
+        << 1026 << false << "add 1024 1026 3600";
+    QTest::newRow("718 by an earlier run's own mapping: replaced")
+        << ok << "6.0.0.1" << QList<int>{-1024} << false << false << true << -1 << MappingFailure::None << 1024
+        << false << "add 1024 1024 3600";
+    QTest::newRow("718 and 725 together")
+        << ok << "6.0.0.1" << QList<int>{1024} << true << false << false << -1 << MappingFailure::None << 1025
+        << true << "add 1024 1025 0";
+    QTest::newRow("718 on every port tried")
+        << ok << "6.0.0.1" << QList<int>{1024, 1025, 1026, 1027, 1028, 1029, 1030, 1031, 1032} << false << false
+        << false << -1 << MappingFailure::PortTaken << 1024 << false << "add 1024 1032 3600";
+    QTest::newRow("NAT-PMP grants another port")
+        << ok << "6.0.0.1" << QList<int>{1024} << false << true << false << -1 << MappingFailure::None << 1025
+        << false << "add 1024 1024 3600";
+    QTest::newRow("no router") << RouterStatus::NoRouter << "" << QList<int>{} << false << false << false << -1
+                               << MappingFailure::NoRouter << 1024 << false << "find";
+    QTest::newRow("outside address 100.64/10")
+        << ok << "100.64.0.1" << QList<int>{} << false << false << false << -1 << MappingFailure::BehindAnotherNat
+        << 1024 << false << "find";
+    QTest::newRow("outside address private")
+        << ok << "192.168.0.2" << QList<int>{} << false << false << false << -1
+        << MappingFailure::BehindAnotherNat << 1024 << false << "find";
+    QTest::newRow("not connected, no address (501)")
+        << RouterStatus::NotConnected << "" << QList<int>{} << false << false << false << -1
+        << MappingFailure::BehindAnotherNat << 1024 << false << "find";
+    QTest::newRow("not connected, but a public address: tried")
+        << RouterStatus::NotConnected << "6.0.0.1" << QList<int>{} << false << false << false << -1
+        << MappingFailure::None << 1024 << false << "add 1024 1024 3600";
+    QTest::newRow("the mapping answered 501")
+        << ok << "6.0.0.1" << QList<int>{} << false << false << false << int(RouterStatus::NotConnected)
+        << MappingFailure::BehindAnotherNat << 1024 << false << "add 1024 1024 3600";
+    QTest::newRow("the mapping refused otherwise")
+        << ok << "6.0.0.1" << QList<int>{} << false << false << false << int(RouterStatus::Refused)
+        << MappingFailure::Refused << 1024 << false << "add 1024 1024 3600";
+}
+
+void TestPortMapping::openPortAsks()
+{
+    QFETCH(RouterStatus, found);
+    QFETCH(QString, external);
+    QFETCH(QList<int>, taken);
+    QFETCH(bool, onlyPermanent);
+    QFETCH(bool, chooses);
+    QFETCH(bool, offersAny);
+    QFETCH(int, addAnswer);
+    QFETCH(MappingFailure, failure);
+    QFETCH(int, publicPort);
+    QFETCH(bool, permanent);
+    QFETCH(QString, lastCall);
+
+    auto s = std::make_shared<Script>();
+    s->found = found;
+    s->external = external;
+    for (int p : taken) {
+        // negative: the game's own stale mapping
+        s->taken << std::abs(p);
+        if (p < 0)
+            s->ownStale << -p;
+    }
+    s->onlyPermanent = onlyPermanent;
+    s->chooses = chooses;
+    s->offersAny = offersAny;
+    if (addAnswer >= 0)
+        s->addAnswer = RouterStatus(addAnswer);
+    ScriptedRouter router(s);
+    const PortMapping m = openPort(router, 1024, yes);
+    QCOMPARE(m.failure, failure);
+    QCOMPARE(s->seen().constLast(), lastCall);
+    if (m.ok()) {
+        QCOMPARE(m.publicAddress, external);
+        QCOMPARE(m.lanAddress, QStringLiteral("192.168.77.10"));
+        QCOMPARE(int(m.publicPort), publicPort);
+        QCOMPARE(m.permanent, permanent);
+    } else {
+        // never an address to pass on that a friend could not reach
+        QVERIFY(m.failure != MappingFailure::BehindAnotherNat || m.publicAddress.isEmpty());
+    }
+}
+
+void TestPortMapping::grantAfterStopIsTakenBack()
+{
+    auto s = std::make_shared<Script>();
+    s->taken = {1024};
+    s->chooses = true;
+    ScriptedRouter router(s);
+    const PortMapping m = openPort(router, 1024, [] { return false; });
+    QCOMPARE(m.failure, MappingFailure::Withdrawn);
+    QCOMPARE(s->seen(), (QStringList{"find", "add 1024 1024 3600", "remove 1024 1025"}));
+}
+
+void TestPortMapping::renewal_data()
+{
+    QTest::addColumn<bool>("renewFails");
+    QTest::addColumn<quint32>("epochThen");
+    QTest::addColumn<quint32>("epochNow");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("external");
+
+    QTest::newRow("renewed") << false << 100u << 1900u << QStringList{"renew 1024 1024 3600"} << "6.0.0.1";
+    QTest::newRow("renewal refused: mapped again")
+        << true << 100u << 1900u << QStringList{"renew 1024 1024 3600", "find", "add 1024 1024 3600"} << "6.0.0.9";
+    QTest::newRow("epoch went back: mapped again")
+        << false << 100u << 5u << QStringList{"renew 1024 1024 3600", "find", "add 1024 1024 3600"} << "6.0.0.9";
+}
+
+void TestPortMapping::renewal()
+{
+    QFETCH(bool, renewFails);
+    QFETCH(quint32, epochThen);
+    QFETCH(quint32, epochNow);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, external);
+
+    auto s = std::make_shared<Script>();
+    s->method = RouterProtocol::Method::NatPmp;
+    s->renewFails = renewFails;
+    s->epoch = epochNow;
+    // what a fresh look at the router finds: after a restart, perhaps another outside address
+    s->external = QStringLiteral("6.0.0.9");
+    ScriptedRouter router(s);
+    PortMapping held;
+    held.method = RouterProtocol::Method::NatPmp;
+    held.failure = MappingFailure::None;
+    held.publicAddress = QStringLiteral("6.0.0.1");
+    held.port = held.publicPort = 1024;
+    held.lease = 3600;
+    held.epoch = epochThen;
+    const PortMapping m = renewPort(router, held, 1800, yes);
+    QVERIFY(m.ok());
+    QCOMPARE(s->seen(), calls);
+    QCOMPARE(m.publicAddress, external);
+    QCOMPARE(m.epoch, std::optional<quint32>(epochNow));
+    QCOMPARE(mapping::renewalDelay(m), std::chrono::milliseconds(1800s));
+}
+
+void TestPortMapping::epochWentBack_data()
+{
+    QTest::addColumn<quint32>("previous");
+    QTest::addColumn<quint32>("now");
+    QTest::addColumn<qint64>("between");
+    QTest::addColumn<bool>("wentBack");
+    QTest::newRow("advanced with the clock") << 1000u << 2800u << qint64(1800) << false;
+    QTest::newRow("a little slow, within 7/8") << 1000u << 2600u << qint64(1800) << false;
+    QTest::newRow("restarted") << 1000u << 30u << qint64(1800) << true;
+    QTest::newRow("did not advance") << 1000u << 1000u << qint64(1800) << true;
+    QTest::newRow("at once again") << 1000u << 1000u << qint64(0) << false;
+}
+
+void TestPortMapping::epochWentBack()
+{
+    QFETCH(quint32, previous);
+    QFETCH(quint32, now);
+    QFETCH(qint64, between);
+    QFETCH(bool, wentBack);
+    QCOMPARE(mapping::epochWentBack(previous, now, between), wentBack);
+}
+
+void TestPortMapping::mapperMapsRenewsAndRemoves()
+{
+    auto s = std::make_shared<Script>();
+    s->grantedLease = 2; // renewed after a second
+    PortMapper mapper({factoryOf(s)});
+    QSignalSpy changed(&mapper, &PortMapper::changed);
+    mapper.start(1024);
+    QVERIFY(mapper.isAsking());
+    QTRY_VERIFY_WITH_TIMEOUT(mapper.passOn().has_value(), 10000);
+    QVERIFY(!mapper.isAsking());
+    QCOMPARE(mapper.passOn()->publicAddress, QStringLiteral("6.0.0.1"));
+    QTRY_VERIFY_WITH_TIMEOUT(s->count("renew 1024 1024 3600") >= 1, 10000);
+    // listening again on the same port (a peer left) keeps the mapping
+    mapper.start(1024);
+    QCOMPARE(s->count("find"), 1);
+    mapper.stop();
+    QVERIFY(!mapper.passOn());
+    QTRY_VERIFY_WITH_TIMEOUT(s->count("remove") == 1, 10000);
+    QVERIFY(changed.count() >= 2);
+}
+
+void TestPortMapping::mapperTakesBackALateGrant()
+{
+    auto s = std::make_shared<Script>();
+    s->holdGrant = true;
+    PortMapper mapper({factoryOf(s)});
+    mapper.start(1024);
+    {
+        std::unique_lock lock(s->mutex);
+        QVERIFY(s->cv.wait_for(lock, 10s, [&] { return s->atGate; }));
+    }
+    mapper.stop();
+    s->openGate();
+    QTRY_VERIFY_WITH_TIMEOUT(s->count("remove 1024 1024") == 1, 10000);
+    QCoreApplication::processEvents();
+    QVERIFY(!mapper.passOn());
+    QVERIFY(!mapper.isAsking());
+}
+
+void TestPortMapping::mapperMapsAgainWhenTheRouterComesBack()
+{
+    auto s = std::make_shared<Script>();
+    s->grantedLease = 2;
+    PortMapper mapper({factoryOf(s)});
+    mapper.setRetryAfterLoss(std::chrono::milliseconds(300));
+    mapper.start(1024);
+    QTRY_VERIFY_WITH_TIMEOUT(mapper.passOn().has_value(), 10000);
+    {
+        // the router restarts: it refuses the renewal and answers nobody for a while
+        std::lock_guard lock(s->mutex);
+        s->renewFails = true;
+        s->found = RouterStatus::NoRouter;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(mapper.failure().has_value(), 10000);
+    QCOMPARE(mapper.failure()->failure, MappingFailure::NoRouter);
+    {
+        std::lock_guard lock(s->mutex);
+        s->found = RouterStatus::Ok;
+        s->external = QStringLiteral("6.0.0.7");
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(mapper.passOn().has_value(), 10000);
+    QCOMPARE(mapper.passOn()->publicAddress, QStringLiteral("6.0.0.7"));
+}
+
+void TestPortMapping::quitWaitsOnlyBoundedForARemoval_data()
+{
+    QTest::addColumn<bool>("mapped");
+    QTest::addColumn<int>("removeTakesMs");
+    QTest::newRow("removal answered") << true << 0;
+    QTest::newRow("router silent at removal") << true << 5000;
+    QTest::newRow("still searching") << false << 0;
+}
+
+void TestPortMapping::quitWaitsOnlyBoundedForARemoval()
+{
+    QFETCH(bool, mapped);
+    QFETCH(int, removeTakesMs);
+    auto s = std::make_shared<Script>();
+    s->removeTakes = std::chrono::milliseconds(removeTakesMs);
+    s->holdGrant = !mapped;
+    QElapsedTimer quit;
+    {
+        PortMapper mapper({factoryOf(s)});
+        mapper.start(1024);
+        if (mapped)
+            QTRY_VERIFY_WITH_TIMEOUT(mapper.passOn().has_value(), 10000);
+        quit.start();
+        mapper.shutdown(1000ms);
+        if (mapped && removeTakesMs == 0)
+            QCOMPARE(s->count("remove"), 1);
+    }
+    // the bound plus scheduling, far below the router's 5 s
+    QVERIFY2(quit.elapsed() < 2500, qPrintable(QString::number(quit.elapsed())));
+    s->openGate();
+}
+
+void TestPortMapping::mapperSwitchedOffSendsNothing()
+{
+    auto s = std::make_shared<Script>();
+    PortMapper mapper({factoryOf(s)});
+    mapper.start(1024);
+    QTRY_VERIFY_WITH_TIMEOUT(mapper.passOn().has_value(), 10000);
+    mapper.setEnabled(false);
+    QCOMPARE(mapper.port(), quint16(0));
+    QTRY_VERIFY_WITH_TIMEOUT(s->count("remove") == 1, 10000);
+    mapper.stop();
+    mapper.start(1025);
+    QVERIFY(!mapper.isAsking());
+    // switched on while listening: asked at once
+    mapper.setEnabled(true);
+    QTRY_VERIFY_WITH_TIMEOUT(s->count("add 1025") == 1, 10000);
+    QCOMPARE(s->count("find"), 2);
+}
+
+void TestPortMapping::playerSeesTheAddressToPassOn_data()
+{
+    QTest::addColumn<RouterStatus>("found");
+    QTest::addColumn<QString>("external");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("status");   // %1: the listening port
+    QTest::addColumn<QString>("passOn");   // %2: the public port
+    QTest::addColumn<bool>("turkish");
+
+    QTest::newRow("mapped") << RouterStatus::Ok << "6.0.0.1" << false
+                            << "Listening Mode On. Give your friend 6.0.0.1:%1 (opened by NAT-PMP). "
+                               "Home network: 192.168.77.10, 10.9.9.9"
+                            << "6.0.0.1:%1" << false;
+    QTest::newRow("port taken: another one")
+        << RouterStatus::Ok << "6.0.0.1" << true
+        << "Listening Mode On. Give your friend 6.0.0.1:%2 (opened by NAT-PMP, port %1 was taken). "
+           "Home network: 192.168.77.10, 10.9.9.9"
+        << "6.0.0.1:%2" << false;
+    QTest::newRow("no router") << RouterStatus::NoRouter << "" << false
+                               << "Listening Mode On. No router answered: forward TCP port %1 to 10.9.9.9 in "
+                                  "your router, or let your friend listen and you connect."
+                               << "" << false;
+    QTest::newRow("behind the provider's NAT")
+        << RouterStatus::Ok << "100.64.0.1" << false
+        << "Listening Mode On. Your router is behind another NAT (your provider's or a second router): "
+           "friends cannot reach you here. Let your friend listen and you connect."
+        << "" << false;
+    QTest::newRow("Turkish: mapped")
+        << RouterStatus::Ok << "6.0.0.1" << true
+        << "Bağlantı bekleniyor. Arkadaşınıza verin: 6.0.0.1:%2 (NAT-PMP ile açıldı, %1 portu başka bir "
+           "bilgisayarda). Ev ağı: 192.168.77.10, 10.9.9.9"
+        << "6.0.0.1:%2" << true;
+    QTest::newRow("Turkish: no router")
+        << RouterStatus::NoRouter << "" << false
+        << "Bağlantı bekleniyor. Hiçbir yönlendirici yanıt vermedi: yönlendiricinizde TCP %1 portunu 10.9.9.9 "
+           "adresine yönlendirin ya da arkadaşınız bağlantı beklesin, siz bağlanın."
+        << "" << true;
+}
+
+void TestPortMapping::playerSeesTheAddressToPassOn()
+{
+    QFETCH(RouterStatus, found);
+    QFETCH(QString, external);
+    QFETCH(bool, taken);
+    QFETCH(QString, status);
+    QFETCH(QString, passOn);
+    QFETCH(bool, turkish);
+    installLanguage(turkish ? TLanguage::turkish : TLanguage::english);
+    const auto english = qScopeGuard([] { installLanguage(TLanguage::english); });
+
+    PeerLink link(0);
+    ScriptedPrompts prompts;
+    NoView view;
+    ConnectionManager manager(link, prompts, view);
+    manager.setLocalAddressSource([] { return QStringList{"10.9.9.9", "192.168.77.10"}; });
+    auto s = std::make_shared<Script>();
+    s->method = RouterProtocol::Method::NatPmp;
+    s->found = found;
+    s->external = external;
+    s->chooses = true;
+    s->holdGrant = true;
+    PortMapper mapper({factoryOf(s)});
+    manager.setPortMapper(&mapper);
+    manager.FileListenItemClick();
+    const quint16 port = link.serverPort();
+    if (taken)
+        s->taken = {port};
+    const QString publicPort = QString::number(taken ? port + 1 : port);
+    // listening already, while the router is asked
+    QVERIFY(link.isListening());
+    if (!turkish)
+        QCOMPARE(view.status, QStringLiteral("Listening Mode On. Asking your router to open port %1... Home network: "
+                                         "10.9.9.9, 192.168.77.10").arg(port));
+    s->openGate();
+    QTRY_VERIFY_WITH_TIMEOUT(!mapper.isAsking(), 10000);
+    QCOMPARE(view.status, filled(status, port, publicPort));
+    QCOMPARE(manager.passOnAddress(), filled(passOn, port, publicPort));
+    const QString box = manager.myAddressText();
+    if (!passOn.isEmpty() && !turkish)
+        QVERIFY2(box.startsWith(QStringLiteral("Your IP address is : ") + filled(passOn, port, publicPort)), qPrintable(box));
+    QVERIFY2(box.contains(turkish ? QStringLiteral("Ev ağı: ") : QStringLiteral("Home network: ")), qPrintable(box));
+    // Listen off takes the mapping back
+    manager.FileListenItemClick();
+    QVERIFY(view.status.isEmpty());
+    QVERIFY(manager.passOnAddress().isEmpty());
+    if (!passOn.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(s->count("remove"), 1, 10000);
+}
+
+QTEST_MAIN(TestPortMapping)
+#include "tst_net_port_mapping.moc"

@@ -1,0 +1,119 @@
+// The Internet menu's "ask the router" switch in the whole program: its stored state, what
+// turning it off and on sends to the router while the game listens, and My IP Address's box.
+#include "app/composition.h"
+#include "core/clock.h"
+#include "core/random.h"
+#include "scripted_prompts.h"
+#include "scripted_router.h"
+#include "ui/my_address_dialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kodavci;
+
+class TestRouterSwitch : public QObject {
+    Q_OBJECT
+private slots:
+    void switchIsKeptAndObeyed_data();
+    void switchIsKeptAndObeyed();
+    void myAddressBoxCopiesTheAddress();
+};
+
+namespace {
+
+struct Game {
+    explicit Game(RouterSetting &setting, const std::shared_ptr<Script> &router) : random(7)
+    {
+        AppServices services;
+        services.clock = &clock;
+        services.random = &random;
+        services.prompts = &prompts;
+        services.port = 0;
+        services.routerSetting = &setting;
+        services.routers = {factoryOf(router)};
+        game = std::make_unique<Composition>(services);
+    }
+    QAction *routerItem() { return game->window().findChild<QAction *>(QStringLiteral("RouterItem")); }
+
+    FixedClock clock;
+    EngineRandom random;
+    ScriptedPrompts prompts;
+    std::unique_ptr<Composition> game;
+};
+
+} // namespace
+
+void TestRouterSwitch::switchIsKeptAndObeyed_data()
+{
+    QTest::addColumn<int>("stored"); // -1: never set
+    QTest::newRow("first run: on") << -1;
+    QTest::newRow("kept on") << 1;
+    QTest::newRow("kept off") << 0;
+}
+
+void TestRouterSwitch::switchIsKeptAndObeyed()
+{
+    QFETCH(int, stored);
+    QTemporaryDir dir;
+    RouterSetting setting(dir.filePath(QStringLiteral("kodavci/settings.ini")));
+    if (stored >= 0)
+        setting.setAskRouter(stored == 1);
+    const bool on = stored != 0;
+    auto router = std::make_shared<Script>();
+    Game g(setting, router);
+    QVERIFY(g.routerItem());
+    QCOMPARE(g.routerItem()->isChecked(), on);
+    QCOMPARE(g.game->portMapper()->isEnabled(), on);
+
+    g.game->connection().FileListenItemClick();
+    QVERIFY(g.game->peerLink().isListening());
+    if (on) {
+        QTRY_VERIFY_WITH_TIMEOUT(g.game->portMapper()->passOn().has_value(), 10000);
+        QVERIFY(g.game->window().statusText().contains(QStringLiteral("Give your friend 6.0.0.1")));
+    }
+    // the player flips it while listening: off removes the mapping, on asks again
+    g.routerItem()->trigger();
+    QCOMPARE(RouterSetting(setting.location()).askRouter(), !on);
+    if (on) {
+        QTRY_COMPARE_WITH_TIMEOUT(router->count("remove"), 1, 10000);
+        QVERIFY(!g.game->portMapper()->passOn());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(g.game->portMapper()->passOn().has_value(), 10000);
+    }
+    QCOMPARE(router->count("find"), 1);
+}
+
+void TestRouterSwitch::myAddressBoxCopiesTheAddress()
+{
+    QTemporaryDir dir;
+    RouterSetting setting(dir.filePath(QStringLiteral("settings.ini")));
+    auto router = std::make_shared<Script>();
+    Game g(setting, router);
+    g.game->connection().FileListenItemClick();
+    QTRY_VERIFY_WITH_TIMEOUT(g.game->portMapper()->passOn().has_value(), 10000);
+    const QString address = g.game->connection().passOnAddress();
+    QVERIFY(address.startsWith(QStringLiteral("6.0.0.1")));
+
+    g.game->window().findChild<QAction *>(QStringLiteral("MyIpAddress1"))->trigger();
+    auto *box = g.game->window().findChild<MyAddressDialog *>();
+    QVERIFY(box);
+    QTRY_VERIFY(box->isVisible()); // opened without a loop of its own: the test goes on
+    auto *text = box->findChild<QLabel *>(QStringLiteral("addressText"));
+    QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QVERIFY(text->text().startsWith(QStringLiteral("Your IP address is : ") + address + QLatin1Char('\n')));
+    QVERIFY(!text->accessibleName().isEmpty());
+    QCOMPARE(text->accessibleDescription(), text->text());
+    QApplication::clipboard()->clear();
+    box->findChild<QPushButton *>(QStringLiteral("copyButton"))->click();
+    QCOMPARE(QApplication::clipboard()->text(), address);
+    box->accept();
+}
+
+QTEST_MAIN(TestRouterSwitch)
+#include "tst_net_router_switch.moc"

@@ -1,0 +1,220 @@
+// A stand-in for the Avahi daemon on a private D-Bus that the test starts: it answers the
+// calls the game makes, records them, and sends the signals a test asks for.
+#pragma once
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVirtualObject>
+#include <QMap>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QThread>
+
+namespace kodavci {
+
+// dbus-daemon --session on its own socket, for as long as the object lives.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (program.isEmpty())
+            return;
+        m_daemon.start(program, {QStringLiteral("--session"), QStringLiteral("--print-address"),
+                                 QStringLiteral("--nofork"), QStringLiteral("--nopidfile")});
+        if (!m_daemon.waitForStarted(10000))
+            return;
+        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(20000)) {
+        }
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        for (const QString &name : m_connections)
+            QDBusConnection::disconnectFromBus(name);
+        m_daemon.terminate();
+        m_daemon.waitForFinished(10000);
+    }
+    bool isRunning() const { return !m_address.isEmpty(); }
+    // A new connection of its own to the bus, closed with the bus.
+    QDBusConnection connect(const QString &name)
+    {
+        const QString unique = name + QString::number(++m_count) + QLatin1Char('_')
+                               + QString::number(QCoreApplication::applicationPid());
+        m_connections << unique;
+        return QDBusConnection::connectToBus(m_address, unique);
+    }
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+    QStringList m_connections;
+    int m_count = 0;
+};
+
+class FakeAvahi : public QDBusVirtualObject {
+public:
+    struct Call {
+        QString path;
+        QString member;
+        QList<QVariant> arguments;
+    };
+    struct Resolution {
+        QString address;
+        quint16 port = 0;
+    };
+
+    explicit FakeAvahi(const QDBusConnection &bus) : m_bus(bus)
+    {
+        qDBusRegisterMetaType<QList<QByteArray>>();
+        m_bus.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath);
+    }
+    ~FakeAvahi() override { m_bus.unregisterObject(QStringLiteral("/")); }
+
+    // The daemon comes and goes as its bus name does.
+    bool appear() { return m_bus.registerService(QStringLiteral("org.freedesktop.Avahi")); }
+    bool leave() { return m_bus.unregisterService(QStringLiteral("org.freedesktop.Avahi")); }
+
+    QString hostName = QStringLiteral("alice");
+    bool hung = false;            // takes every call and never answers
+    bool statesBeforeCommitReply = false;  // the group's signals overtake Commit's answer
+    QSet<QString> localNames;     // AddService says another program here has the name
+    QSet<QString> remoteNames;    // Commit ends in a collision with another machine
+    QMap<QString, Resolution> resolutions;  // "name/protocol" -> the answer; absent: timeout error
+    QList<Call> calls;
+    QString browserPath;          // the last browser made
+
+    QStringList members() const
+    {
+        QStringList out;
+        for (const Call &c : calls)
+            out << c.member;
+        return out;
+    }
+    QList<Call> callsOf(const QString &member) const
+    {
+        QList<Call> out;
+        for (const Call &c : calls)
+            if (c.member == member)
+                out << c;
+        return out;
+    }
+    // The name of every service currently committed, by group.
+    QMap<QString, QString> published;
+
+    void itemNew(int interface, int protocol, const QString &name, uint flags)
+    {
+        item(QStringLiteral("ItemNew"), interface, protocol, name, flags);
+    }
+    void itemRemove(int interface, int protocol, const QString &name)
+    {
+        item(QStringLiteral("ItemRemove"), interface, protocol, name, 0);
+    }
+    void allForNow()
+    {
+        m_bus.send(QDBusMessage::createSignal(browserPath,
+                                              QStringLiteral("org.freedesktop.Avahi.ServiceBrowser"),
+                                              QStringLiteral("AllForNow")));
+    }
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        // the fake's state belongs to the test's thread
+        if (QThread::currentThread() != QCoreApplication::instance()->thread())
+            qFatal("the fake Avahi was called outside the test's thread");
+        calls << Call{message.path(), message.member(), message.arguments()};
+        if (hung)
+            return true;
+        const QString member = message.member();
+        const QList<QVariant> args = message.arguments();
+        auto reply = [&](const QList<QVariant> &values = {}) {
+            connection.send(message.createReply(values));
+        };
+        if (member == QLatin1String("GetHostName")) {
+            reply({hostName});
+        } else if (member == QLatin1String("GetVersionString")) {
+            reply({QStringLiteral("avahi 0.8")});
+        } else if (member == QLatin1String("EntryGroupNew")) {
+            reply({QVariant::fromValue(QDBusObjectPath(
+                QStringLiteral("/Client1/EntryGroup%1").arg(++m_objects)))});
+        } else if (member == QLatin1String("ServiceBrowserPrepare")) {
+            browserPath = QStringLiteral("/Client1/ServiceBrowser%1").arg(++m_objects);
+            reply({QVariant::fromValue(QDBusObjectPath(browserPath))});
+        } else if (member == QLatin1String("GetAlternativeServiceName")) {
+            reply({args.value(0).toString() + QStringLiteral(" #2")});
+        } else if (member == QLatin1String("AddService")) {
+            const QString name = args.value(3).toString();
+            if (localNames.contains(name)) {
+                connection.send(message.createErrorReply(
+                    QStringLiteral("org.freedesktop.Avahi.CollisionError"),
+                    QStringLiteral("Local name collision")));
+            } else {
+                m_pending[message.path()] = name;
+                reply();
+            }
+        } else if (member == QLatin1String("Commit")) {
+            if (!statesBeforeCommitReply)
+                reply();
+            const QString name = m_pending.take(message.path());
+            groupState(message.path(), 1);
+            if (remoteNames.contains(name)) {
+                groupState(message.path(), 3);
+            } else {
+                published[message.path()] = name;
+                groupState(message.path(), 2);
+            }
+            if (statesBeforeCommitReply)
+                reply();
+        } else if (member == QLatin1String("Reset") || member == QLatin1String("Free")) {
+            m_pending.remove(message.path());
+            published.remove(message.path());
+            reply();
+        } else if (member == QLatin1String("ResolveService")) {
+            const QString name = args.value(2).toString();
+            const int protocol = args.value(1).toInt();
+            const auto found = resolutions.constFind(name + QLatin1Char('/') + QString::number(protocol));
+            if (found == resolutions.constEnd()) {
+                connection.send(message.createErrorReply(
+                    QStringLiteral("org.freedesktop.Avahi.TimeoutError"), QStringLiteral("Timeout reached")));
+            } else {
+                reply({args.value(0), args.value(1), name, args.value(3), args.value(4),
+                       hostName + QStringLiteral(".local"), args.value(5), found->address,
+                       QVariant::fromValue<quint16>(found->port),
+                       QVariant::fromValue(QList<QByteArray>{QByteArrayLiteral("txtvers=1")}),
+                       0u});
+            }
+        } else {
+            reply();  // Start and the like
+        }
+        return true;
+    }
+    QString introspect(const QString &) const override { return QString(); }
+
+private:
+    void groupState(const QString &path, int state)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            path, QStringLiteral("org.freedesktop.Avahi.EntryGroup"), QStringLiteral("StateChanged"));
+        signal << state << QString();
+        m_bus.send(signal);
+    }
+    void item(const QString &member, int interface, int protocol, const QString &name, uint flags)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            browserPath, QStringLiteral("org.freedesktop.Avahi.ServiceBrowser"), member);
+        signal << interface << protocol << name << QStringLiteral("_kodavci._tcp")
+               << QStringLiteral("local") << flags;
+        m_bus.send(signal);
+    }
+
+    QDBusConnection m_bus;
+    QMap<QString, QString> m_pending;
+    int m_objects = 0;
+};
+
+} // namespace kodavci
