@@ -65,7 +65,8 @@ Announcer *Announcer::of(QWidget *window)
 
 void Announcer::sayWaiting()
 {
-    if (m_waiting.isEmpty())
+    // a box may have opened since this was asked for: then it waits for the window's return
+    if (m_waiting.isEmpty() || !m_window->isActiveWindow())
         return;
     m_last = m_waiting.join(QLatin1Char(' '));
     m_waiting.clear();
