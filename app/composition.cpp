@@ -31,13 +31,6 @@ Composition::Composition(const AppServices &services, QObject *parent)
     m_controller->setPeerPort(m_connection.get());
     m_window->setPeerPort(m_connection.get());
 
-    if (services.avahiBus) {
-        m_advertiser = std::make_unique<GameAdvertiser>(*services.avahiBus);
-        m_advertiser->follow(*m_link);
-        m_browser = std::make_unique<GameBrowser>(*services.avahiBus, services.port);
-        m_connection->setFoundGames(m_browser.get());
-    }
-
     connect(m_connection.get(), &ConnectionManager::peerEstablished, m_controller.get(),
             &MatchController::sendOwnCode);
     connect(m_connection.get(), &ConnectionManager::messageReceived, this, &Composition::route);
@@ -66,20 +59,32 @@ Composition::Composition(const AppServices &services, QObject *parent)
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     });
-    if (RouterSetting *setting = services.routerSetting) {
-        m_mapper = std::make_unique<PortMapper>(services.routers.isEmpty() ? PortMapper::systemRouters()
-                                                                           : services.routers);
-        const bool ask = setting->askRouter();
+    setUpNetworkServices(services.routerSetting, services.avahiBus);
+    qApp->installEventFilter(&m_fixedSizeKeeper);
+}
+
+void Composition::setUpNetworkServices(RouterSetting *routerSetting,
+                                       const std::optional<QDBusConnection> &avahiBus)
+{
+    if (avahiBus && !m_advertiser) {
+        m_advertiser = std::make_unique<GameAdvertiser>(*avahiBus);
+        m_advertiser->follow(*m_link);
+        m_browser = std::make_unique<GameBrowser>(*avahiBus, m_services.port);
+        m_connection->setFoundGames(m_browser.get());
+    }
+    if (routerSetting && !m_mapper) {
+        m_mapper = std::make_unique<PortMapper>(m_services.routers.isEmpty() ? PortMapper::systemRouters()
+                                                                             : m_services.routers);
+        const bool ask = routerSetting->askRouter();
         m_mapper->setEnabled(ask);
-        window->setRouterAskChecked(ask);
-        connection->setPortMapper(m_mapper.get());
+        m_window->setRouterAskChecked(ask);
+        m_connection->setPortMapper(m_mapper.get());
         PortMapper *mapper = m_mapper.get();
-        connect(window, &Tkodavciform::routerAskToggled, mapper, [setting, mapper](bool on) {
-            setting->setAskRouter(on);
+        connect(m_window.get(), &Tkodavciform::routerAskToggled, mapper, [routerSetting, mapper](bool on) {
+            routerSetting->setAskRouter(on);
             mapper->setEnabled(on);
         });
     }
-    qApp->installEventFilter(&m_fixedSizeKeeper);
 }
 
 bool Composition::FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)

@@ -57,6 +57,11 @@ public:
     GameBrowser *gameBrowser() { return m_browser.get(); }
     const TStatistics &statistics() const { return m_statistics; }
 
+    // The router's port mapping and the games on this network, once each: at once for what
+    // AppServices names, and the program's own once its first New Game dialog is on the
+    // screen, since they start threads, read a setting and reach the system bus.
+    void setUpNetworkServices(RouterSetting *routerSetting, const std::optional<QDBusConnection> &avahiBus);
+
     // The start-up sequence up to the first match, then the other windows, wired.
     void runStartUp();
 

@@ -445,7 +445,7 @@ void Tkodavciform::buildMenus()
     internetmenu->addSeparator()->setObjectName(QStringLiteral("N5"));
     RouterItem = action(internetmenu, "RouterItem", nullptr);
     RouterItem->setCheckable(true);
-    RouterItem->setChecked(true);
+    RouterItem->setChecked(m_routerAsk);
     connect(RouterItem, &QAction::toggled, this, &Tkodavciform::routerAskToggled);
     // the check mark is the connection's to set, not the click's
     connect(FileListenItem, &QAction::triggered, this, &Tkodavciform::listenRequested);
@@ -1242,7 +1242,11 @@ void Tkodavciform::setListenChecked(bool checked)
 
 void Tkodavciform::setRouterAskChecked(bool checked)
 {
-    buildContents();
+    // before the menus are built (the start-up builds them after the first dialog's frame),
+    // they take it when they are
+    m_routerAsk = checked;
+    if (!RouterItem)
+        return;
     const QSignalBlocker quiet(RouterItem);
     RouterItem->setChecked(checked);
 }
