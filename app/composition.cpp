@@ -3,6 +3,7 @@
 #include "ui/chat_window.h"
 #include "ui/my_address_dialog.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <variant>
 
@@ -29,13 +30,6 @@ Composition::Composition(const AppServices &services, QObject *parent)
     m_connection = std::make_unique<ConnectionManager>(*m_link, *services.prompts, *m_networkScreen);
     m_controller->setPeerPort(m_connection.get());
     m_window->setPeerPort(m_connection.get());
-
-    if (services.avahiBus) {
-        m_advertiser = std::make_unique<GameAdvertiser>(*services.avahiBus);
-        m_advertiser->follow(*m_link);
-        m_browser = std::make_unique<GameBrowser>(*services.avahiBus, services.port);
-        m_connection->setFoundGames(m_browser.get());
-    }
 
     connect(m_connection.get(), &ConnectionManager::peerEstablished, m_controller.get(),
             &MatchController::sendOwnCode);
@@ -65,19 +59,46 @@ Composition::Composition(const AppServices &services, QObject *parent)
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     });
-    if (RouterSetting *setting = services.routerSetting) {
-        m_mapper = std::make_unique<PortMapper>(services.routers.isEmpty() ? PortMapper::systemRouters()
-                                                                           : services.routers);
-        const bool ask = setting->askRouter();
+    setUpNetworkServices(services.routerSetting, services.avahiBus);
+    qApp->installEventFilter(&m_fixedSizeKeeper);
+}
+
+void Composition::setUpNetworkServices(RouterSetting *routerSetting,
+                                       const std::optional<QDBusConnection> &avahiBus)
+{
+    if (avahiBus && !m_advertiser) {
+        m_advertiser = std::make_unique<GameAdvertiser>(*avahiBus);
+        m_advertiser->follow(*m_link);
+        m_browser = std::make_unique<GameBrowser>(*avahiBus, m_services.port);
+        m_connection->setFoundGames(m_browser.get());
+    }
+    if (routerSetting && !m_mapper) {
+        m_mapper = std::make_unique<PortMapper>(m_services.routers.isEmpty() ? PortMapper::systemRouters()
+                                                                             : m_services.routers);
+        const bool ask = routerSetting->askRouter();
         m_mapper->setEnabled(ask);
-        window->setRouterAskChecked(ask);
-        connection->setPortMapper(m_mapper.get());
+        m_window->setRouterAskChecked(ask);
+        m_connection->setPortMapper(m_mapper.get());
         PortMapper *mapper = m_mapper.get();
-        connect(window, &Tkodavciform::routerAskToggled, mapper, [setting, mapper](bool on) {
-            setting->setAskRouter(on);
+        connect(m_window.get(), &Tkodavciform::routerAskToggled, mapper, [routerSetting, mapper](bool on) {
+            routerSetting->setAskRouter(on);
             mapper->setEnabled(on);
         });
     }
+}
+
+bool Composition::FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::WindowStateChange || !watched->isWidgetType())
+        return false;
+    auto *window = static_cast<QWidget *>(watched);
+    static constexpr Qt::WindowStates filling = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!window->isWindow() || !(window->windowState() & filling)
+        || window->minimumSize() != window->maximumSize())
+        return false;
+    // once the change has been taken in: the window system is told the state it refused
+    QTimer::singleShot(0, window, [window] { window->setWindowState(window->windowState() & ~filling); });
+    return false;
 }
 
 Composition::~Composition()
@@ -93,8 +114,10 @@ Composition::~Composition()
 void Composition::runStartUp()
 {
     // the start-up reads the store and then waits in the first dialog: what the read found
-    // is told over that dialog
-    tellStoreNotices();
+    // is told over that dialog once it is on the screen (on Wayland the main window's frame
+    // comes before it, and the event loop turns while it waits for that)
+    connect(m_window.get(), &Tkodavciform::startUpDrawn, this, &Composition::tellStoreNotices,
+            Qt::SingleShotConnection);
     m_window->runStartUp();
 }
 

@@ -57,6 +57,11 @@ public:
     GameBrowser *gameBrowser() { return m_browser.get(); }
     const TStatistics &statistics() const { return m_statistics; }
 
+    // The router's port mapping and the games on this network, once each: at once for what
+    // AppServices names, and the program's own once its first New Game dialog is on the
+    // screen, since they start threads, read a setting and reach the system bus.
+    void setUpNetworkServices(RouterSetting *routerSetting, const std::optional<QDBusConnection> &avahiBus);
+
     // The start-up sequence up to the first match, then the other windows, wired.
     void runStartUp();
 
@@ -83,6 +88,13 @@ private:
         Composition &m_owner;
     };
 
+    // Every window of one size keeps it: asked to fill the screen (Qt's own title bar has
+    // the button for every window), it goes back to its size.
+    class FixedSizeKeeper : public QObject {
+    public:
+        bool eventFilter(QObject *watched, QEvent *event) override;
+    };
+
     void route(const PeerMessage &message);
     void tellStoreNotices();
 
@@ -98,6 +110,7 @@ private:
     std::unique_ptr<ConnectionManager> m_connection;
     std::unique_ptr<GameAdvertiser> m_advertiser;
     std::unique_ptr<GameBrowser> m_browser;
+    FixedSizeKeeper m_fixedSizeKeeper;
 };
 
 } // namespace kodavci

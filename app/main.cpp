@@ -136,15 +136,17 @@ int main(int argc, char **argv)
     services.random = &random;
     services.prompts = &prompts;
     services.store = &store;
-    services.routerSetting = &routerSetting;
-    services.avahiBus = QDBusConnection::systemBus();
 
     kodavci::Composition game(services);
     prompts.setParent(&game.window());
     // every window's icon, drawn once the first New Game dialog is on the screen; the main
-    // window's own copy, so each size is drawn once
+    // window's own copy, so each size is drawn once; and then the router's setting and the
+    // system bus, which no internet game needs before that dialog has been answered
     QObject::connect(&game.window(), &kodavci::Tkodavciform::startUpDrawn, &app,
-                     [&game] { QApplication::setWindowIcon(game.window().windowIcon()); });
+                     [&game, &routerSetting] {
+                         QApplication::setWindowIcon(game.window().windowIcon());
+                         game.setUpNetworkServices(&routerSetting, QDBusConnection::systemBus());
+                     });
     // the start-up shows the main window when it is its turn
     QTimer::singleShot(0, &game, [&game] { game.runStartUp(); });
     return app.exec();

@@ -230,7 +230,8 @@ pid_t startXvfb()
     }
     char number[16] = {};
     pollfd p{fd[0], POLLIN, 0};
-    const ssize_t n = poll(&p, 1, 10000) > 0 ? read(fd[0], number, sizeof number - 1) : 0;
+    // generous: on a busy machine the server takes its time
+    const ssize_t n = poll(&p, 1, 30000) > 0 ? read(fd[0], number, sizeof number - 1) : 0;
     close(fd[0]);
     if (n <= 0) {
         kill(pid, SIGTERM);
@@ -374,13 +375,19 @@ int main(int argc, char **argv)
         const char *display = std::getenv("DISPLAY");
         if (!display || !*display || !windowManager.empty()) {
             xvfb = startXvfb();
-            if (!xvfb)
-                std::fprintf(stderr, "no DISPLAY and no Xvfb could be started\n");
+            if (!xvfb) {
+                // measuring on whatever display is left would measure nothing
+                std::fprintf(stderr, "no Xvfb could be started for the run\n");
+                return 1;
+            }
         }
         if (xvfb && !windowManager.empty()) {
             manager = startWindowManager(windowManager);
-            if (!manager)
+            if (!manager) {
                 std::fprintf(stderr, "the window manager could not be started\n");
+                stop(xvfb);
+                return 1;
+            }
         }
         const char *runtimeDir = std::getenv("XDG_RUNTIME_DIR");
         if (!runtimeDir || !*runtimeDir)

@@ -47,7 +47,6 @@ QString levelName(TOpponentLevel level)
 QString roundHeard(const TMatchState &s, const TMatchRecord &record, std::size_t firstBefore,
                    std::size_t secondBefore)
 {
-    const auto tr = [](const char *text) { return MatchController::tr(text); };
     const auto answer = [](const TReviewEntry &e) {
         return MatchController::tr("%1: %2 plus, %3 minus")
             .arg(codeText(e.guess))
@@ -75,13 +74,15 @@ QString roundHeard(const TMatchState &s, const TMatchRecord &record, std::size_t
     if (heard.isEmpty())
         return {};
     if (s.matchOver)
-        heard << tr("The match is over.");
+        heard << MatchController::tr("The match is over.");
     else if (s.isVsComputer)
-        heard << tr("Your turn.");
+        heard << MatchController::tr("Your turn.");
     else if (s.isInternet)
-        heard << (s.guessCount1 <= s.guessCount2 ? tr("Your turn.") : tr("Waiting for the opponent's guess."));
+        heard << (s.guessCount1 <= s.guessCount2 ? MatchController::tr("Your turn.")
+                                                 : MatchController::tr("Waiting for the opponent's guess."));
     else
-        heard << (s.guessCount1 > s.guessCount2 ? tr("Second player's turn.") : tr("First player's turn."));
+        heard << (s.guessCount1 > s.guessCount2 ? MatchController::tr("Second player's turn.")
+                                                : MatchController::tr("First player's turn."));
     QString text = heard.join(QStringLiteral(". "));
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
@@ -224,6 +225,8 @@ void MatchController::startMatch(const MatchSetup &setup)
     m_matchStarted = true;
     // a peer of the match before is none of this one's (closing it below must not end it)
     m_peerInMatch = m_peerLeft = false;
+    qCDebug(lcMatch) << "match started:"
+                     << (s.isInternet ? "internet" : s.isVsComputer ? "against the computer" : "two players");
     m_view.setReviewAvailable(false);
 
     m_view.setSecretLabels(QStringLiteral("****"), QStringLiteral("****"));
@@ -653,9 +656,8 @@ void MatchController::endMatchWithoutPeer()
     m_view.setGuessBoxEnabled(1, false);
     m_view.setOkEnabled(1, false);
     m_view.setStatusText(isAdmissible(s.secondSecret)
-                             ? tr("Disconnected: the match is over, undecided. Our opponent's code "
-                                  "was %1.").arg(codeText(s.secondSecret))
-                             : tr("Disconnected: the match is over, undecided."));
+                             ? tr("Connection lost, no result. Their code was %1.").arg(codeText(s.secondSecret))
+                             : tr("Connection lost, no result."));
 }
 
 void MatchController::concludeMatch()

@@ -36,6 +36,9 @@ ConnectionManager::ConnectionManager(PeerLink &link, Prompts &prompts, NetworkVi
     connect(&m_link, &PeerLink::clientDisconnected, this, &ConnectionManager::ClientSocketDisconnect);
     connect(&m_link, &PeerLink::socketError, this, &ConnectionManager::socketError);
     connect(&m_link, &PeerLink::listenFailed, this, &ConnectionManager::listenFailed);
+    connect(&m_link, &PeerLink::peerStoppedReading, this, [this] {
+        m_view.setStatusText(tr("Disconnected: the opponent has not read what was sent for too long."));
+    });
     connect(&m_link, &PeerLink::messageReceived, this, [this](const QString &text) {
         if (const std::optional<PeerMessage> message = parsePeerMessage(text))
             emit messageReceived(*message);
@@ -62,11 +65,11 @@ QString ConnectionManager::joinAddresses(const QStringList &addresses)
     return text;
 }
 
-QString ConnectionManager::listeningText() const
+QString ConnectionManager::listeningText(bool fresh) const
 {
     if (!m_mapper || m_mapper->port() == 0 || !m_link.isListening())
         return tr("Listening Mode On. Your Ip Address is: ") + joinAddresses(m_localAddresses());
-    const QString home = homeAddresses().join(QStringLiteral(", "));
+    const QString home = homeAddresses(fresh).join(QStringLiteral(", "));
     const std::optional<PortMapping> v4 = m_mapper->passOn();
     const std::optional<PortMapping> v6 = m_mapper->passOn6();
     if (v4) {
@@ -91,9 +94,11 @@ QString ConnectionManager::listeningText() const
     return text;
 }
 
-QStringList ConnectionManager::homeAddresses() const
+QStringList ConnectionManager::homeAddresses(bool fresh) const
 {
-    QStringList list = m_localAddresses();
+    if (fresh || m_lastAddresses.isEmpty())
+        m_lastAddresses = m_localAddresses();
+    QStringList list = m_lastAddresses;
     if (m_mapper) {
         const QString seen = m_mapper->lanAddress();
         if (!seen.isEmpty()) {
@@ -115,7 +120,7 @@ QString ConnectionManager::howOpened(const PortMapping &mapping) const
 
 QString ConnectionManager::failureLine(const PortMapping &mapping) const
 {
-    const QStringList home = homeAddresses();
+    const QStringList home = homeAddresses(false);
     const QString lan = !mapping.lanAddress.isEmpty() ? mapping.lanAddress
                         : home.isEmpty()              ? QStringLiteral("?")
                                                       : home.constFirst();
@@ -207,7 +212,7 @@ void ConnectionManager::mappingChanged()
 {
     // the router's answer replaces a listening text only: never "Connected", or a line of the match
     if (m_statusIsListening && m_link.isListening() && !m_link.hasServerPeer() && !m_link.isClientConnected())
-        setStatus(listeningText(), true);
+        setStatus(listeningText(false), true);
 }
 
 void ConnectionManager::setListenMark(bool checked)

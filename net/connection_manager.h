@@ -77,7 +77,9 @@ signals:
 
 private:
     void applyListenMark();
-    QString listeningText() const;
+    // fresh: the own addresses looked up again (the router's answers reuse the last lookup,
+    // which may block the window thread on a machine whose name the resolver does not know)
+    QString listeningText(bool fresh = true) const;
     void setListenMark(bool checked);
     // The status line; `listening` marks a text about listening, which the router's answer
     // may replace.
@@ -85,7 +87,7 @@ private:
     void syncMapping();
     void mappingChanged();
     // The home-network addresses, the one the router sees first.
-    QStringList homeAddresses() const;
+    QStringList homeAddresses(bool fresh = true) const;
     QString howOpened(const PortMapping &mapping) const;
     QString failureLine(const PortMapping &mapping) const;
 
@@ -103,6 +105,7 @@ private:
     PortMapper *m_mapper = nullptr;
     std::function<void(const QString &, const QString &)> m_addressBox;
     bool m_statusIsListening = false;
+    mutable QStringList m_lastAddresses;
     QString m_hostAddress;
     FoundGames *m_foundGames = nullptr;
     QString m_pickedGame;  // the found game being connected to, until it answers

@@ -18,6 +18,11 @@ PeerConnection::PeerConnection(QTcpSocket *socket, QObject *parent)
 {
     m_socket->setParent(this);
     m_socket->setReadBufferSize(kSocketBufferBytes);
+    m_sendStallTimer = new QTimer(this);
+    m_sendStallTimer->setSingleShot(true);
+    m_sendStallTimer->setInterval(kSendStallTimeout);
+    connect(m_sendStallTimer, &QTimer::timeout, this, &PeerConnection::dropForNotReading);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &PeerConnection::onBytesWritten);
     connect(m_socket, &QTcpSocket::readyRead, this, &PeerConnection::onReadyRead);
     connect(m_socket, &QTcpSocket::disconnected, this, &PeerConnection::onDisconnected);
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
@@ -54,6 +59,7 @@ void PeerConnection::send(const QString &text)
     // "!" only, while a peer that frames learns from it that we do.
     if (!m_decoder.peerSendsBare()) {
         m_socket->write(encodeMessage(text, Framing::lineFeed));
+        checkSendBuffer();
         return;
     }
     // Such a peer takes one read as one message: each goes out in a write of its
@@ -64,6 +70,48 @@ void PeerConnection::send(const QString &text)
     }
     m_socket->write(encodeMessage(text, Framing::bare));
     m_socket->flush();
+    checkSendBuffer();
+}
+
+void PeerConnection::setSendLimits(qint64 maxUnsentBytes, std::chrono::milliseconds stallTimeout)
+{
+    m_maxUnsentBytes = maxUnsentBytes;
+    m_sendStallTimer->setInterval(stallTimeout);
+}
+
+void PeerConnection::checkSendBuffer()
+{
+    if (m_gone || m_discarded)
+        return;
+    // What the system would not take yet waits here, in memory: a peer that does not read
+    // would make it grow without end.
+    if (m_socket->bytesToWrite() > m_maxUnsentBytes) {
+        dropForNotReading();
+        return;
+    }
+    if (m_socket->bytesToWrite() > 0 && !m_sendStallTimer->isActive())
+        m_sendStallTimer->start();
+}
+
+void PeerConnection::onBytesWritten()
+{
+    // Some of it went: the time runs again for the rest.
+    if (m_socket->bytesToWrite() > 0)
+        m_sendStallTimer->start();
+    else
+        m_sendStallTimer->stop();
+}
+
+void PeerConnection::dropForNotReading()
+{
+    if (m_gone || m_discarded)
+        return;
+    m_sendStallTimer->stop();
+    m_stoppedReading = true;
+    m_gone = true;
+    // What waits is thrown away with the connection.
+    m_socket->abort();
+    scheduleDrain();
 }
 
 namespace {
@@ -95,7 +143,7 @@ void PeerConnection::firstMessageDeadline()
     if (m_spoken || m_discarded || m_gone)
         return;
     // What has come by now still counts.
-    if (!m_held) {
+    if (!m_held || m_screening) {
         QPointer<PeerConnection> self(this);
         drain();
         if (!self || m_spoken || m_discarded || m_gone)
@@ -110,6 +158,13 @@ void PeerConnection::setHeld(bool held)
 {
     m_held = held;
     if (!held)
+        scheduleDrain();
+}
+
+void PeerConnection::setScreening(bool screening)
+{
+    m_screening = screening;
+    if (screening)
         scheduleDrain();
 }
 
@@ -153,9 +208,19 @@ void PeerConnection::scheduleDrain()
 void PeerConnection::drain()
 {
     m_drainQueued = false;
-    if (m_held || m_discarded)
+    if (m_discarded)
+        return;
+    // A held connection waits, unless it is screened for its code and that has not come.
+    const bool screen = m_held && m_screening && !m_spoken && m_firstMessageTimer;
+    if (m_held && !screen)
         return;
     QPointer<PeerConnection> self(this);
+    if (m_codeWaiting) {
+        m_codeWaiting = false;
+        emit messageReceived(m_code);
+        if (!self || m_discarded || m_held)
+            return;
+    }
     QString message;
     for (;;) {
         if (m_decoder.next(message)) {
@@ -165,6 +230,21 @@ void PeerConnection::drain()
                     continue;
                 m_spoken = true;
                 m_firstMessageTimer->stop();
+                if (m_held) {
+                    // screened: the code waits for the connection to be let through
+                    m_code = message;
+                    m_codeWaiting = true;
+                    emit spoke();
+                    return;
+                }
+                emit spoke();
+                if (!self || m_discarded)
+                    return;
+                if (m_held) {
+                    m_code = message;
+                    m_codeWaiting = true;
+                    return;
+                }
             }
             emit messageReceived(message);
             if (!self || m_discarded || m_held)

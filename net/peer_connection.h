@@ -22,6 +22,10 @@ class PeerConnection : public QObject {
 public:
     // Bytes the socket may hold unread; past that the peer waits (TCP flow control).
     static constexpr qint64 kSocketBufferBytes = 64 * 1024;
+    // Bytes that may wait to be sent: far more than a person types, far less than memory.
+    static constexpr qint64 kMaxUnsentBytes = 1024 * 1024;
+    // A peer that takes none of what waits for it for this long has stopped reading.
+    static constexpr std::chrono::milliseconds kSendStallTimeout = std::chrono::seconds(60);
 
     explicit PeerConnection(QTcpSocket *socket, QObject *parent = nullptr);
     ~PeerConnection() override;
@@ -42,11 +46,23 @@ public:
 
     // While held, messages wait (the owner has not announced the peer yet).
     void setHeld(bool held);
+    // While held and screening, what the connection says is looked through for its code (the
+    // words before it are dropped, as ever): the code makes spoke() and waits, with all after
+    // it, until the connection is no longer held.
+    void setScreening(bool screening);
+    // Whether the code has come (only for a connection with a first-message timeout).
+    bool hasSpoken() const { return m_spoken; }
+    // For tests: how much may wait to be sent, and for how long nothing of it may go.
+    void setSendLimits(qint64 maxUnsentBytes, std::chrono::milliseconds stallTimeout);
+    // Whether the connection was closed because the peer stopped reading.
+    bool stoppedReading() const { return m_stoppedReading; }
     // Closes without any further signal and deletes itself later.
     void discard();
 
 signals:
     void messageReceived(const QString &message);
+    // The code has come, right before it is passed on (see setScreening).
+    void spoke();
     // The connection is gone (peer left, error, overflow). Emitted once, after
     // every whole message that came before it.
     void closed();
@@ -59,6 +75,9 @@ private:
     void drain();
     bool fill();
     void firstMessageDeadline();
+    void onBytesWritten();
+    void checkSendBuffer();
+    void dropForNotReading();
 
     QTcpSocket *m_socket = nullptr;
     MessageDecoder m_decoder;
@@ -70,6 +89,12 @@ private:
     bool m_gone = false;
     bool m_closedEmitted = false;
     bool m_discarded = false;
+    bool m_screening = false;
+    bool m_codeWaiting = false;
+    QString m_code;
+    bool m_stoppedReading = false;
+    qint64 m_maxUnsentBytes = kMaxUnsentBytes;
+    QTimer *m_sendStallTimer = nullptr;
 };
 
 } // namespace kodavci

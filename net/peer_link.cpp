@@ -7,11 +7,13 @@
 #include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <utility>
 
 namespace kodavci {
 
 PeerLink::PeerLink(quint16 port, QObject *parent)
-    : QObject(parent), m_port(port), m_peerPort(port), m_server(new QTcpServer(this))
+    : QObject(parent), m_port(port), m_peerPort(port), m_maxUnsentBytes(PeerConnection::kMaxUnsentBytes),
+      m_sendStallTimeout(PeerConnection::kSendStallTimeout), m_server(new QTcpServer(this))
 {
     connect(m_server, &QTcpServer::newConnection, this, &PeerLink::onNewConnection);
 }
@@ -55,6 +57,7 @@ bool PeerLink::isListening() const
 
 void PeerLink::dropServerPeer()
 {
+    dropWaiting();
     if (!m_serverPeer)
         return;
     m_serverPeer->discard();
@@ -67,10 +70,27 @@ bool PeerLink::hasServerPeer() const
     return m_serverPeer != nullptr;
 }
 
+int PeerLink::waitingConnections() const
+{
+    int n = 0;
+    for (const Waiting &w : m_waiting)
+        n += w.connection ? 1 : 0;
+    return n;
+}
+
+void PeerLink::dropWaiting()
+{
+    const QList<Waiting> waiting = std::exchange(m_waiting, {});
+    for (const Waiting &w : waiting) {
+        if (w.connection)
+            w.connection->discard();
+    }
+}
+
 void PeerLink::onNewConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {
-        if (m_serverPeer) {
+        if (m_serverPeer && m_serverPeer->hasSpoken()) {
             // Only the connected peer speaks: a stranger's connection is closed
             // before a byte of it is read.
             socket->abort();
@@ -78,29 +98,123 @@ void PeerLink::onNewConnection()
             continue;
         }
         auto *connection = new PeerConnection(socket, this);
-        m_serverPeer = connection;
-        m_isServer = true;
+        connection->setSendLimits(m_maxUnsentBytes, m_sendStallTimeout);
         // Its messages wait until the peer has been announced.
         connection->setHeld(true);
-        // Only one connection is talked to: one that says nothing must not keep it.
+        // One that says nothing must not keep the place.
         connection->setFirstMessageTimeout(m_firstMessageTimeout);
-        wireConnection(connection);
-        connect(connection, &PeerConnection::closed, this, [this, connection] {
-            if (m_serverPeer == connection) {
-                m_serverPeer = nullptr;
-                connection->deleteLater();
-                emit serverPeerDisconnected();
-            }
-        });
-        const QString address = addressText(socket->peerAddress());
-        QMetaObject::invokeMethod(this, [this, connection, address] {
-            if (m_serverPeer != connection)
-                return;
-            emit serverPeerConnected(address);
-            if (m_serverPeer == connection)
-                connection->setHeld(false);
-        }, Qt::QueuedConnection);
+        if (m_serverPeer)
+            addWaiting(connection);
+        else
+            acceptServerPeer(connection);
     }
+}
+
+void PeerLink::acceptServerPeer(PeerConnection *connection)
+{
+    m_serverPeer = connection;
+    m_serverPeerSource = connection->socket()->peerAddress();
+    m_isServer = true;
+    connection->setScreening(false);
+    connection->disconnect(this);
+    wireConnection(connection);
+    connect(connection, &PeerConnection::spoke, this, [this, connection] {
+        // the match is this one's: the others waited in vain
+        if (m_serverPeer == connection)
+            dropWaiting();
+    });
+    connect(connection, &PeerConnection::closed, this, [this, connection] { onServerPeerClosed(connection); });
+    const QString address = addressText(m_serverPeerSource);
+    QMetaObject::invokeMethod(this, [this, connection, address] {
+        if (m_serverPeer != connection)
+            return;
+        emit serverPeerConnected(address);
+        if (m_serverPeer == connection)
+            connection->setHeld(false);
+    }, Qt::QueuedConnection);
+}
+
+void PeerLink::addWaiting(PeerConnection *connection)
+{
+    const QHostAddress source = connection->socket()->peerAddress();
+    m_waiting.removeIf([](const Waiting &w) { return !w.connection; });
+    if (m_waiting.size() >= kMaxWaitingConnections) {
+        // Full: the oldest connection of the source that holds most places goes, so one that
+        // keeps connecting only ever pushes out its own.
+        const auto countOf = [this, &source](const QHostAddress &a) {
+            qsizetype n = a.isEqual(source, QHostAddress::ConvertV4MappedToIPv4) ? 1 : 0;
+            for (const Waiting &w : m_waiting)
+                n += w.source.isEqual(a, QHostAddress::ConvertV4MappedToIPv4) ? 1 : 0;
+            return n;
+        };
+        qsizetype victim = 0;
+        qsizetype most = -1;
+        for (qsizetype i = 0; i < m_waiting.size(); ++i) {
+            const qsizetype n = countOf(m_waiting.at(i).source);
+            if (n > most) {
+                most = n;
+                victim = i;
+            }
+        }
+        const Waiting out = m_waiting.takeAt(victim);
+        if (out.connection)
+            out.connection->discard();
+    }
+    m_waiting.append({connection, source});
+    connection->setScreening(true);
+    connect(connection, &PeerConnection::spoke, this, [this, connection] { onWaitingSpoke(connection); });
+    connect(connection, &PeerConnection::closed, this, [this, connection] {
+        // gone before its code: it was never announced, so nothing is reported
+        m_waiting.removeIf([connection](const Waiting &w) { return w.connection == connection; });
+        connection->discard();
+    });
+}
+
+void PeerLink::onWaitingSpoke(PeerConnection *connection)
+{
+    // Its code came before the accepted one's: the match is this one's. The one it replaces
+    // never sent a code, so the match has nothing of it; it goes without a report.
+    m_waiting.removeIf([connection](const Waiting &w) { return w.connection == connection; });
+    if (m_serverPeer && m_serverPeer->hasSpoken()) {
+        connection->discard();
+        return;
+    }
+    if (m_serverPeer) {
+        PeerConnection *old = m_serverPeer;
+        m_serverPeer = nullptr;
+        old->discard();
+    }
+    dropWaiting();
+    acceptServerPeer(connection);
+}
+
+void PeerLink::onServerPeerClosed(PeerConnection *connection)
+{
+    if (m_serverPeer != connection)
+        return;
+    const bool spoken = connection->hasSpoken();
+    const bool stoppedReading = connection->stoppedReading();
+    const QHostAddress source = m_serverPeerSource;
+    m_serverPeer = nullptr;
+    connection->deleteLater();
+    m_waiting.removeIf([](const Waiting &w) { return !w.connection; });
+    if (!spoken && !m_waiting.isEmpty()) {
+        // It never sent its code: one that waits takes its place, one of another source first,
+        // with what remains of its own time.
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < m_waiting.size(); ++i) {
+            if (!m_waiting.at(i).source.isEqual(source, QHostAddress::ConvertV4MappedToIPv4)) {
+                next = i;
+                break;
+            }
+        }
+        PeerConnection *successor = m_waiting.takeAt(next).connection;
+        acceptServerPeer(successor);
+        return;
+    }
+    emit serverPeerDisconnected();
+    if (stoppedReading)
+        emit peerStoppedReading();
 }
 
 void PeerLink::wireConnection(PeerConnection *connection)
@@ -114,6 +228,7 @@ void PeerLink::connectToHost(const QString &host, quint16 port)
     closeClient();
     auto *socket = new QTcpSocket;
     auto *connection = new PeerConnection(socket, this);
+    connection->setSendLimits(m_maxUnsentBytes, m_sendStallTimeout);
     m_client = connection;
     m_clientWasConnected = false;
     // The peer is announced after the reverse lookup; its messages wait for that.
@@ -131,6 +246,8 @@ void PeerLink::connectToHost(const QString &host, quint16 port)
         if (m_clientWasConnected) {
             m_clientWasConnected = false;
             emit clientDisconnected();
+            if (connection->stoppedReading())
+                emit peerStoppedReading();
         }
     });
     socket->connectToHost(host, port != 0 ? port : m_peerPort);

@@ -24,6 +24,10 @@ public:
     // An accepted connection that has sent no valid message by then is dropped,
     // and its place goes to the next one (see PeerConnection::setFirstMessageTimeout).
     static constexpr std::chrono::milliseconds kFirstMessageTimeout = std::chrono::seconds(30);
+    // Connections that wait, unannounced, while the accepted one has not sent its code: the
+    // first of all of them to send a valid code gets the match, so a stranger that keeps
+    // connecting and saying nothing cannot keep the real player out.
+    static constexpr int kMaxWaitingConnections = 4;
 
     // port: where the server listens and where the client connects (0 listens on
     // any free port, for tests).
@@ -40,6 +44,14 @@ public:
     quint16 listenPort() const { return m_port; }
     // For the connections accepted from now on; tests shorten it.
     void setFirstMessageTimeout(std::chrono::milliseconds timeout) { m_firstMessageTimeout = timeout; }
+    // Connections waiting behind an accepted one that has not sent its code yet.
+    int waitingConnections() const;
+    // For the connections made from now on (see PeerConnection::setSendLimits); tests shorten them.
+    void setSendLimits(qint64 maxUnsentBytes, std::chrono::milliseconds stallTimeout)
+    {
+        m_maxUnsentBytes = maxUnsentBytes;
+        m_sendStallTimeout = stallTimeout;
+    }
 
     // Listens on every local address, IPv4 and IPv6. On failure listenFailed()
     // is emitted with the socket layer's text and false returned.
@@ -95,17 +107,35 @@ signals:
     void listeningChanged(bool listening);
     // An accepted peer was let go without report (dropServerPeer).
     void serverPeerDropped();
+    // The peer (either role) was dropped because it took nothing of what was sent to it for
+    // long, or let too much wait; its departure has been reported just before.
+    void peerStoppedReading();
 
 private:
     void onNewConnection();
     void onClientSocketConnected();
     void wireConnection(PeerConnection *connection);
+    // Makes connection the accepted peer and announces it.
+    void acceptServerPeer(PeerConnection *connection);
+    void addWaiting(PeerConnection *connection);
+    void onWaitingSpoke(PeerConnection *connection);
+    void onServerPeerClosed(PeerConnection *connection);
+    void dropWaiting();
+
+    struct Waiting {
+        QPointer<PeerConnection> connection;
+        QHostAddress source;
+    };
 
     quint16 m_port;
     quint16 m_peerPort;
     std::chrono::milliseconds m_firstMessageTimeout = kFirstMessageTimeout;
+    qint64 m_maxUnsentBytes;
+    std::chrono::milliseconds m_sendStallTimeout;
     QTcpServer *m_server = nullptr;
     QPointer<PeerConnection> m_serverPeer;
+    QHostAddress m_serverPeerSource;
+    QList<Waiting> m_waiting;
     QPointer<PeerConnection> m_client;
     bool m_clientWasConnected = false;
     int m_lookupId = -1;

@@ -28,6 +28,7 @@ struct PortMapper::Worker {
     int index = 0;
     RouterFactory factory;
     std::atomic<bool> pinhole{false}; // known once the thread has made its router
+    std::chrono::milliseconds retryAfterLoss = mapping::kRetryAfterLoss;
 
     void run();
     void answer(int gen, const PortMapping &mapping);
@@ -50,6 +51,7 @@ void PortMapper::Worker::run()
     std::unique_ptr<RouterProtocol> router = factory();
     pinhole = router->method() == RouterProtocol::Method::Pinhole;
     std::optional<PortMapping> held;
+    quint16 lostPort = 0; // a held mapping that could not be renewed
     std::chrono::steady_clock::time_point grantedAt;
     std::unique_lock lock(mutex);
     for (;;) {
@@ -57,6 +59,8 @@ void PortMapper::Worker::run()
             const int gen = generation;
             const quint16 port = wantPort;
             lock.unlock();
+            if (port != lostPort)
+                lostPort = 0;
             if (held && held->port != port) {
                 const bool confirmed = router->remove(held->port, held->publicPort, mapping::kRemovalBound);
                 qCInfo(lcNet).noquote() << methodName(held->method) << "removed the mapping of port"
@@ -83,8 +87,33 @@ void PortMapper::Worker::run()
         }
         if (quit)
             break;
-        if (!held) {
+        if (!held && lostPort == 0) {
             wake.wait(lock);
+            continue;
+        }
+        if (!held) {
+            // the router forgot a mapping and would not take it again: asked again now and then,
+            // for a router that was restarting or asleep
+            if (wake.wait_for(lock, retryAfterLoss) == std::cv_status::no_timeout
+                || generation != doneGeneration || quit)
+                continue;
+            const int gen = generation;
+            const quint16 port = lostPort;
+            lock.unlock();
+            const auto wanted = [this, gen] {
+                std::lock_guard l(mutex);
+                return generation == gen && !quit;
+            };
+            PortMapping m = openPort(*router, port, wanted);
+            if (m.ok()) {
+                held = m;
+                grantedAt = std::chrono::steady_clock::now();
+                lostPort = 0;
+                answer(gen, m);
+            }
+            lock.lock();
+            holding = held.has_value();
+            settled.notify_all();
             continue;
         }
         const auto due = grantedAt + mapping::renewalDelay(*held);
@@ -104,6 +133,7 @@ void PortMapper::Worker::run()
             held = m;
             grantedAt = std::chrono::steady_clock::now();
         } else {
+            lostPort = held->port;
             held.reset();
         }
         answer(gen, m);
@@ -144,6 +174,14 @@ PortMapper::~PortMapper()
 QList<PortMapper::RouterFactory> PortMapper::systemRouters()
 {
     return systemRouterFactories();
+}
+
+void PortMapper::setRetryAfterLoss(std::chrono::milliseconds delay)
+{
+    for (const std::shared_ptr<Worker> &w : std::as_const(m_workers)) {
+        std::lock_guard lock(w->mutex);
+        w->retryAfterLoss = delay;
+    }
 }
 
 void PortMapper::want(quint16 port)

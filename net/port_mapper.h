@@ -40,6 +40,10 @@ public:
     // Quit: stop, then wait at most `bound` for the threads that hold a mapping to remove it.
     void shutdown(std::chrono::milliseconds bound = mapping::kRemovalBound);
 
+    // How long after a lost mapping (renewal refused, and the router would not map it again)
+    // the router is asked again; tests shorten it.
+    void setRetryAfterLoss(std::chrono::milliseconds delay);
+
     // The port being mapped; 0 when none (not listening, or switched off).
     quint16 port() const { return m_enabled ? m_listenPort : 0; }
     // Some protocol has not answered yet and none has mapped the port.

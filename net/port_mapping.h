@@ -124,6 +124,8 @@ constexpr quint32 kLease = 3600;
 constexpr int kOtherPorts = 8;
 // A permanent mapping is checked again this often.
 constexpr std::chrono::seconds kPermanentCheck{30 * 60};
+// A mapping the router lost and refused again is asked for again this often.
+constexpr std::chrono::seconds kRetryAfterLoss{60};
 // The removal at stop and at Quit is one exchange given up after this.
 constexpr std::chrono::milliseconds kRemovalBound{1000};
 

@@ -6,6 +6,8 @@
 #include <miniupnpc/upnpcommands.h>
 #include <miniupnpc/upnperrors.h>
 
+#include <QNetworkInterface>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -27,6 +29,11 @@ public:
     {
         release();
         Found f;
+        if (m_pinhole && !hasGlobalIPv6()) {
+            // no address a pinhole could open: no search (it would take 8 s and find nothing)
+            f.detail = QStringLiteral("this machine has no global IPv6 address");
+            return f;
+        }
         int error = 0;
         UPNPDev *devices = upnpDiscover(kSearchDelayMs, nullptr, nullptr, UPNP_LOCAL_PORT_ANY,
                                         m_pinhole ? 1 : 0, 2, &error);
@@ -156,6 +163,14 @@ public:
     }
 
 private:
+    static bool hasGlobalIPv6()
+    {
+        const QList<QHostAddress> all = QNetworkInterface::allAddresses();
+        return std::any_of(all.begin(), all.end(), [](const QHostAddress &a) {
+            return a.protocol() == QAbstractSocket::IPv6Protocol && classifyAddress(a) == AddressKind::Public;
+        });
+    }
+
     static QString errorText(int r)
     {
         const char *text = strupnperror(r);

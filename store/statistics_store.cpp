@@ -72,6 +72,9 @@ const char *const kNotFile = QT_TRANSLATE_NOOP(
 const char *const kNoFolder = QT_TRANSLATE_NOOP(
     "StatisticsStore", "The statistics are not being saved: the folder %1 could not be made.");
 
+const char *const kWriteFailed = QT_TRANSLATE_NOOP(
+    "StatisticsStore", "The statistics are not being saved: writing %1 failed.");
+
 const char *noticeFor(store_file::Refusal refusal)
 {
     using store_file::Refusal;
@@ -255,18 +258,15 @@ QString StatisticsStore::setAside(const Snapshot &snap)
     return {};
 }
 
-void StatisticsStore::clearLeftovers()
+void StatisticsStore::clearLeftovers(const store_file::Place &place)
 {
     // What saves killed halfway leave beside the file is cleared under the lock, where no
     // other instance is in the middle of a save.
-    const Snapshot look = snapshot(false);
-    if (look.state != Snapshot::Present && look.state != Snapshot::Missing)
+    if (!place.folder.isOpen() || store_file::countLeftovers(place.folder, place.name) == 0)
         return;
-    if (!look.place.folder.isOpen() || store_file::countLeftovers(look.place.folder, look.place.name) == 0)
-        return;
-    const std::unique_ptr<store_file::Lock> held = lock(look.place);
+    const std::unique_ptr<store_file::Lock> held = lock(place);
     if (held)
-        store_file::clearLeftovers(look.place.folder, look.place.name);
+        store_file::clearLeftovers(place.folder, place.name);
 }
 
 void StatisticsStore::commit(const TStatistics *stats, std::optional<std::uint16_t> mark, bool kept)
@@ -307,16 +307,20 @@ void StatisticsStore::commit(const TStatistics *stats, std::optional<std::uint16
         }
     }
     const std::optional<QByteArray> merged = ini_copy::mergeRecord(snap.place.folder, snap.place.name, base, *stats, mark);
-    if (!merged)
+    if (!merged) {
+        tell(kWriteFailed, snap.place.path());
         return;
+    }
 
 #ifdef Q_OS_UNIX
     // A file written in place of one set aside keeps its mode and owner too.
     const struct stat *old = snap.state == Snapshot::Present ? &snap.st : nullptr;
-    if (store_file::replace(snap.place.folder, snap.place.name, *merged, old))
+    if (store_file::replace(snap.place.folder, snap.place.name, *merged, old)) {
         allIsWell();
-    else
+    } else {
         qCWarning(lcStore) << "statistics not saved to" << snap.place.path();
+        tell(kWriteFailed, snap.place.path());
+    }
 #endif
 }
 
@@ -415,8 +419,9 @@ void StatisticsStore::loadStatisticsAtStart(TStatistics &stats)
         loadNative(stats);
         return;
     }
-    clearLeftovers();
     const Snapshot snap = snapshot(false);
+    if (snap.state == Snapshot::Present || snap.state == Snapshot::Missing)
+        clearLeftovers(snap.place);
     if (snap.state != Snapshot::Present)
         return;
 

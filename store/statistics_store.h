@@ -110,8 +110,8 @@ private:
     void commit(const TStatistics *stats, std::optional<std::uint16_t> mark, bool kept);
     // Renames the file to the first free "<file>.damaged[.n]"; the new name, empty on failure.
     QString setAside(const Snapshot &snap);
-    // Clears what killed saves left beside the file, under the lock.
-    void clearLeftovers();
+    // Clears what killed saves left beside the file at the place, under the lock.
+    void clearLeftovers(const store_file::Place &place);
 
     void tell(const char *source, const QString &argument);
     void allIsWell() { m_told.clear(); }

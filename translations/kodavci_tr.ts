@@ -2,6 +2,20 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="tr_TR" sourcelanguage="en">
 <context>
+    <name>kodavci::BoardView</name>
+    <message>
+        <source>guess %1: %2, %3 plus, %4 minus</source>
+        <translation>tahmin %1: %2, %3 artı, %4 eksi</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::Tchatform</name>
+    <message>
+        <source>The opponent wrote: %1</source>
+        <translation>Rakip yazdı: %1</translation>
+    </message>
+</context>
+<context>
     <name>kodavci::MatchController</name>
     <message>
         <source>You lost: your answers to my guesses contradict each other, so no code fits them all.
@@ -20,12 +34,44 @@ Maç analizi (Oyun &gt; Maç analizi) birlikte doğru olamayacak cevapları gös
         <translation>Pes ettiniz. Kodavci'nin sayısı %1 idi.</translation>
     </message>
     <message>
-        <source>Disconnected: the match is over, undecided. Our opponent's code was %1.</source>
-        <translation>Bağlantı kesildi: oyun sonuçsuz bitti. Rakibimizin sayısı %1 idi.</translation>
+        <source>Connection lost, no result. Their code was %1.</source>
+        <translation>Bağlantı koptu, sonuç yok. Rakibin sayısı %1 idi.</translation>
     </message>
     <message>
-        <source>Disconnected: the match is over, undecided.</source>
-        <translation>Bağlantı kesildi: oyun sonuçsuz bitti.</translation>
+        <source>Connection lost, no result.</source>
+        <translation>Bağlantı koptu, sonuç yok.</translation>
+    </message>
+    <message>
+        <source>%1: %2 plus, %3 minus</source>
+        <translation>%1: %2 artı, %3 eksi</translation>
+    </message>
+    <message>
+        <source>%1 guessed %2: %3 plus, %4 minus</source>
+        <translation>%1 tahmin etti: %2, %3 artı, %4 eksi</translation>
+    </message>
+    <message>
+        <source>The opponent guessed %1: %2 plus, %3 minus</source>
+        <translation>Rakip tahmin etti: %1, %2 artı, %3 eksi</translation>
+    </message>
+    <message>
+        <source>The match is over.</source>
+        <translation>Oyun bitti.</translation>
+    </message>
+    <message>
+        <source>Your turn.</source>
+        <translation>Sıra sizde.</translation>
+    </message>
+    <message>
+        <source>Waiting for the opponent&apos;s guess.</source>
+        <translation>Rakibin tahmini bekleniyor.</translation>
+    </message>
+    <message>
+        <source>Second player&apos;s turn.</source>
+        <translation>Sıra ikinci oyuncuda.</translation>
+    </message>
+    <message>
+        <source>First player&apos;s turn.</source>
+        <translation>Sıra birinci oyuncuda.</translation>
     </message>
     <message>
         <source>Game is starting, please take your code.</source>
@@ -101,8 +147,8 @@ Press F2 to start a new game.</source>
 <context>
     <name>kodavci::Tkodavciform</name>
     <message>
-        <source>No match is running: press F2 (Game &gt; New Game) to start one.</source>
-        <translation>Oynanan bir oyun yok: başlamak için F2'ye basın (Oyun &gt; Yeni Oyun).</translation>
+        <source>No match yet: press F2 to start one.</source>
+        <translation>Henüz oyun yok: başlamak için F2'ye basın.</translation>
     </message>
     <message>
         <source>portrait (click or press Space for the next one)</source>
@@ -127,14 +173,6 @@ Press F2 to start a new game.</source>
     <message>
         <source>C&amp;hat! (a new line)</source>
         <translation>&amp;Sohbet! (yeni satır)</translation>
-    </message>
-    <message>
-        <source>New chat line</source>
-        <translation>Yeni sohbet satırı</translation>
-    </message>
-    <message>
-        <source>Your opponent has written to you in the chat.</source>
-        <translation>Rakibiniz sohbette size yazdı.</translation>
     </message>
     <message>
         <source>Review</source>
@@ -297,6 +335,22 @@ Press F2 to start a new game.</source>
 <context>
     <name>kodavci::Tyenioyunformu</name>
     <message>
+        <source>draw the first player&apos;s secret code at random</source>
+        <translation>birinci oyuncunun gizli sayısını rastgele seç</translation>
+    </message>
+    <message>
+        <source>draw the second player&apos;s secret code at random</source>
+        <translation>ikinci oyuncunun gizli sayısını rastgele seç</translation>
+    </message>
+    <message>
+        <source>picture of the first player&apos;s secret code</source>
+        <translation>birinci oyuncunun gizli sayısının resmi</translation>
+    </message>
+    <message>
+        <source>picture of the second player&apos;s secret code</source>
+        <translation>ikinci oyuncunun gizli sayısının resmi</translation>
+    </message>
+    <message>
         <source>New Game</source>
         <translation>Yeni Oyun</translation>
     </message>
@@ -344,6 +398,10 @@ Press F2 to start a new game.</source>
 <context>
     <name>kodavci::Thakkindaform</name>
     <message>
+        <source>the program&apos;s icon</source>
+        <translation>programın simgesi</translation>
+    </message>
+    <message>
         <source>Bulls and cows for one or two players.
 
 Find the four different digits of the other side&apos;s code: &quot;+&quot; is a right digit in the right place, &quot;-&quot; a right digit in a wrong place.</source>
@@ -360,6 +418,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
 </context>
 <context>
     <name>kodavci::ConnectionManager</name>
+    <message>
+        <source>Disconnected: the opponent has not read what was sent for too long.</source>
+        <translation>Bağlantı kesildi: rakip, gönderilenleri uzun süredir okumuyor.</translation>
+    </message>
     <message>
         <source>Not listening: port %1 could not be opened.</source>
         <translation>Bağlantı beklenmiyor: %1 numaralı port açılamadı.</translation>
@@ -507,6 +569,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
         <translation>1 tahmin: %1 en iyi, %2 iyi, %3 zayıf, %4 boşa.</translation>
     </message>
     <message>
+        <source>boards of the last match</source>
+        <translation>son oyunun tahtaları</translation>
+    </message>
+    <message>
         <source>before</source>
         <translation>önce</translation>
     </message>
@@ -608,7 +674,7 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
     </message>
     <message>
         <source>verdict</source>
-        <translation>değerlendirme</translation>
+        <translation>karar</translation>
     </message>
     <message>
         <source>review table</source>
@@ -723,6 +789,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
 </context>
 <context>
     <name>StatisticsStore</name>
+    <message>
+        <source>The statistics are not being saved: writing %1 failed.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 yazılırken hata oluştu.</translation>
+    </message>
     <message>
         <source>The statistics are not being saved: %1 belongs to another user.</source>
         <translation>İstatistikler kaydedilmiyor: %1 başka bir kullanıcıya ait.</translation>

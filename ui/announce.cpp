@@ -48,6 +48,10 @@ void Announcer::announce(const QString &text)
     if (text.isEmpty())
         return;
     m_waiting << text;
+    // a window left in the background for long says only its latest news when it is back
+    constexpr qsizetype kMostWaiting = 4;
+    if (m_waiting.size() > kMostWaiting)
+        m_waiting.remove(0, m_waiting.size() - kMostWaiting);
     if (m_window->isActiveWindow())
         // after what the same turn of the event loop still changes, the focus included
         QMetaObject::invokeMethod(this, &Announcer::sayWaiting, Qt::QueuedConnection);
@@ -61,7 +65,8 @@ Announcer *Announcer::of(QWidget *window)
 
 void Announcer::sayWaiting()
 {
-    if (m_waiting.isEmpty())
+    // a box may have opened since this was asked for: then it waits for the window's return
+    if (m_waiting.isEmpty() || !m_window->isActiveWindow())
         return;
     m_last = m_waiting.join(QLatin1Char(' '));
     m_waiting.clear();

@@ -16,9 +16,10 @@ public:
     // Invisible on the screen; it lives in window, whose screen reader tree it is part of.
     explicit Announcer(QWidget *window);
 
-    // Says text now (after what this turn of the event loop still does), or once the window is active again when a box or a dialog over it has
-    // the keyboard (the window's coming back would cut the text short). Texts that wait are
-    // said together, in their order.
+    // Says text now (after what this turn of the event loop still does), or once the window is
+    // active again when a box or a dialog over it has the keyboard (the window's coming back
+    // would cut the text short). Texts that wait are said together, in their order; of many,
+    // the latest four.
     void announce(const QString &text);
 
     // The text said last, for tests.

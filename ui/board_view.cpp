@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <algorithm>
 
 namespace kodavci {
@@ -171,7 +172,13 @@ QString BoardView::spokenLine(int index) const
 void BoardView::appendLine(const QString &line)
 {
     m_lines.append(line);
-    append(line);
+    // written at the end through a cursor of its own: the board's cursor, which a screen reader
+    // would be told about, stays where it is
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    if (m_lines.size() > 1)
+        end.insertBlock();
+    end.insertText(line);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     const int index = int(m_lines.size()) - 1;
     if (QAccessible::isActive()) {

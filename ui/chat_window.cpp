@@ -6,7 +6,6 @@
 #include "ui/dialog_prompts.h"
 
 #include <algorithm>
-#include <QAccessible>
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -206,7 +205,7 @@ void Tchatform::takePendingLines(bool scroll)
         insertLine(cursor, line.stamp, line.text, false);
     cursor.endEditBlock();
     // said at once, here or in the main window, whichever the player is in: the newest line
-    if (!lines.isEmpty() && QAccessible::isActive()) {
+    if (!lines.isEmpty()) {
         QWidget *window = isActiveWindow() || !m_mainWindow ? static_cast<QWidget *>(this) : m_mainWindow.data();
         Announcer *announcer = Announcer::of(window);
         if (!announcer)
@@ -341,6 +340,35 @@ bool Tchatform::kutuKeyPress(int key)
     return true;
 }
 
+namespace {
+
+// The peer's words may hold control characters (ESC, BEL, BS, NUL, DEL...): the log shows them
+// harmlessly, but a file that holds them would run the peer's escapes in the terminal of
+// whoever prints it. Each but the tab is saved in caret notation, as "cat -v" shows it:
+// ESC as "^[", DEL as "^?", the C1 controls as "M-^[" and so on.
+QString withVisibleControls(const QString &line)
+{
+    QString out;
+    out.reserve(line.size());
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if (u == u'\t' || (u >= 0x20 && u < 0x7f) || u > 0x9f) {
+            out += c;
+        } else if (u == 0x7f) {
+            out += QStringLiteral("^?");
+        } else if (u < 0x20) {
+            out += u'^';
+            out += QChar(char16_t(u + 0x40));
+        } else {
+            out += QStringLiteral("M-^");
+            out += QChar(char16_t(u - 0x80 + 0x40));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 void Tchatform::BitBtn1Click()
 {
     const QString fileName = m_prompts.askSaveFileName();
@@ -353,7 +381,7 @@ void Tchatform::BitBtn1Click()
     QByteArray content;
     const QStringList lines = chatLines();
     for (const QString &line : lines)
-        content += encodeText(line) + "\r\n";
+        content += encodeText(withVisibleControls(line)) + "\r\n";
     content += "\r\n";
 
     QFile file(fileName);

@@ -42,9 +42,12 @@ bool DesktopNotice::show(const QString &summary, const QString &body)
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QString::fromLatin1(kDesktopEntry));
     hints.insert(QStringLiteral("category"), QStringLiteral("im.received"));
-    // the body is plain text: servers that read markup get it escaped
+    // the body is plain text: what a server that reads markup would take for it is escaped,
+    // and nothing more, since a server that reads none shows the escapes as they are
+    QString plain = body;
+    plain.replace(QLatin1Char('&'), QLatin1String("&amp;")).replace(QLatin1Char('<'), QLatin1String("&lt;"));
     call << QStringLiteral("Kodavci") << m_lastId << QString::fromLatin1(kDesktopEntry)
-         << summary << body.toHtmlEscaped() << QStringList() << hints << qint32(-1);
+         << summary << plain << QStringList() << hints << qint32(-1);
     // no service, or one that is slow: nothing waits for it, and a failure is only logged
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {

@@ -123,6 +123,9 @@ Tkodavciform::Tkodavciform(const WindowServices &services, QWidget *parent)
     setFacePalette(placeholder);
     setCentralWidget(placeholder);
     menuBar()->setObjectName(QStringLiteral("anamenu"));
+    // an item's height for the bar until its menus are built, so the window has its size
+    m_menuPlaceholder = menuBar()->addAction(QStringLiteral(" "));
+    m_menuPlaceholder->setEnabled(false);
 
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -387,6 +390,7 @@ void Tkodavciform::buildBoardArea(QWidget *client)
 void Tkodavciform::buildMenus()
 {
     QMenuBar *bar = menuBar();
+    delete m_menuPlaceholder;
     auto action = [this](QMenu *menu, const char *name, void (Tkodavciform::*slot)()) {
         auto *a = menu->addAction(QString());
         a->setObjectName(QLatin1String(name));
@@ -441,7 +445,7 @@ void Tkodavciform::buildMenus()
     internetmenu->addSeparator()->setObjectName(QStringLiteral("N5"));
     RouterItem = action(internetmenu, "RouterItem", nullptr);
     RouterItem->setCheckable(true);
-    RouterItem->setChecked(true);
+    RouterItem->setChecked(m_routerAsk);
     connect(RouterItem, &QAction::toggled, this, &Tkodavciform::routerAskToggled);
     // the check mark is the connection's to set, not the click's
     connect(FileListenItem, &QAction::triggered, this, &Tkodavciform::listenRequested);
@@ -602,7 +606,7 @@ bool Tkodavciform::showNewGameDialog()
     m_controller->applyNewGame(chosen);
     // cancelled before any match: the empty window says how to begin
     if (!chosen.start && !m_controller->matchStarted())
-        setStatusText(tr("No match is running: press F2 (Game > New Game) to start one."));
+        setStatusText(tr("No match yet: press F2 to start one."));
     // back from the dialog, the keyboard goes to the guess box
     if (tahminkutusu1->isEnabled())
         tahminkutusu1->setFocus();
@@ -1050,15 +1054,16 @@ void Tkodavciform::reviewClick()
         m_review->addAction(cikis);
         // grown to its columns once they are filled in: still beside, unless it was moved
         connect(m_review, &ReviewWindow::ready, this, [this] {
-            if (m_review->pos() == m_reviewSpot)
+            if ((m_review->geometry().topLeft() - m_reviewSpot).manhattanLength() <= 4)
                 placeReview();
         });
     }
     const bool place = !m_review->isVisible();
     m_review->showReview(input);
+    m_review->show();
+    // placed once it is shown: a position given before is taken for the inside of its frame
     if (place)
         placeReview();
-    m_review->show();
     m_review->raise();
     m_review->activateWindow();
 }
@@ -1068,14 +1073,35 @@ void Tkodavciform::placeReview()
     QScreen *screen = this->screen();
     if (!screen || !m_review)
         return;
+    constexpr int gap = 8;
     const QRect room = screen->availableGeometry();
-    const QRect frame = frameGeometry();
-    // its frame is not known before it is shown: the main window's is a good guess
+    QRect frame = frameGeometry();
+    // its frame may not be known yet: the main window's is a good guess
     const QSize decoration = frame.size() - geometry().size();
-    const QSize size = m_review->size().boundedTo(room.size() - decoration);
-    m_review->resize(size);
-    m_reviewSpot = besideFrame(frame, size + decoration, room);
-    m_review->move(m_reviewSpot);
+    QSize size = m_review->size();
+    // narrower where that makes room beside the main window, down to what its columns need
+    // (known once it has shown a review; it widens to them when they are filled in)
+    const int rightRoom = room.right() - frame.right() - gap;
+    const int leftRoom = frame.left() - room.left() - gap;
+    if (size.width() + decoration.width() > std::max(rightRoom, leftRoom))
+        size.setWidth(std::max({std::max(rightRoom, leftRoom) - decoration.width(),
+                                m_review->neededWidth(), m_review->minimumSizeHint().width()}));
+    // a little slack: its frame may be thicker than the main window's
+    size = size.boundedTo(room.size() - decoration - QSize(0, 8));
+    // Room on the screen for both, but on neither side of the main window as it stands: the
+    // main window moves towards the edge it is nearer, as far as the review needs.
+    const int reviewWidth = size.width() + decoration.width();
+    if (reviewWidth > rightRoom && reviewWidth > leftRoom
+        && frame.width() + gap + reviewWidth <= room.width()) {
+        const int shift = rightRoom >= leftRoom ? -(reviewWidth - rightRoom) : reviewWidth - leftRoom;
+        frame.translate(shift, 0);
+        move(frame.topLeft());
+    }
+    // the inside of its frame is placed: a frame position is taken for the inside as long as
+    // the window manager has not yet told the frame
+    const QPoint inset = geometry().topLeft() - frameGeometry().topLeft();
+    m_reviewSpot = besideFrame(frame, size + decoration, room) + inset;
+    m_review->setGeometry(QRect(m_reviewSpot, size));
 }
 
 void Tkodavciform::giveUpClick()
@@ -1140,7 +1166,7 @@ void Tkodavciform::noticeChatLineInBackground()
         return;
     if (!m_chatAlert)
         m_chatAlert = new DesktopNotice(this);
-    m_chatAlert->show(tr("New chat line"), tr("Your opponent has written to you in the chat."));
+    m_chatAlert->show(tr("New chat line"), tr("Your opponent wrote in the chat window (Internet > Chat!)."));
 }
 
 void Tkodavciform::clearChatNotice()
@@ -1162,7 +1188,9 @@ void Tkodavciform::openChat()
     m_chat->show();
     if (place) {
         // beside the main window, on the screen it is on; placed once it is shown, when
-        // its frame is known
+        // its frame is known. Where the window system places windows itself (Wayland) this
+        // is a wish it does not hear: the chat stands where the compositor puts it, above
+        // the main window as its child, and can be moved off the board by the player.
         const QRect frame = frameGeometry();
         const QSize size = m_chat->frameGeometry().size();
         QPoint spot(frame.right() + 8, frame.top());
@@ -1214,7 +1242,11 @@ void Tkodavciform::setListenChecked(bool checked)
 
 void Tkodavciform::setRouterAskChecked(bool checked)
 {
-    buildContents();
+    // before the menus are built (the start-up builds them after the first dialog's frame),
+    // they take it when they are
+    m_routerAsk = checked;
+    if (!RouterItem)
+        return;
     const QSignalBlocker quiet(RouterItem);
     RouterItem->setChecked(checked);
 }

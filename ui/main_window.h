@@ -231,8 +231,10 @@ private:
     QAction *MyIpAddress1 = nullptr;
     QAction *ChatItem = nullptr;
     QAction *RouterItem = nullptr;
+    bool m_routerAsk = true;  // RouterItem's check mark, also before the menus are built
     QAction *Yardm1 = nullptr;
     QAction *Hakknda1 = nullptr;
+    QPointer<QAction> m_menuPlaceholder;  // holds the bar's height until the menus are built
 
     QPointer<Tcetvelform> m_notePad;
     QPointer<Tchatform> m_chat;

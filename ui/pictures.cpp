@@ -11,6 +11,7 @@
 #include <QPixmapCache>
 #include <QSvgRenderer>
 #include <QWidget>
+#include <algorithm>
 
 namespace kodavci {
 
@@ -81,11 +82,18 @@ void SvgPicture::paintEvent(QPaintEvent *event)
 
 int titleFittingWidth(const QString &title)
 {
-    // an icon and three buttons with their margins
+    // a window manager's title bar: an icon and three buttons with their margins, the title bold
     constexpr int titleBarControlsWidth = 108;
     QFont font = QGuiApplication::font();
     font.setBold(true);
-    return QFontMetrics(font).horizontalAdvance(title) + titleBarControlsWidth;
+    const int managed = QFontMetrics(font).horizontalAdvance(title) + titleBarControlsWidth;
+    // Qt's own title bar (Wayland, where the compositor draws none): the title at 14 pixels,
+    // centred over the whole bar and cut where the three buttons begin, 80 pixels from the
+    // right edge, so as much again on the left
+    constexpr int ownTitleBarMargins = 2 * (72 + 5 + 3) - 12;
+    QFont own = QGuiApplication::font();
+    own.setPixelSize(14);
+    return std::max(managed, QFontMetrics(own).horizontalAdvance(title) + ownTitleBarMargins);
 }
 
 QIcon programIcon()

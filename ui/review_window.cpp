@@ -433,21 +433,20 @@ void ReviewWindow::fitColumns()
     // Every column in view: the window is made as wide as the widest table needs (the
     // texts of some languages are much longer), room for a vertical scroll bar included,
     // as far as the screen allows. It is never made narrower: the player may have widened it.
-    // The tables sit in the same place on their tabs; what is around them is measured on
-    // the one shown.
-    const QTableWidget *shown = nullptr;
     int needed = 0;
     for (const auto &page : m_pages) {
         QTableWidget *t = page->table;
         t->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
         needed = std::max(needed, t->horizontalHeader()->length() + 2 * t->frameWidth()
                                       + t->verticalScrollBar()->sizeHint().width());
-        if (t->isVisible())
-            shown = t;
     }
-    if (!shown)
-        return;  // not laid out yet: done when it is shown
-    int wanted = width() - shown->width() + needed;
+    // What lies around a table, from the margins and the tab's frame: a window that is being
+    // resized by the window manager may not have its new width yet.
+    const QMargins outer = layout()->contentsMargins();
+    const QMargins inner = m_pages[0]->page->layout()->contentsMargins();
+    const int tabFrame = m_tabs->width() - m_tabs->currentWidget()->width();
+    m_neededWidth = outer.left() + outer.right() + tabFrame + inner.left() + inner.right() + needed;
+    int wanted = m_neededWidth;
     if (QScreen *s = screen())
         wanted = std::min(wanted, s->availableGeometry().width() - (frameGeometry().width() - width()));
     if (width() < wanted)

@@ -63,6 +63,8 @@ public:
     // Starts the analysis; the window shows a progress bar until it is ready.
     void showReview(const ReviewInput &input);
     bool isReady() const { return m_ready; }
+    // How wide the window must be for every column of the review shown last; 0 before one.
+    int neededWidth() const { return m_neededWidth; }
     // The table of a board (1 or 2), for tests.
     QTableWidget *table(int board) const;
 
@@ -99,6 +101,7 @@ private:
     std::shared_ptr<const ReviewResult> m_result;
     int m_generation = 0;
     bool m_ready = false;
+    int m_neededWidth = 0;
 };
 
 } // namespace kodavci

@@ -73,6 +73,16 @@ def find(pred):
     return found[0] if found else None
 
 
+def dump():
+    a = fresh()
+    for window in (list(a) if a is not None else []):
+        if window is None or not showing(window):
+            continue
+        for n in walk(window):
+            if n is not None and showing(n):
+                print("  %s %r %r" % (n.getRoleName(), n.name, n.description), flush=True)
+
+
 def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
 
@@ -120,7 +130,7 @@ def answer_box(secret):
     dialog = box_open()
     if dialog is None:
         return False
-    codes = [n.name for n in walk(dialog) if re.fullmatch(r"\d{4}", n.name or "")]
+    codes = [m.group(1) for m in (re.search(r"(?<!\d)(\d{4})(?!\d)", n.name or "") for n in walk(dialog)) if m]
     if codes:  # the score dialog shows the computer's guess
         plus, minus = score(codes[0], secret)
         type_digits("%d%d" % (plus, minus))
@@ -158,7 +168,8 @@ def play_round(guess, secret, turn_words, first_board, second_board):
             pass
         return None
     if said is None:
-        fail("no announcement after %s" % guess)
+        fail("no announcement after %s; on the screen:" % guess)
+        dump()
         return None
     print("heard: " + said, flush=True)
     if not said.startswith(guess + ":"):
@@ -176,6 +187,31 @@ def play_round(guess, secret, turn_words, first_board, second_board):
         elif "%s: %s plus, %s minus" % (guess, m.group(3), m.group(4)) not in said:
             fail("the announcement %r is not the line %r" % (said, line))
     return said
+
+
+def play_against_computer(secret):
+    first_board = board("first player's board")
+    rounds = 0
+    for guess in GUESSES:
+        said = play_round(guess, secret, ["Your turn.", "The match is over."], first_board, None)
+        rounds += 1
+        if CHECK and said is not None:
+            second = board("second player's board")
+            if second is None or second.childCount != rounds:
+                fail("the computer's board has %s lines after %d rounds"
+                     % (second.childCount if second else None, rounds))
+            elif "william guessed " + LINE.fullmatch(second[rounds - 1].name).group(2) not in said:
+                fail("the computer's guess is not said: " + said)
+        over = said is not None and said.endswith("The match is over.")
+        if not CHECK:
+            over = find(lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "New Game"
+                        and showing(n)) is not None
+        if over:
+            break
+    else:
+        fail("the match against the computer did not end")
+    print("match against the computer: %d rounds" % rounds, flush=True)
+    time.sleep(1.0)
 
 
 def start_dialog_hotseat(first, second):
@@ -200,35 +236,27 @@ def main():
         type_digits(secret)
         keys("Return")
         if CHECK:
-            f = wait_for("the guess box to have the keyboard",
-                         lambda: (lambda n: n if n is not None and n.name == "first player's guess" else None)(focused()))
-            if f is None:
-                print("focused: %r" % (focused().name if focused() else None), flush=True)
+            wait_for("the guess box to have the keyboard",
+                     lambda: (lambda n: n is not None and n.name == "first player's guess")(focused()))
         time.sleep(1.0)
-        first_board = board("first player's board")
-        rounds = 0
-        for guess in GUESSES:
-            said = play_round(guess, secret, ["Your turn.", "The match is over."], first_board, None)
-            rounds += 1
-            if CHECK and said is not None:
-                second = board("second player's board")
-                if second is None or second.childCount != rounds:
-                    fail("the computer's board has %s lines after %d rounds"
-                         % (second.childCount if second else None, rounds))
-                elif "william guessed " + LINE.fullmatch(second[rounds - 1].name).group(2) not in said:
-                    fail("the computer's guess is not said: " + said)
-            over = said is not None and said.endswith("The match is over.")
-            if not CHECK:
-                over = find(lambda n: n.getRole() == pyatspi.ROLE_PUSH_BUTTON and n.name == "New Game"
-                            and showing(n)) is not None
-            if over:
-                break
-        else:
-            fail("the match against the computer did not end")
-        print("match against the computer: %d rounds" % rounds, flush=True)
+        play_against_computer(secret)
+
+        # the next match scored by hand: New Game has the keyboard; "Kodavci calculates" is
+        # three Tab stops on from the secret box, and its Space leaves the start button next
+        keys("Return")
+        wait_for("the New Game dialog", lambda: box_open())
+        time.sleep(1.0)
+        keys("Tab", "Tab", "Tab", "space")
+        keys("Return")
+        time.sleep(1.0)
+        answer_box(secret)  # "take your code"
+        if CHECK:
+            wait_for("the guess box to have the keyboard",
+                     lambda: (lambda n: n is not None and n.name == "first player's guess")(focused()))
+        time.sleep(1.0)
+        play_against_computer(secret)
 
         # the next match, two players at one keyboard: New Game has the keyboard
-        time.sleep(1.0)
         keys("Return")
         wait_for("the New Game dialog", lambda: box_open())
         time.sleep(1.0)
@@ -243,6 +271,7 @@ def main():
                 fail("the second player's box does not have the keyboard: %r" % (f.name if f else None))
         play_round("3456", "1234", ["First player's turn."], second_board, None)
     finally:
+        time.sleep(2.0)  # a screen reader beside the game is given time to say the last words
         game.terminate()
         try:
             game.wait(10)

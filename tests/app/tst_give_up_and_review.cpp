@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QWindow>
 
@@ -20,6 +22,7 @@ private slots:
     void giveUpCountsALossAndOpensTheReview();
     void reviewClosedWhileAMatchRuns();
     void giveUpOnlyAgainstTheComputer();
+    void reviewBesideWhereThereIsRoom();
     void quitClosesTheReview_data();
     void quitClosesTheReview();
 
@@ -76,7 +79,9 @@ void TestGiveUpAndReview::giveUpCountsALossAndOpensTheReview()
                             .arg(f.window->x()).arg(f.window->y()).arg(f.window->width())
                             .arg(f.window->height())));
     QVERIFY(room.contains(review->frameGeometry()));
-    QCOMPARE(review->frameGeometry().top(), f.window->frameGeometry().top());
+    QVERIFY(room.contains(f.window->frameGeometry()));
+    QVERIFY(review->frameGeometry().top() <= f.window->frameGeometry().bottom()
+            && review->frameGeometry().bottom() >= f.window->frameGeometry().top());
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(review));
     // above the main window as the window manager stacks it
     QVERIFY(review->windowHandle());
@@ -121,6 +126,27 @@ void TestGiveUpAndReview::giveUpOnlyAgainstTheComputer()
     QCOMPARE(f.window->statistics().losses, (std::array<std::int32_t, 4>{}));
 }
 
+void TestGiveUpAndReview::reviewBesideWhereThereIsRoom()
+{
+    WindowFixture f(storePath());
+    f.startUp();
+    const QRect room = f.window->screen()->availableGeometry();
+    f.window->move(room.topLeft());
+    QTRY_COMPARE(f.window->frameGeometry().topLeft(), room.topLeft());
+    f.guess(1, QStringLiteral("5678"));
+    item(f, "Pes1")->trigger();
+    ReviewWindow *review = f.window->reviewWindow();
+    QTRY_VERIFY(review->isReady());
+    // the main window stays where the player put it; the review is on its right, whole
+    QCOMPARE(f.window->frameGeometry().topLeft(), room.topLeft());
+    QVERIFY(review->frameGeometry().left() > f.window->frameGeometry().right());
+    QVERIFY(room.contains(review->frameGeometry()));
+    review->findChild<QTabWidget *>(QStringLiteral("reviewtabs"))->setCurrentIndex(1);
+    QTableWidget *computer = review->table(2);
+    QTRY_VERIFY(computer->viewport()->width() > 0);
+    QTRY_COMPARE(computer->horizontalScrollBar()->maximum(), 0);
+}
+
 void TestGiveUpAndReview::quitClosesTheReview_data()
 {
     QTest::addColumn<QString>("how");
@@ -159,7 +185,8 @@ void TestGiveUpAndReview::quitClosesTheReview()
     QVERIFY(!review->isVisible());
 }
 
-// A desktop as wide as a common one, so that there is room beside the main window.
+// A desktop with room for the main window and the review side by side, though not on either
+// side of the main window where it opens, in the middle.
 int main(int argc, char **argv)
 {
     QTemporaryDir screens;
@@ -167,7 +194,7 @@ int main(int argc, char **argv)
         const QString path = screens.filePath(QStringLiteral("screens.json"));
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
-            file.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1920, "height": 1080,
+            file.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1100, "height": 800,
                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
         file.close();
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));

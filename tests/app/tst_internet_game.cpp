@@ -200,8 +200,10 @@ void TestInternetGame::peerQuitEndsTheMatch()
     // the match that stays behind ends as any ended match does, undecided
     QTRY_VERIFY(stayer.state().matchOver);
     QCOMPARE(stayer.window->statusText(),
-             QStringLiteral("Disconnected: the match is over, undecided. Our opponent's code was %1.")
+             QStringLiteral("Connection lost, no result. Their code was %1.")
                  .arg(theirCode));
+    // whole in the status bar
+    QTRY_COMPARE(stayer.get<QLabel>(QStringLiteral("statuspanel"))->text(), stayer.window->statusText());
     QVERIFY(stayer.get<QPushButton>(QStringLiteral("Button1"))->isVisible());
     QVERIFY(stayer.get<QPushButton>(QStringLiteral("analizbutonu"))->isVisible());
     QVERIFY(!stayer.box(1)->isEnabled());

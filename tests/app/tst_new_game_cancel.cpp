@@ -112,9 +112,9 @@ void TestNewGameCancel::cancelBeforeAnyMatchSaysHowToStart_data()
 {
     QTest::addColumn<bool>("turkish");
     QTest::addColumn<QString>("status");
-    QTest::newRow("English") << false << "No match is running: press F2 (Game > New Game) to start one.";
+    QTest::newRow("English") << false << "No match yet: press F2 to start one.";
     QTest::newRow("Turkish") << true
-                             << QString::fromUtf8("Oynanan bir oyun yok: başlamak için F2'ye basın (Oyun > Yeni Oyun).");
+                             << QString::fromUtf8("Henüz oyun yok: başlamak için F2'ye basın.");
 }
 
 void TestNewGameCancel::cancelBeforeAnyMatchSaysHowToStart()
@@ -130,7 +130,10 @@ void TestNewGameCancel::cancelBeforeAnyMatchSaysHowToStart()
     f.next.start = false;
     f.startUp();
     QCOMPARE(f.window->statusText(), status);
-    QVERIFY(f.window->findChild<QLabel *>(QStringLiteral("statuspanel"))->isVisible());
+    // whole, not cut at the bar's edge
+    auto *panel = f.window->findChild<QLabel *>(QStringLiteral("statuspanel"));
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->text(), status);
     // Cancel once more: still no match, still the same line
     f.window->setStatusText(QString());
     f.window->yenioyunmenuitemClick();

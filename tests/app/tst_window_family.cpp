@@ -3,9 +3,11 @@
 // children, and Quit or a close request of the window system ends the program with every
 // window open. Each case runs the event loop as the program does, so "ends the program"
 // means that QApplication::exec returns by itself.
+#include "ui/about_box.h"
 #include "ui/chat_window.h"
 #include "ui/help_window.h"
 #include "ui/notepad_window.h"
+#include "ui/statistics_window.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -24,6 +26,9 @@ private slots:
     void quitEndsTheProgram_data();
     void quitEndsTheProgram();
     void chatClosedBringsBackWhatItHid();
+    void titlesFitInQtsOwnTitleBar_data();
+    void titlesFitInQtsOwnTitleBar();
+    void fixedWindowsRefuseToMaximise();
 
 private:
     QTemporaryDir m_dir;
@@ -163,6 +168,68 @@ void TestWindowFamily::chatClosedBringsBackWhatItHid()
     f.window->close();
     chat->close();
     QVERIFY(!f.window->isVisible());
+}
+
+void TestWindowFamily::titlesFitInQtsOwnTitleBar_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("turkish");
+    for (const char *window : {"note pad", "statistics", "chat", "about", "new game"}) {
+        QTest::addRow("%s, English", window) << QString::fromLatin1(window) << false;
+        QTest::addRow("%s, Turkish", window) << QString::fromLatin1(window) << true;
+    }
+}
+
+// Where Qt draws the title bar itself (a Wayland compositor without decorations of its own),
+// the title is centred over the whole bar and cut where the three buttons begin: 72 pixels
+// from the right edge, plus 5 of spacing and the 3 of the frame on each side.
+void TestWindowFamily::titlesFitInQtsOwnTitleBar()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, turkish);
+    WindowFixture f(storePath());
+    f.startUp();
+    if (turkish)
+        f.window->turkceClick();
+    else
+        f.window->englishClick();
+    std::unique_ptr<QWidget> made;
+    QWidget *w = nullptr;
+    if (window == QLatin1String("note pad"))
+        w = f.window->notePad();
+    else if (window == QLatin1String("statistics"))
+        w = f.window->statisticsWindow();
+    else if (window == QLatin1String("chat"))
+        w = f.window->chatWindow();
+    else if (window == QLatin1String("about"))
+        made = std::make_unique<Thakkindaform>(f.window);
+    else
+        made = std::make_unique<Tyenioyunformu>(f.controller().newGameContext(), f.random, f.window);
+    if (made)
+        w = made.get();
+    QVERIFY(w);
+    QFont titleFont = QGuiApplication::font();
+    titleFont.setPixelSize(14);
+    const int title = QFontMetrics(titleFont).horizontalAdvance(w->windowTitle());
+    QVERIFY2(title + 2 * (72 + 5 + 3) - 12 <= w->width(),
+             qPrintable(QStringLiteral("\"%1\" needs %2 pixels, the window is %3 wide")
+                            .arg(w->windowTitle()).arg(title + 148).arg(w->width())));
+}
+
+// A window of one size has nothing to gain from the whole screen: asked to fill it (Qt's own
+// title bar offers the button), it stays as it is.
+void TestWindowFamily::fixedWindowsRefuseToMaximise()
+{
+    WindowFixture f(storePath());
+    f.startUp();
+    f.window->findChild<QAction *>(QStringLiteral("rintintin"))->trigger();
+    for (QWidget *w : {static_cast<QWidget *>(f.window), static_cast<QWidget *>(f.window->notePad())}) {
+        const QSize size = w->size();
+        w->windowHandle()->setWindowStates(Qt::WindowMaximized);
+        QTRY_VERIFY(!(w->windowHandle()->windowStates() & Qt::WindowMaximized));
+        QVERIFY(!w->isMaximized());
+        QCOMPARE(w->size(), size);
+    }
 }
 
 QTEST_MAIN(TestWindowFamily)

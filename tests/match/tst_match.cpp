@@ -126,6 +126,7 @@ private slots:
     void vsComputerWholeMatchesAtEveryLevel();
     void manualScoringRevealsTheFoundCode();
     void contradictoryScoresEndTheComputersSide();
+    void lastCandidateMissedSaysWhy();
     void unansweredScoreIsNoAnswer();
     void lampsFollowThePool();
     void cancelledNewGameLeavesTheMatch();
@@ -458,6 +459,34 @@ void TestMatch::contradictoryScoresEndTheComputersSide()
     QCOMPARE(side.view.secretRight, QStringLiteral("****"));
 }
 
+void TestMatch::lastCandidateMissedSaysWhy()
+{
+    // The answers fit 9876 alone; when the computer guesses it, its last candidate, the
+    // human answers a miss. The next turn has nothing to guess: no box comes from the
+    // pool, and the loss itself gives the reason.
+    Side side;
+    side.state().level = TOpponentLevel::joe;
+    side.start(TGameMode::humanVsComputer, QString(), QString(), false);
+    side.state().secondSecret = codeFromText("5678");
+    ComputerOpponent &computer = MatchControllerProbe::computer(side.controller);
+    bool lied = false;
+    side.prompts.scoreAnswerer = [&](const TCode &guess) {
+        if (computer.poolEmpty()) {
+            lied = true;
+            return TScore{0, 0};
+        }
+        return scoreGuess(guess, codeFromText("9876"));
+    };
+    for (int i = 0; i < 40 && !side.state().matchOver; ++i)
+        side.guess1(QStringLiteral("1234"));
+    QVERIFY(lied);
+    QVERIFY(side.state().computerGaveUp);
+    QVERIFY(!side.messages().join(QLatin1Char('\n')).contains(QStringLiteral("There is not any proper number")));
+    QVERIFY(side.messages().last().startsWith(
+        QStringLiteral("You lost: your answers to my guesses contradict each other")));
+    QCOMPARE(side.stats.losses[3], 1);
+}
+
 void TestMatch::unansweredScoreIsNoAnswer()
 {
     // the score dialog gave nothing back (torn down unanswered): not 0 and 0
@@ -718,7 +747,7 @@ void TestMatch::peerLeavingEndsTheMatch()
     QCOMPARE(a.view.secretLeft, QStringLiteral("5678"));
     QCOMPARE(a.view.secretRight, QStringLiteral("1234"));
     QCOMPARE(a.view.status,
-             QStringLiteral("Disconnected: the match is over, undecided. Our opponent's code was 5678."));
+             QStringLiteral("Connection lost, no result. Their code was 5678."));
     QCOMPARE(a.state().winTally1, tallies[0]);
     QCOMPARE(a.state().winTally2, tallies[1]);
     QVERIFY(a.messages().isEmpty());
@@ -775,7 +804,7 @@ void TestMatch::peerLeavingWhileABoxIsOpen()
     QVERIFY(link.a.state().matchOver);
     QVERIFY(link.a.view.newGameButton);
     QCOMPARE(link.a.view.secretLeft, QStringLiteral("5679"));
-    QVERIFY(link.a.view.status.startsWith(QStringLiteral("Disconnected: the match is over")));
+    QVERIFY(link.a.view.status.startsWith(QStringLiteral("Connection lost, no result.")));
 }
 
 void TestMatch::restartQuestionFoldsLaterRestarts_data()
@@ -1037,7 +1066,7 @@ void TestMatch::turkishMessages()
                             "tuşlayın."));
     QCOMPARE(gaveUp.view.status, QStringLiteral("Pes ettiniz. Kodavci'nin sayısı 5678 idi."));
     QCOMPARE(left.a.view.status,
-             QStringLiteral("Bağlantı kesildi: oyun sonuçsuz bitti. Rakibimizin sayısı 5678 idi."));
+             QStringLiteral("Bağlantı koptu, sonuç yok. Rakibin sayısı 5678 idi."));
     QCOMPARE(side.messages(), QStringList{QStringLiteral("Berabere.")});
     QCOMPARE(link.a.messages(), QStringList{QStringLiteral("Rakibimiz sayımızı buldu. Kaybettik. İyi olmadı.")});
     QCOMPARE(link.a.view.status, QStringLiteral("1. tahminde yenildik."));

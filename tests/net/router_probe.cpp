@@ -5,7 +5,9 @@
 //
 // stdin:  listen | connect HOST[:PORT] | send TEXT | myaddress | quit
 // stdout: "status TEXT" on every status line, "passon ADDRESS" when it changes, "peer ...",
-//         "received TEXT", "myaddress TEXT", and at quit "stall-max MS" and "quit-ms MS".
+//         "received TEXT", "myaddress TEXT", and at quit "stall-max MS" (the longest any one
+//         event took on the main thread), "gap-max MS" (the longest a 5 ms timer came late,
+//         which a loaded machine adds to) and "quit-ms MS".
 #include "match/match_view.h"
 #include "net/connection_manager.h"
 #include "net/peer_link.h"
@@ -32,6 +34,30 @@ void say(const QString &line)
     std::fflush(stdout);
 }
 
+// Times every event the main thread handles.
+class TimedApplication : public QCoreApplication {
+public:
+    using QCoreApplication::QCoreApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (m_depth++ > 0) {
+            const bool r = QCoreApplication::notify(receiver, event);
+            --m_depth;
+            return r;
+        }
+        QElapsedTimer t;
+        t.start();
+        const bool r = QCoreApplication::notify(receiver, event);
+        --m_depth;
+        longest = std::max(longest, t.elapsed());
+        return r;
+    }
+    qint64 longest = 0;
+
+private:
+    int m_depth = 0;
+};
+
 class PrintedView : public NetworkView {
 public:
     void setStatusText(const QString &text) override { say(QStringLiteral("status ") + text); }
@@ -42,7 +68,7 @@ public:
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("port"), QStringLiteral("listening port"), QStringLiteral("port"),
                       QStringLiteral("1024")});
@@ -76,14 +102,15 @@ int main(int argc, char **argv)
     QObject::connect(&link, &PeerLink::messageReceived, &app,
                      [](const QString &text) { say(QStringLiteral("received ") + text); });
 
-    // the longest the event loop was away
+    // how late a 5 ms timer ever came
     QElapsedTimer beat;
     beat.start();
-    qint64 stallMax = 0;
+    qint64 gapMax = 0;
     QTimer heart;
     heart.setInterval(5);
+    heart.setTimerType(Qt::PreciseTimer);
     QObject::connect(&heart, &QTimer::timeout, &app, [&] {
-        stallMax = std::max(stallMax, beat.restart() - 5);
+        gapMax = std::max(gapMax, beat.restart() - 5);
     });
     heart.start();
 
@@ -117,7 +144,8 @@ int main(int argc, char **argv)
                 quitting.start();
                 manager.shutdown();
                 mapper.reset();
-                say(QStringLiteral("stall-max %1").arg(stallMax));
+                say(QStringLiteral("stall-max %1").arg(app.longest));
+                say(QStringLiteral("gap-max %1").arg(gapMax));
                 say(QStringLiteral("quit-ms %1").arg(quitting.elapsed()));
                 app.quit();
                 return;

@@ -107,9 +107,12 @@ public:
     Grant renew(quint16 port, quint16 publicPort, quint32 lease) override
     {
         m_s->record(QStringLiteral("renew %1 %2 %3").arg(port).arg(publicPort).arg(lease));
-        if (m_s->renewFails) {
-            m_s->renewFails = false;
-            return {RouterStatus::Refused, 0, 0, std::nullopt, QStringLiteral("UPnP error 714")};
+        {
+            std::lock_guard lock(m_s->mutex);
+            if (m_s->renewFails) {
+                m_s->renewFails = false;
+                return {RouterStatus::Refused, 0, 0, std::nullopt, QStringLiteral("UPnP error 714")};
+            }
         }
         return grant(publicPort, lease);
     }

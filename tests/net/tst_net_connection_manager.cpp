@@ -59,6 +59,7 @@ private slots:
     void takenPortShowsErrorAndClearsTheMark();
     void bothSidesAnnounceAndTalk();
     void silentStrangerMakesWayForTheOpponent();
+    void peerThatStopsReadingIsToldInTheStatusLine();
     void disconnectAsClientListens();
     void disconnectAsServerGoesIdle();
     void startInternetMatch();
@@ -221,6 +222,32 @@ void TestNetConnectionManager::silentStrangerMakesWayForTheOpponent()
     client.manager.send(PeerCode{codeFromText("5678")});
     WAIT_FOR(server.got.size() == 1);
     QCOMPARE(server.got, QStringList{"!5678"});
+}
+
+void TestNetConnectionManager::peerThatStopsReadingIsToldInTheStatusLine()
+{
+    // Chat typed to a peer that reads nothing: the peer is dropped once too much waits, the
+    // status line says why, and the server listens again.
+    Instance server;
+    server.link.setSendLimits(256 * 1024, std::chrono::minutes(10));
+    server.manager.FileListenItemClick();
+    QTcpSocket peer;
+    peer.setReadBufferSize(1024);
+    peer.connectToHost(QHostAddress::LocalHost, server.link.serverPort());
+    QVERIFY(peer.waitForConnected(20000));
+    peer.write("!1234\n");
+    WAIT_FOR(server.got.size() == 1);
+    const QString stopped = QStringLiteral("Disconnected: the opponent has not read what was sent for too long.");
+    const PeerChat line{QString(4000, u'x')};
+    for (int i = 0; i < 4096 && server.link.hasServerPeer(); ++i) {
+        server.manager.send(line);
+        if (i % 64 == 0)
+            QCoreApplication::processEvents();
+    }
+    WAIT_FOR(server.view.status() == stopped);
+    QVERIFY(server.link.isListening());
+    QVERIFY(server.view.checked);
+    QVERIFY(server.prompts.asked.empty());
 }
 
 void TestNetConnectionManager::disconnectAsClientListens()

@@ -6,7 +6,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
+#include <functional>
 #include <memory>
+#include <vector>
 
 using namespace kodavci;
 
@@ -36,9 +38,11 @@ struct Pair {
     }
 };
 
-std::unique_ptr<QTcpSocket> rawPeer(quint16 port)
+std::unique_ptr<QTcpSocket> rawPeer(quint16 port, const QHostAddress &from = {})
 {
     auto socket = std::make_unique<QTcpSocket>();
+    if (!from.isNull())
+        socket->bind(from, 0);
     socket->connectToHost(QHostAddress::LocalHost, port);
     socket->waitForConnected(20000);
     return socket;
@@ -58,6 +62,10 @@ private slots:
     void silentConnectionLosesThePlace();
     void strangerWhoNeverSendsACodeLosesThePlace_data();
     void strangerWhoNeverSendsACodeLosesThePlace();
+    void firstValidCodeGetsTheMatch();
+    void reconnectingSquattersCannotKeepThePlayerOut();
+    void peerThatStopsReadingIsDropped_data();
+    void peerThatStopsReadingIsDropped();
     void ownCloseReportsAtOnce();
     void peerDepartureComesAfterItsLastMessage();
     void stopListeningDropsThePeerSilently();
@@ -121,13 +129,15 @@ void TestNetPeerLink::furtherConnectionIsRefused()
     QSignalSpy accepted(&p.server, &PeerLink::serverPeerConnected);
     p.client.connectToHost(QStringLiteral("127.0.0.1"));
     WAIT_FOR(accepted.size() == 1);
+    // its code first, as a copy of the game does: from then on the place is taken
+    p.client.sendToPeer(QStringLiteral("!1357"));
+    WAIT_FOR(p.serverGot.size() == 1);
 
     auto stranger = rawPeer(p.server.serverPort());
     stranger->write("!9999\n1234\n*hello from a stranger\n");
     WAIT_FOR(stranger->state() == QAbstractSocket::UnconnectedState);
 
-    // The real peer still speaks, and only it; its code first, as a copy of the game does.
-    p.client.sendToPeer(QStringLiteral("!1357"));
+    // The real peer still speaks, and only it.
     p.client.sendToPeer(QStringLiteral("5678"));
     WAIT_FOR(p.serverGot.size() == 2);
     QCOMPARE(p.serverGot, (QStringList{"!1357", "5678"}));
@@ -165,9 +175,6 @@ void TestNetPeerLink::silentConnectionLosesThePlace()
     });
     keepAliveTimer.start(10);
     WAIT_FOR(events.size() == 1);
-    // While it holds the place, another is turned away.
-    auto refused = rawPeer(server.serverPort());
-    WAIT_FOR(refused->state() == QAbstractSocket::UnconnectedState);
     QCOMPARE(events, QStringList{"connected"});
 
     WAIT_FOR(events.size() == 2);
@@ -217,6 +224,138 @@ void TestNetPeerLink::strangerWhoNeverSendsACodeLosesThePlace()
     QCOMPARE(events, (QStringList{"gone"}));
     QVERIFY(!server.hasServerPeer());
     QVERIFY(server.isListening());
+}
+
+void TestNetPeerLink::firstValidCodeGetsTheMatch()
+{
+    // While the accepted connection says nothing, others wait unannounced, each with its own
+    // time; the first of them all to send a code gets the match, and the rest go unreported.
+    PeerLink server(0);
+    server.setFirstMessageTimeout(std::chrono::seconds(20));
+    QVERIFY(server.startListening());
+    QStringList events;
+    QObject::connect(&server, &PeerLink::serverPeerConnected, [&] { events << "connected"; });
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { events << m; });
+    QObject::connect(&server, &PeerLink::serverPeerDisconnected, [&] { events << "gone"; });
+
+    auto silent = rawPeer(server.serverPort());
+    WAIT_FOR(events.size() == 1);
+    auto prober = rawPeer(server.serverPort());
+    prober->write("GET / HTTP/1.1\r\n");
+    auto player = rawPeer(server.serverPort());
+    WAIT_FOR(server.waitingConnections() == 2);
+    QCOMPARE(events, QStringList{"connected"});
+
+    player->write("!4321\n5678\n");
+    WAIT_FOR(events.size() == 4);
+    QCOMPARE(events, (QStringList{"connected", "connected", "!4321", "5678"}));
+    WAIT_FOR(silent->state() == QAbstractSocket::UnconnectedState
+             && prober->state() == QAbstractSocket::UnconnectedState);
+    QCOMPARE(server.waitingConnections(), 0);
+    QVERIFY(server.hasServerPeer());
+    QCOMPARE(player->state(), QAbstractSocket::ConnectedState);
+    // once the player has spoken, a newcomer is refused at once
+    auto late = rawPeer(server.serverPort());
+    late->write("!1111\n");
+    WAIT_FOR(late->state() == QAbstractSocket::UnconnectedState);
+    server.sendToPeer(QStringLiteral("!8765"));
+    WAIT_FOR(player->canReadLine());
+    QCOMPARE(player->readLine(), QByteArray("!8765\n"));
+    QCOMPARE(events.size(), 4);
+}
+
+void TestNetPeerLink::reconnectingSquattersCannotKeepThePlayerOut()
+{
+    // A stranger on another address holds more places than there are, each connection silent
+    // and made again the moment it is dropped; the player still gets in and gets the match.
+    PeerLink server(0);
+    server.setFirstMessageTimeout(std::chrono::milliseconds(300));
+    QVERIFY(server.startListening());
+    const QHostAddress squatterAddress(QStringLiteral("127.0.0.2"));
+    {
+        QTcpSocket probe;
+        if (!probe.bind(squatterAddress, 0))
+            QSKIP("127.0.0.2 cannot be bound here");
+    }
+    QStringList got;
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { got << m; });
+    std::vector<std::unique_ptr<QTcpSocket>> squatters;
+    int reconnects = 0;
+    std::function<void(std::size_t)> squat = [&](std::size_t slot) {
+        auto socket = std::make_unique<QTcpSocket>();
+        QTcpSocket *raw = socket.get();
+        raw->bind(squatterAddress, 0);
+        QObject::connect(raw, &QTcpSocket::disconnected, raw, [&, slot] {
+            ++reconnects;
+            QMetaObject::invokeMethod(&server, [&, slot] { squat(slot); }, Qt::QueuedConnection);
+        });
+        raw->connectToHost(QHostAddress::LocalHost, server.serverPort());
+        if (slot < squatters.size()) {
+            squatters[slot]->disconnect();
+            squatters[slot]->deleteLater();
+            squatters[slot].release();
+            squatters[slot] = std::move(socket);
+        } else {
+            squatters.push_back(std::move(socket));
+        }
+    };
+    for (std::size_t i = 0; i < 2 * PeerLink::kMaxWaitingConnections; ++i)
+        squat(i);
+    WAIT_FOR(server.hasServerPeer() && server.waitingConnections() == PeerLink::kMaxWaitingConnections);
+    // some have been pushed out and are back by now
+    WAIT_FOR(reconnects >= 2 * PeerLink::kMaxWaitingConnections);
+
+    auto player = rawPeer(server.serverPort());
+    player->write("!1234\n");
+    WAIT_FOR(got.contains(QStringLiteral("!1234")));
+    QCOMPARE(player->state(), QAbstractSocket::ConnectedState);
+    player->write("5678\n");
+    WAIT_FOR(got.size() == 2);
+    QCOMPARE(got, (QStringList{"!1234", "5678"}));
+    for (auto &s : squatters)
+        s->disconnect();
+}
+
+void TestNetPeerLink::peerThatStopsReadingIsDropped_data()
+{
+    QTest::addColumn<qint64>("maxUnsent");
+    QTest::addColumn<int>("stallMs");
+    QTest::newRow("too much waits to be sent") << qint64(256 * 1024) << 600000;
+    QTest::newRow("nothing is taken for long") << qint64(1) << 300;
+}
+
+void TestNetPeerLink::peerThatStopsReadingIsDropped()
+{
+    // A peer that has stopped reading: what is sent to it waits in memory, bounded, and the
+    // peer is dropped with a report of why.
+    QFETCH(qint64, maxUnsent);
+    QFETCH(int, stallMs);
+    PeerLink server(0);
+    if (maxUnsent == 1)
+        maxUnsent = 1LL << 40; // no bound on the amount: only the time counts
+    server.setSendLimits(maxUnsent, std::chrono::milliseconds(stallMs));
+    QVERIFY(server.startListening());
+    QStringList events;
+    QObject::connect(&server, &PeerLink::serverPeerDisconnected, [&] { events << "gone"; });
+    QObject::connect(&server, &PeerLink::peerStoppedReading, [&] { events << "stopped reading"; });
+    auto peer = rawPeer(server.serverPort());
+    peer->setReadBufferSize(1024); // takes a little, then nothing more
+    peer->write("!1234\n");
+    WAIT_FOR(server.hasServerPeer());
+
+    const QString line = u'*' + QString(4000, u'x');
+    // More than the system holds for a peer on this machine, and more than the bound.
+    for (int i = 0; i < 4096 && events.isEmpty(); ++i) {
+        server.sendToPeer(line);
+        if (i % 64 == 0)
+            QCoreApplication::processEvents();
+    }
+    WAIT_FOR(events.size() == 2);
+    QCOMPARE(events, (QStringList{"gone", "stopped reading"}));
+    QVERIFY(!server.hasServerPeer());
+    // the peer, reading again, finds the connection closed
+    peer->setReadBufferSize(0);
+    WAIT_FOR((peer->readAll(), peer->state() == QAbstractSocket::UnconnectedState));
 }
 
 void TestNetPeerLink::ownCloseReportsAtOnce()

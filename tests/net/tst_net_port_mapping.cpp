@@ -56,6 +56,7 @@ private slots:
     void epochWentBack();
     void mapperMapsRenewsAndRemoves();
     void mapperTakesBackALateGrant();
+    void mapperMapsAgainWhenTheRouterComesBack();
     void quitWaitsOnlyBoundedForARemoval_data();
     void quitWaitsOnlyBoundedForARemoval();
     void mapperSwitchedOffSendsNothing();
@@ -312,6 +313,31 @@ void TestPortMapping::mapperTakesBackALateGrant()
     QCoreApplication::processEvents();
     QVERIFY(!mapper.passOn());
     QVERIFY(!mapper.isAsking());
+}
+
+void TestPortMapping::mapperMapsAgainWhenTheRouterComesBack()
+{
+    auto s = std::make_shared<Script>();
+    s->grantedLease = 2;
+    PortMapper mapper({factoryOf(s)});
+    mapper.setRetryAfterLoss(std::chrono::milliseconds(300));
+    mapper.start(1024);
+    QTRY_VERIFY_WITH_TIMEOUT(mapper.passOn().has_value(), 10000);
+    {
+        // the router restarts: it refuses the renewal and answers nobody for a while
+        std::lock_guard lock(s->mutex);
+        s->renewFails = true;
+        s->found = RouterStatus::NoRouter;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(mapper.failure().has_value(), 10000);
+    QCOMPARE(mapper.failure()->failure, MappingFailure::NoRouter);
+    {
+        std::lock_guard lock(s->mutex);
+        s->found = RouterStatus::Ok;
+        s->external = QStringLiteral("6.0.0.7");
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(mapper.passOn().has_value(), 10000);
+    QCOMPARE(mapper.passOn()->publicAddress, QStringLiteral("6.0.0.7"));
 }
 
 void TestPortMapping::quitWaitsOnlyBoundedForARemoval_data()

@@ -39,6 +39,8 @@ struct Game {
         services.routerSetting = &setting;
         services.routers = {factoryOf(router)};
         game = std::make_unique<Composition>(services);
+        // shown, the window has its menus, as it has after the start-up
+        game->window().show();
     }
     QAction *routerItem() { return game->window().findChild<QAction *>(QStringLiteral("RouterItem")); }
 

@@ -300,6 +300,8 @@ private slots:
     void rootLeavesAnotherUsersHomeAlone_data();
     void rootLeavesAnotherUsersHomeAlone();
     void userSavesAfterARootStart();
+    void rootsLinksAboveTheHomeAreFollowed_data();
+    void rootsLinksAboveTheHomeAreFollowed();
     void lockPlaceThatIsNoFileIsRefused_data();
     void lockPlaceThatIsNoFileIsRefused();
     void fifoFlickeringAtTheLockNeverHangs();
@@ -1199,6 +1201,56 @@ void TestStatisticsStore::userSavesAfterARootStart()
     struct stat st;
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
     QCOMPARE(st.st_uid, kUser);
+}
+
+void TestStatisticsStore::rootsLinksAboveTheHomeAreFollowed_data()
+{
+    if (!isRoot())
+        QSKIP("needs root: makes links of root's for a user");
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("homes a link of root's to another disk") << "absolute" << true;
+    QTest::newRow("homes a relative link of root's") << "relative" << true;
+    QTest::newRow("a link of root's inside the home") << "insideHome" << false;
+}
+
+void TestStatisticsStore::rootsLinksAboveTheHomeAreFollowed()
+{
+    // A home reached through root's own link (a /home that leads to /var/home) is the user's
+    // all the same; a link of root's inside the home is not.
+    QFETCH(QString, shape);
+    QFETCH(bool, saved);
+    const QString realHomes = m_dir->filePath(QStringLiteral("var/home"));
+    QVERIFY(QDir().mkpath(realHomes + QStringLiteral("/alice/dotfiles")));
+    const QString homes = m_dir->filePath(QStringLiteral("home"));
+    QVERIFY(QFile::link(shape == u"relative" ? QStringLiteral("var/home") : realHomes, homes));
+    QString path = homes + QStringLiteral("/alice/.config/kodavci/statistics.ini");
+    if (shape == u"insideHome") {
+        path = realHomes + QStringLiteral("/alice/.config/kodavci/statistics.ini");
+        QVERIFY(QFile::link(realHomes + QStringLiteral("/alice/dotfiles"), realHomes + QStringLiteral("/alice/.config")));
+    }
+    chownTree(realHomes + QStringLiteral("/alice"), kUser);
+    if (shape == u"insideHome")
+        ::lchown(QFile::encodeName(realHomes + QStringLiteral("/alice/.config")).constData(), 0, 0);
+    ::chmod(QFile::encodeName(m_dir->filePath(QStringLiteral("var"))).constData(), 0755);
+    ::chmod(QFile::encodeName(realHomes).constData(), 0755);
+
+    AsUser user(kUser, m_dir->path());
+    QVERIFY(user.ok());
+    StatisticsStore store(path);
+    TStatistics record;
+    store.loadStatisticsAtStart(record);
+    record.wins[0] = 5;
+    store.saveStatistics(record);
+    const QString notice = store.takeNotice();
+    if (saved) {
+        QCOMPARE(notice, QString());
+        QCOMPARE(valuesInFile(path).value(QStringLiteral("A")), QStringLiteral("5"));
+    } else {
+        QVERIFY2(notice.contains(QDir::toNativeSeparators(realHomes + QStringLiteral("/alice/.config"))),
+                 qPrintable(notice));
+        QCOMPARE(entries(realHomes + QStringLiteral("/alice/dotfiles")), QStringList());
+    }
 }
 
 void TestStatisticsStore::lockPlaceThatIsNoFileIsRefused_data()

@@ -90,6 +90,9 @@ public:
         ratingColour = rgb;
     }
     void setInternetItemsEnabled(bool e) override { internetItems = e; }
+    // what a screen reader was told to say, in order
+    QStringList announced;
+    void announce(const QString &text) override { announced << text; }
 };
 
 // Hands every sent message to a function (the other side, in tests).

@@ -57,6 +57,7 @@ private slots:
     void firstScrollAtSeventeenLines();
     void saveNewFileAsksNothing();
     void overwriteAsksAndWritesOnlyAfterYes();
+    void savedPeerLinesHoldNoControlCharacters();
     void writeErrorIsReported_data();
     void writeErrorIsReported();
     void signButtonTogglesTheOtherWindows();
@@ -303,6 +304,29 @@ void TestNetChatWindow::writeErrorIsReported()
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.at(0).startsWith(QStringLiteral("Could not save the chat: ")), qPrintable(errors.at(0)));
     QVERIFY(errors.at(0).size() > QStringLiteral("Could not save the chat: ").size());
+}
+
+void TestNetChatWindow::savedPeerLinesHoldNoControlCharacters()
+{
+    // A peer's escapes would run in the terminal of whoever prints the saved transcript.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chat.txt"));
+    const QString hostile = QStringLiteral("a\x1b]0;pwned\x07" "b\x08\x08" "c") + QChar(0) + QStringLiteral("d\x7f" "e\tf")
+                            + QChar(0x9b) + QStringLiteral("2J") + QString::fromUtf8("ğ");
+    m_chat->queuePeerLine(hostile);
+    m_prompts->saveAnswers.push_back(path);
+    m_chat->findChild<QToolButton *>(QStringLiteral("BitBtn1"))->click();
+    QCOMPARE(m_prompts->texts("error"), QStringList{});
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    for (const char c : saved) {
+        const auto u = static_cast<unsigned char>(c);
+        QVERIFY2(u >= 0x20 || c == '\t' || c == '\r' || c == '\n', qPrintable(QString::number(u, 16)));
+        QVERIFY(u != 0x7f);
+    }
+    // each shown where it stood, the tab and the letters kept
+    QVERIFY2(saved.contains("a^[]0;pwned^Gb^H^Hc^@d^?e\tfM-^[2J\xf0\r\n"), saved.constData());
 }
 
 void TestNetChatWindow::signButtonTogglesTheOtherWindows()
