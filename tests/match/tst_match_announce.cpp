@@ -1,7 +1,9 @@
 // What a player who cannot see the boards is told after every round, in every mode: the answers
 // of the round, as the boards show them, and whose turn it is.
 #include "match/match_controller.h"
+#include "fixed_clock.h"
 #include "match_probe.h"
+#include "scripted_random.h"
 #include "recording_view.h"
 #include "scripted_prompts.h"
 
