@@ -325,21 +325,24 @@ void TestNetGameDiscovery::hungDaemonNeverWaits()
     NEED_BUS(bed);
     bed.avahi->hung = true;
     GameBrowser browser(bed.game, 1024);
-    browser.setCallTimeout(300);
+    // A call that waited for its answer would take the whole timeout: well above what a busy
+    // machine under sanitizers needs to send a call and go on.
+    constexpr int timeoutMs = 2000;
+    browser.setCallTimeout(timeoutMs);
     GameAdvertiser advertiser(bed.game);
-    advertiser.setCallTimeout(300);
+    advertiser.setCallTimeout(timeoutMs);
     QElapsedTimer clock;
     clock.start();
     browser.lookAgain();
     advertiser.advertise(1024);
-    QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < timeoutMs / 2, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(browser.state(), FoundGames::State::Looking);
     WAIT_FOR(browser.state() == FoundGames::State::Unavailable);
     QVERIFY(!advertiser.isEstablished());
     // the next look starts again, without waiting either
     clock.restart();
     browser.lookAgain();
-    QVERIFY(clock.elapsed() < 100);
+    QVERIFY2(clock.elapsed() < timeoutMs / 2, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(browser.state(), FoundGames::State::Unavailable);
 }
 
