@@ -57,14 +57,23 @@ void roundTrip(benchmark::State &state)
     QObject::connect(&client, &PeerLink::messageReceived, [&](const QString &) { ++answers; });
     QObject::connect(&client, &PeerLink::clientConnected, [&] { connected = true; });
     client.connectToHost(QStringLiteral("127.0.0.1"));
-    if (!spinUntil([&] { return connected && server.hasServerPeer(); })) {
+    if (!spinUntil([&] { return connected; }, 10000)) {
         state.SkipWithError("no connection");
+        return;
+    }
+    // An accepted connection is the server's peer once it has sent its code.
+    client.sendToPeer(QStringLiteral("!1234"));
+    if (!spinUntil([&] { return server.hasServerPeer() && answers > 0; }, 10000)) {
+        state.SkipWithError("the server never took the client for its peer");
         return;
     }
     for (auto _ : state) {
         const int before = answers;
         client.sendToPeer(QStringLiteral("1234"));
-        spinUntil([&] { return answers > before; });
+        if (!spinUntil([&] { return answers > before; }, 10000)) {
+            state.SkipWithError("no answer for 10 s");
+            return;
+        }
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -230,13 +230,15 @@ QStringList treeOf(const QString &folder)
     return tree;
 }
 
-void chownTree(const QString &folder, uid_t uid)
+// False when any entry could not be given to uid.
+bool chownTree(const QString &folder, uid_t uid)
 {
-    ::lchown(QFile::encodeName(folder).constData(), uid, gid_t(uid));
+    bool all = ::lchown(QFile::encodeName(folder).constData(), uid, gid_t(uid)) == 0;
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext())
-        ::lchown(QFile::encodeName(it.next()).constData(), uid, gid_t(uid));
+        all = ::lchown(QFile::encodeName(it.next()).constData(), uid, gid_t(uid)) == 0 && all;
+    return all;
 }
 
 // Entries beside the store that look like what a save leaves: "<file>.<letters and digits>".
@@ -441,7 +443,7 @@ void TestStatisticsStore::loadFromReadOnlyFile()
     // root may write any file: it plays the user whose file it is
     std::optional<AsUser> user;
     if (isRoot()) {
-        chownTree(m_dir->path(), kUser);
+        QVERIFY(chownTree(m_dir->path(), kUser));
         user.emplace(kUser, m_dir->path());
         QVERIFY(user->ok());
     }
@@ -1152,8 +1154,8 @@ void TestStatisticsStore::rootLeavesAnotherUsersHomeAlone()
         QVERIFY(QDir().mkpath(home + QStringLiteral("/.config")));
         QVERIFY(QFile::link(rootFolder, home + QStringLiteral("/.config/kodavci")));
     }
-    chownTree(home, kUser);
-    chownTree(bob, kOtherUser);
+    QVERIFY(chownTree(home, kUser));
+    QVERIFY(chownTree(bob, kOtherUser));
     const QStringList before = treeOf(m_dir->path());
 
     StatisticsStore store(home + QStringLiteral("/.config/kodavci/statistics.ini"));
@@ -1176,7 +1178,7 @@ void TestStatisticsStore::userSavesAfterARootStart()
         QSKIP("needs root: plays root started with another user's home");
     const QString home = m_dir->filePath(QStringLiteral("alice"));
     QVERIFY(QDir().mkpath(home));
-    chownTree(home, kUser);
+    QVERIFY(chownTree(home, kUser));
     const QString path = home + QStringLiteral("/.config/kodavci/statistics.ini");
     {
         StatisticsStore asRoot(path);
@@ -1229,9 +1231,9 @@ void TestStatisticsStore::rootsLinksAboveTheHomeAreFollowed()
         path = realHomes + QStringLiteral("/alice/.config/kodavci/statistics.ini");
         QVERIFY(QFile::link(realHomes + QStringLiteral("/alice/dotfiles"), realHomes + QStringLiteral("/alice/.config")));
     }
-    chownTree(realHomes + QStringLiteral("/alice"), kUser);
+    QVERIFY(chownTree(realHomes + QStringLiteral("/alice"), kUser));
     if (shape == u"insideHome")
-        ::lchown(QFile::encodeName(realHomes + QStringLiteral("/alice/.config")).constData(), 0, 0);
+        QCOMPARE(::lchown(QFile::encodeName(realHomes + QStringLiteral("/alice/.config")).constData(), 0, 0), 0);
     ::chmod(QFile::encodeName(m_dir->filePath(QStringLiteral("var"))).constData(), 0755);
     ::chmod(QFile::encodeName(realHomes).constData(), 0755);
 
