@@ -2,6 +2,7 @@
 
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QPointer>
 
 namespace kodavci::avahi {
@@ -27,6 +28,14 @@ void send(const QDBusConnection &bus, const QString &path, const QString &interf
     message.setArguments(arguments);
     message.setAutoStartService(false);
     bus.send(message);
+}
+
+QDBusServiceWatcher *watchDaemon(const QDBusConnection &bus, QObject *parent)
+{
+    return new QDBusServiceWatcher(kService, bus,
+                                   QDBusServiceWatcher::WatchForRegistration
+                                       | QDBusServiceWatcher::WatchForUnregistration,
+                                   parent);
 }
 
 void registerTypes()

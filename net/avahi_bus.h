@@ -11,6 +11,8 @@
 #include <QVariant>
 #include <functional>
 
+class QDBusServiceWatcher;
+
 namespace kodavci::avahi {
 
 inline const QString kService = QStringLiteral("org.freedesktop.Avahi");
@@ -53,5 +55,8 @@ void send(const QDBusConnection &bus, const QString &path, const QString &interf
 
 // The TXT records' type (aay) known to QtDBus.
 void registerTypes();
+
+// Tells parent when the daemon comes onto the bus and when it leaves it.
+QDBusServiceWatcher *watchDaemon(const QDBusConnection &bus, QObject *parent);
 
 } // namespace kodavci::avahi

@@ -23,10 +23,7 @@ GameAdvertiser::GameAdvertiser(const QDBusConnection &bus, QObject *parent)
     avahi::registerTypes();
     if (!m_bus.isConnected())
         return;
-    m_watcher = new QDBusServiceWatcher(avahi::kService, m_bus,
-                                        QDBusServiceWatcher::WatchForRegistration
-                                            | QDBusServiceWatcher::WatchForUnregistration,
-                                        this);
+    m_watcher = avahi::watchDaemon(m_bus, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
         const bool hadGame = m_committed;
         forgetDaemon();

@@ -36,10 +36,7 @@ GameBrowser::GameBrowser(const QDBusConnection &bus, quint16 gamePort, QObject *
     connect(&m_lookingTimer, &QTimer::timeout, this, &GameBrowser::onAllForNow);
     if (!m_bus.isConnected())
         return;
-    m_watcher = new QDBusServiceWatcher(avahi::kService, m_bus,
-                                        QDBusServiceWatcher::WatchForRegistration
-                                            | QDBusServiceWatcher::WatchForUnregistration,
-                                        this);
+    m_watcher = avahi::watchDaemon(m_bus, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
         stopBrowsing();
         if (m_wanted)
