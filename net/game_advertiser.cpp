@@ -172,16 +172,10 @@ void GameAdvertiser::step()
     if (!m_wanted || (m_committed && m_committedPort != m_port)) {
         if (!m_committed)
             return;
-        request(m_groupPath, avahi::kEntryGroupInterface, QStringLiteral("Reset"), {},
-                [this](const QDBusMessage &reply) {
-                    if (failed(reply))
-                        return unavailable(errorText(reply));
-                    m_committed = false;
-                    m_established = false;
-                    qCInfo(lcNet).noquote() << "withdrew" << m_name;
-                    emit changed();
-                    step();
-                });
+        resetGroup([this] {
+            qCInfo(lcNet).noquote() << "withdrew" << m_name;
+            emit changed();
+        });
         return;
     }
     if (m_renamePending) {
@@ -256,14 +250,21 @@ void GameAdvertiser::takeAlternativeName()
                 qCInfo(lcNet).noquote() << "the name" << taken << "is taken on this network:"
                                         << "trying" << m_name;
                 emit changed();
-                request(m_groupPath, avahi::kEntryGroupInterface, QStringLiteral("Reset"), {},
-                        [this](const QDBusMessage &reply) {
-                            if (failed(reply))
-                                return unavailable(errorText(reply));
-                            m_committed = false;
-                            m_established = false;
-                            step();
-                        });
+                resetGroup({});
+            });
+}
+
+void GameAdvertiser::resetGroup(std::function<void()> afterReset)
+{
+    request(m_groupPath, avahi::kEntryGroupInterface, QStringLiteral("Reset"), {},
+            [this, afterReset](const QDBusMessage &reply) {
+                if (failed(reply))
+                    return unavailable(errorText(reply));
+                m_committed = false;
+                m_established = false;
+                if (afterReset)
+                    afterReset();
+                step();
             });
 }
 

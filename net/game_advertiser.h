@@ -53,6 +53,8 @@ private:
     void request(const QString &path, const QString &interface, const QString &method,
                  const QList<QVariant> &arguments, std::function<void(const QDBusMessage &)> onReply);
     void unavailable(const QString &why);
+    // Empties the entry group (nothing advertised), then afterReset, then the next step.
+    void resetGroup(std::function<void()> afterReset);
     void takeAlternativeName();
     void forgetDaemon();
 

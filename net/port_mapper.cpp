@@ -53,6 +53,13 @@ void PortMapper::Worker::run()
     std::optional<PortMapping> held;
     quint16 lostPort = 0; // a held mapping that could not be renewed
     std::chrono::steady_clock::time_point grantedAt;
+    // what a mapping asked for in generation gen checks between its exchanges with the router
+    const auto wantedWhile = [this](int gen) {
+        return [this, gen] {
+            std::lock_guard l(mutex);
+            return generation == gen && !quit;
+        };
+    };
     std::unique_lock lock(mutex);
     for (;;) {
         if (generation != doneGeneration) {
@@ -68,10 +75,7 @@ void PortMapper::Worker::run()
                 held.reset();
             }
             if (port != 0 && !held) {
-                const auto wanted = [this, gen] {
-                    std::lock_guard l(mutex);
-                    return generation == gen && !quit;
-                };
+                const auto wanted = wantedWhile(gen);
                 PortMapping m = openPort(*router, port, wanted);
                 if (m.ok()) {
                     held = m;
@@ -100,10 +104,7 @@ void PortMapper::Worker::run()
             const int gen = generation;
             const quint16 port = lostPort;
             lock.unlock();
-            const auto wanted = [this, gen] {
-                std::lock_guard l(mutex);
-                return generation == gen && !quit;
-            };
+            const auto wanted = wantedWhile(gen);
             PortMapping m = openPort(*router, port, wanted);
             if (m.ok()) {
                 held = m;
@@ -122,10 +123,7 @@ void PortMapper::Worker::run()
             continue;
         const int gen = generation;
         lock.unlock();
-        const auto wanted = [this, gen] {
-            std::lock_guard l(mutex);
-            return generation == gen && !quit;
-        };
+        const auto wanted = wantedWhile(gen);
         const qint64 since =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - grantedAt).count();
         PortMapping m = renewPort(*router, *held, since, wanted);
