@@ -200,7 +200,8 @@ void TestNetGameDiscovery::followsTheListeningLink()
     client.setPeerPort(server.serverPort());
     client.connectToHost(QStringLiteral("127.0.0.1"));
     WAIT_FOR(server.hasServerPeer() && !advertiser.wanted());
-    WAIT_FOR(bed.avahi->published.isEmpty());
+    // the daemon empties the group before the advertiser has its answer
+    WAIT_FOR(bed.avahi->published.isEmpty() && !advertiser.isEstablished());
 
     // it leaves while the server still listens: advertised again
     client.closeClient();
@@ -211,13 +212,14 @@ void TestNetGameDiscovery::followsTheListeningLink()
     // a new match lets the peer go without report: offered again
     client.connectToHost(QStringLiteral("127.0.0.1"));
     WAIT_FOR(server.hasServerPeer() && !advertiser.wanted());
+    WAIT_FOR(bed.avahi->published.isEmpty() && !advertiser.isEstablished());
     server.dropServerPeer();
     WAIT_FOR(advertiser.wanted() && advertiser.isEstablished());
+    QCOMPARE(bed.avahi->published.size(), 1);
 
     // Listen off
     server.stopListening();
-    WAIT_FOR(bed.avahi->published.isEmpty());
-    QVERIFY(!advertiser.isEstablished());
+    WAIT_FOR(bed.avahi->published.isEmpty() && !advertiser.isEstablished());
 }
 
 void TestNetGameDiscovery::copyThatCannotListenDoesNotAdvertise()
