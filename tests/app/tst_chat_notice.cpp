@@ -4,6 +4,7 @@
 // with a stand-in for the service.
 #include "ui/chat_window.h"
 #include "ui/desktop_notice.h"
+#include "private_bus.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QVariantMap>
+#include <memory>
 
 using namespace kodavci;
 
@@ -62,7 +64,7 @@ private:
                    const QString &method);
     QTemporaryDir m_dir;
     QString storePath() const { return m_dir.filePath(QStringLiteral("statistics.ini")); }
-    QProcess m_bus;
+    std::unique_ptr<PrivateBus> m_bus;
     QString m_address;
     NotificationService m_service;
     bool m_registered = false;
@@ -70,14 +72,10 @@ private:
 
 void TestChatNotice::initTestCase()
 {
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    if (daemon.isEmpty())
+    m_bus = std::make_unique<PrivateBus>();
+    if (!m_bus->isRunning())
         QSKIP("dbus-daemon is not installed (package dbus-daemon): no session bus to test on");
-    m_bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                         QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-    QVERIFY(m_bus.waitForStarted(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 30000);
-    m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+    m_address = m_bus->address();
     // before the game's first use of the bus, which keeps the one it found
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
     QDBusConnection server = QDBusConnection::connectToBus(m_address, QStringLiteral("service"));
@@ -89,10 +87,7 @@ void TestChatNotice::initTestCase()
 void TestChatNotice::cleanupTestCase()
 {
     QDBusConnection::disconnectFromBus(QStringLiteral("service"));
-    if (m_bus.state() != QProcess::NotRunning) {
-        m_bus.terminate();
-        m_bus.waitForFinished(30000);
-    }
+    m_bus.reset();
 }
 
 void TestChatNotice::init()
