@@ -17,7 +17,6 @@ Composition::Composition(const AppServices &services, QObject *parent)
     windowServices.random = services.random;
     windowServices.prompts = services.prompts;
     windowServices.store = services.store;
-    windowServices.statistics = &m_statistics;
     m_window = std::make_unique<Tkodavciform>(windowServices);
     m_networkScreen = std::make_unique<NetworkScreen>(*m_window);
 

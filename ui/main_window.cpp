@@ -492,10 +492,13 @@ void Tkodavciform::runStartUp()
         setUpdatesEnabled(false);
     m_showAtStartUpFrame = !isVisible() && !windowFirst;
     const TMatchState &s = m_controller->state();
-    if (m_services.store)
-        m_services.store->loadStatisticsAtStart(*m_services.statistics);
+    if (m_services.store) {
+        TStatistics stored = m_controller->statistics();
+        m_services.store->loadStatisticsAtStart(stored);
+        m_controller->reloadStatistics(stored);
+    }
     m_controller->captureStartClock();
-    m_startUpPortrait = statistics().portrait;
+    m_startUpPortrait = m_controller->statistics().portrait;
     m_controller->adoptStoredLanguage();
     installLanguage(s.language);
     if (m_client)
@@ -571,13 +574,10 @@ void Tkodavciform::createSecondaryWindows()
                 [this](const LocalTime &time) { m_controller->setTimeOfDay(time); });
     }
     if (!m_statisticsWindow) {
-        m_statisticsWindow = new Ttarihform(*m_services.statistics, *m_services.store, *m_services.prompts, this);
-        connect(m_statisticsWindow, &Ttarihform::ratingComputed, this,
-                [this](int rating) { ratingshape->setColour(ratingBandColour(rating)); });
-        connect(m_statisticsWindow, &Ttarihform::statisticsCleared, this, [this] {
-            ratinglabel->setText(QStringLiteral("1000"));
-            ratingshape->setColour(ratingBandColour(1000));
-        });
+        m_statisticsWindow = new Ttarihform(*m_controller, *m_services.prompts, this);
+        connect(m_statisticsWindow, &Ttarihform::activated, m_controller, &MatchController::limitStatistics);
+        connect(m_statisticsWindow, &Ttarihform::clearRequested, m_controller,
+                &MatchController::clearStatistics);
     }
 }
 
@@ -643,8 +643,11 @@ bool Tkodavciform::askForNewGame()
 
 void Tkodavciform::tarih1Click()
 {
-    if (m_services.store)
-        m_services.store->reloadStatistics(*m_services.statistics);
+    if (m_services.store) {
+        TStatistics stored = m_controller->statistics();
+        m_services.store->reloadStatistics(stored);
+        m_controller->reloadStatistics(stored);
+    }
     if (!m_statisticsWindow)
         createSecondaryWindows();
     m_statisticsWindow->exec();

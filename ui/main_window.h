@@ -48,7 +48,6 @@ struct WindowServices {
     RandomSource *random = nullptr;
     Prompts *prompts = nullptr;
     StatisticsStore *store = nullptr;   // null: nothing is stored
-    TStatistics *statistics = nullptr;  // the run's one record
 };
 
 // The screen of the match controller: it shows what the controller tells it and hands the
@@ -73,7 +72,6 @@ public:
     void setNewGameDialogRunner(DialogRunner runner) { m_dialogRunner = std::move(runner); }
 
     const MatchController &controller() const { return *m_controller; }
-    const TStatistics &statistics() const { return *m_services.statistics; }
     Tcetvelform *notePad() const { return m_notePad; }
     Tchatform *chatWindow() const { return m_chat; }
     Ttarihform *statisticsWindow() const { return m_statisticsWindow; }

@@ -374,9 +374,9 @@ void TestMainWindow::wholeMatchAgainstEachLevel()
     const QString message = f.messages().first();
     const int li = int(f.state().level);
     if (message == QLatin1String("You won! Congratulations!"))
-        QCOMPARE(f.window->statistics().wins[li], 1);
+        QCOMPARE(f.controller().statistics().wins[li], 1);
     else if (message.startsWith(QLatin1String("You lost")))
-        QCOMPARE(f.window->statistics().losses[li], 1);
+        QCOMPARE(f.controller().statistics().losses[li], 1);
     else
         QCOMPARE(message, QStringLiteral("Draw."));
     QCOMPARE(f.label("Labelm2"), QStringLiteral("4071"));
@@ -384,8 +384,8 @@ void TestMainWindow::wholeMatchAgainstEachLevel()
     StatisticsStore again(storePath());
     TStatistics loaded;
     again.reloadStatistics(loaded);
-    QCOMPARE(loaded.wins, f.window->statistics().wins);
-    QCOMPARE(loaded.losses, f.window->statistics().losses);
+    QCOMPARE(loaded.wins, f.controller().statistics().wins);
+    QCOMPARE(loaded.losses, f.controller().statistics().losses);
 }
 
 void TestMainWindow::scoreDialogAnsweredByThePlayer()
@@ -539,14 +539,14 @@ void TestMainWindow::portraitCycle()
             QVERIFY(portrait(shown)->isVisible());
         }
         QCOMPARE(shown, 2);
-        QCOMPARE(int(f.window->statistics().portrait), 1);
+        QCOMPARE(int(f.controller().statistics().portrait), 1);
         // stop on picture 1: resim9 was clicked last
         for (int click = 0; click < 8; ++click) {
             QTest::mouseClick(portrait(shown), Qt::LeftButton);
             shown = shown % 9 + 1;
         }
         QCOMPARE(shown, 1);
-        QCOMPARE(int(f.window->statistics().portrait), 9);
+        QCOMPARE(int(f.controller().statistics().portrait), 9);
         // the keyboard reaches the portrait shown, and Space shows the next one
         QVERIFY(portrait(1)->focusPolicy() & Qt::TabFocus);
         portrait(1)->setFocus();
@@ -555,7 +555,7 @@ void TestMainWindow::portraitCycle()
         QVERIFY(portrait(2)->hasFocus());
         QTest::keyClick(portrait(2), Qt::Key_Return);
         QVERIFY(portrait(3)->isVisible());
-        QCOMPARE(int(f.window->statistics().portrait), 2);
+        QCOMPARE(int(f.controller().statistics().portrait), 2);
         // back to picture 1 for the restart below
         for (int click = 0; click < 7; ++click)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
