@@ -57,7 +57,6 @@ public:
     PortMapper *portMapper() { return m_mapper.get(); }
     GameAdvertiser *advertiser() { return m_advertiser.get(); }
     GameBrowser *gameBrowser() { return m_browser.get(); }
-    const TStatistics &statistics() const { return m_statistics; }
 
     // The router's port mapping and the games on this network, once each: at once for what
     // AppServices names, and the program's own once its first New Game dialog is on the

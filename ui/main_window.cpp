@@ -9,7 +9,6 @@
 #include "ui/code_entry.h"
 #include "ui/colour_square.h"
 #include "ui/desktop_notice.h"
-#include "ui/dialog_prompts.h"
 #include "ui/help_window.h"
 #include "ui/new_game_dialog.h"
 #include "ui/notepad_window.h"
