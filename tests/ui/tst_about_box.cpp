@@ -1,9 +1,11 @@
-// The about box's "visit website": the build's site setting decides whether the button can be
-// pressed, and a click that opens no browser says so instead of doing nothing.
+// The about box: its texts and the version the build was made as, in both languages; and its
+// "visit website": the build's site setting decides whether the button can be pressed, and a
+// click that opens no browser says so instead of doing nothing.
 #include "match/language.h"
 #include "ui/about_box.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -48,6 +50,8 @@ class TestAboutBox : public QObject {
 private slots:
     void cleanup() { installLanguage(TLanguage::english); }
 
+    void texts_data();
+    void texts();
     void buildSetting();
     void website_data();
     void website();
@@ -56,15 +60,59 @@ private slots:
     void noBrowser();
 };
 
+void TestAboutBox::texts_data()
+{
+    QTest::addColumn<TLanguage>("language");
+    QTest::addColumn<QString>("about");
+    QTest::addColumn<QString>("iconName");
+
+    QTest::newRow("English") << TLanguage::english
+                             << QStringLiteral("Bulls and cows for one or two players.\n\n"
+                                               "Find the four different digits of the other side's code: "
+                                               "\"+\" is a right digit in the right place, \"-\" a right "
+                                               "digit in a wrong place.")
+                             << QStringLiteral("the program's icon");
+    QTest::newRow("Turkish") << TLanguage::turkish
+                             << QStringLiteral("Bir ya da iki kişilik sayı bulmaca oyunu.\n\n"
+                                               "Karşı tarafın dört farklı rakamlı sayısını bulun: \"+\" "
+                                               "doğru basamaktaki doğru rakam, \"-\" yanlış basamaktaki "
+                                               "doğru rakamdır.")
+                             << QStringLiteral("programın simgesi");
+}
+
+// The version is the one the build was configured with; the title and the version line are
+// the same in both languages.
+void TestAboutBox::texts()
+{
+    QFETCH(TLanguage, language);
+    QFETCH(QString, about);
+    QFETCH(QString, iconName);
+
+    installLanguage(language);
+    Thakkindaform box;
+    const QString version = QStringLiteral(KODAVCI_TEST_VERSION);
+    QCOMPARE(box.objectName(), QStringLiteral("hakkindaform"));
+    QCOMPARE(box.windowTitle(), QStringLiteral("Kodavci v") + version);
+    const auto *versionLine = box.findChild<QLabel *>(QStringLiteral("versionlabel"));
+    QVERIFY(versionLine);
+    QCOMPARE(versionLine->text(), QStringLiteral("Kodavci v%1 #6").arg(version));
+    QCOMPARE(versionLine->toolTip(), QStringLiteral("version %1 build 6").arg(version));
+    QCOMPARE(box.findChild<QLabel *>(QStringLiteral("abouttext"))->text(), about);
+    QCOMPARE(box.findChild<QLabel *>(QStringLiteral("aboutpicture"))->accessibleName(), iconName);
+    QCOMPARE(visitButton(box)->text(), QStringLiteral("visit website"));
+}
+
 void TestAboutBox::buildSetting()
 {
-    // a build that names no site shows the button, but it cannot be pressed
+    // the site the build was configured with; one that names none shows the button, but it
+    // cannot be pressed
+    const QString configured = QStringLiteral(KODAVCI_TEST_WEBSITE).trimmed();
     Thakkindaform about;
     QPushButton *visit = visitButton(about);
     QVERIFY(visit);
-    QCOMPARE(visit->text(), QStringLiteral("visit website"));
-    QCOMPARE(about.website(), Thakkindaform::websiteAddress());
-    QCOMPARE(visit->isEnabled(), !Thakkindaform::websiteAddress().isEmpty());
+    QCOMPARE(about.website(), configured);
+    QCOMPARE(visit->isEnabled(), !configured.isEmpty());
+    QCOMPARE(visit->toolTip(), configured);
 }
 
 void TestAboutBox::website_data()

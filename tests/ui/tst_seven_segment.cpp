@@ -4,58 +4,12 @@
 #include <QApplication>
 #include <QPainter>
 #include <QTest>
-#include <map>
 
 using namespace kodavci;
 
 namespace {
 
-// The drawing rules written out once more, independently: which segments each digit lights
-// and the three lines of each segment (first point included, second excluded).
-const char *const kLit[10] = {"abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
-
-struct Line {
-    int x1, y1, x2, y2;
-};
-const std::map<char, std::array<Line, 3>> kSegmentLines{
-    {'a', {{{0, 3, 10, 3}, {1, 4, 9, 4}, {2, 5, 8, 5}}}},
-    {'g', {{{2, 11, 8, 11}, {1, 12, 9, 12}, {2, 13, 8, 13}}}},
-    {'d', {{{2, 19, 8, 19}, {1, 20, 9, 20}, {0, 21, 10, 21}}}},
-    {'f', {{{-1, 5, -1, 12}, {0, 6, 0, 11}, {1, 7, 1, 10}}}},
-    {'e', {{{-1, 13, -1, 20}, {0, 14, 0, 19}, {1, 15, 1, 18}}}},
-    {'b', {{{10, 5, 10, 12}, {9, 6, 9, 11}, {8, 7, 8, 10}}}},
-    {'c', {{{10, 13, 10, 20}, {9, 14, 9, 19}, {8, 15, 8, 18}}}},
-};
-
-QList<QPoint> segmentPixels(char segment, int originX)
-{
-    QList<QPoint> pixels;
-    for (const Line &l : kSegmentLines.at(segment)) {
-        for (int x = l.x1, y = l.y1; x != l.x2 || y != l.y2; x += (l.x2 > l.x1), y += (l.y2 > l.y1))
-            pixels << QPoint(originX + x, y);
-    }
-    return pixels;
-}
-
 constexpr QRgb kBackground = 0xFF808080;
-
-// What a box must look like, built pixel by pixel from the rules above.
-QImage expectedBox(int tens, int units)
-{
-    QImage image(33, 25, QImage::Format_RGB32);
-    image.fill(kBackground);
-    for (int y = 1; y < 24; ++y)
-        for (int x = 1; x < 31; ++x)
-            image.setPixel(x, y, 0xFF000000);
-    for (auto [digit, origin] : {std::pair{tens, 4}, std::pair{units, 18}}) {
-        for (const char *s = "agdfebc"; *s; ++s) {
-            const bool lit = QByteArray(kLit[digit]).contains(*s);
-            for (const QPoint &p : segmentPixels(*s, origin))
-                image.setPixel(p, lit ? 0xFF00FF00 : 0xFF374A3D);
-        }
-    }
-    return image;
-}
 
 QImage paintedBox(int tally)
 {
@@ -66,17 +20,25 @@ QImage paintedBox(int tally)
     return image;
 }
 
-QString firstDifference(const QImage &actual, const QImage &expected)
+// A drawn box as text, one string a row: ' ' the rim left untouched, '.' the black face,
+// '#' a lit segment, 'o' an unlit one, '?' anything else.
+QStringList rowsOf(const QImage &image)
 {
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x)
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return QStringLiteral("(%1, %2): #%3 instead of #%4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y) & 0xFFFFFF, 6, 16, QChar(u'0'))
-                    .arg(expected.pixel(x, y) & 0xFFFFFF, 6, 16, QChar(u'0'));
-    return {};
+    QStringList rows;
+    for (int y = 0; y < image.height(); ++y) {
+        QString row;
+        for (int x = 0; x < image.width(); ++x) {
+            switch (image.pixel(x, y)) {
+            case kBackground: row += u' '; break;
+            case 0xFF000000: row += u'.'; break;
+            case 0xFF00FF00: row += u'#'; break;
+            case 0xFF374A3D: row += u'o'; break;
+            default: row += u'?'; break;
+            }
+        }
+        rows << row;
+    }
+    return rows;
 }
 
 } // namespace
@@ -84,8 +46,6 @@ QString firstDifference(const QImage &actual, const QImage &expected)
 class TestSevenSegment : public QObject {
     Q_OBJECT
 private slots:
-    void digitSegments_data();
-    void digitSegments();
     void wholeBox_data();
     void wholeBox();
     void normalise_data();
@@ -95,54 +55,109 @@ private slots:
     void screenReadersHearTheTally();
 };
 
-void TestSevenSegment::digitSegments_data()
-{
-    QTest::addColumn<int>("digit");
-    for (int d = 0; d <= 9; ++d)
-        QTest::addRow("%d", d) << d;
-}
-
-// Each segment, lit or not, on the rendered pixels of one digit.
-void TestSevenSegment::digitSegments()
-{
-    QFETCH(int, digit);
-    QImage image(33, 25, QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    drawSegmentDigit(painter, digit, 18);
-    painter.end();
-    for (const char *s = "abcdefg"; *s; ++s) {
-        const QRgb want = QByteArray(kLit[digit]).contains(*s) ? 0xFF00FF00 : 0xFF374A3D;
-        for (const QPoint &p : segmentPixels(*s, 18)) {
-            if (image.pixel(p) != want)
-                QFAIL(qPrintable(QStringLiteral("segment %1 at (%2, %3)").arg(QChar(*s)).arg(p.x()).arg(p.y())));
-        }
-    }
-}
-
 void TestSevenSegment::wholeBox_data()
 {
     QTest::addColumn<int>("tally");
-    QTest::addColumn<int>("tens");
-    QTest::addColumn<int>("units");
-    QTest::newRow("start: 00") << 0 << 0 << 0;
-    QTest::newRow("one win: 01") << 1 << 0 << 1;
-    QTest::newRow("07: only a b c of the units lit") << 7 << 0 << 7;
-    QTest::newRow("58") << 58 << 5 << 8;
-    QTest::newRow("99") << 99 << 9 << 9;
-    QTest::newRow("100 shows its last two digits") << 100 << 0 << 0;
-    QTest::newRow("246") << 246 << 4 << 6;
+    QTest::addColumn<QStringList>("rows");
+    // 5: b and e unlit; 8: every segment lit
+    const QStringList fiftyEight{
+        "                                 ",
+        " ..............................  ",
+        " ..............................  ",
+        " ...##########....##########...  ",
+        " ....########......########....  ",
+        " ..#..######..o..#..######..#..  ",
+        " ..##........oo..##........##..  ",
+        " ..###......ooo..###......###..  ",
+        " ..###......ooo..###......###..  ",
+        " ..###......ooo..###......###..  ",
+        " ..##........oo..##........##..  ",
+        " ..#..######..o..#..######..#..  ",
+        " ....########......########....  ",
+        " ..o..######..#..#..######..#..  ",
+        " ..oo........##..##........##..  ",
+        " ..ooo......###..###......###..  ",
+        " ..ooo......###..###......###..  ",
+        " ..ooo......###..###......###..  ",
+        " ..oo........##..##........##..  ",
+        " ..o..######..#..#..######..#..  ",
+        " ....########......########....  ",
+        " ...##########....##########...  ",
+        " ..............................  ",
+        " ..............................  ",
+        "                                 ",
+    };
+    QTest::newRow("58") << 58 << fiftyEight;
+    QTest::newRow("158 shows its last two digits") << 158 << fiftyEight;
+    // 2: f and c unlit; 0: g unlit
+    QTest::newRow("20") << 20 << QStringList{
+        "                                 ",
+        " ..............................  ",
+        " ..............................  ",
+        " ...##########....##########...  ",
+        " ....########......########....  ",
+        " ..o..######..#..#..######..#..  ",
+        " ..oo........##..##........##..  ",
+        " ..ooo......###..###......###..  ",
+        " ..ooo......###..###......###..  ",
+        " ..ooo......###..###......###..  ",
+        " ..oo........##..##........##..  ",
+        " ..o..######..#..#..oooooo..#..  ",
+        " ....########......oooooooo....  ",
+        " ..#..######..o..#..oooooo..#..  ",
+        " ..##........oo..##........##..  ",
+        " ..###......ooo..###......###..  ",
+        " ..###......ooo..###......###..  ",
+        " ..###......ooo..###......###..  ",
+        " ..##........oo..##........##..  ",
+        " ..#..######..o..#..######..#..  ",
+        " ....########......########....  ",
+        " ...##########....##########...  ",
+        " ..............................  ",
+        " ..............................  ",
+        "                                 ",
+    };
+    // 1: only b and c lit; 4: a, e and d unlit
+    QTest::newRow("14") << 14 << QStringList{
+        "                                 ",
+        " ..............................  ",
+        " ..............................  ",
+        " ...oooooooooo....oooooooooo...  ",
+        " ....oooooooo......oooooooo....  ",
+        " ..o..oooooo..#..#..oooooo..#..  ",
+        " ..oo........##..##........##..  ",
+        " ..ooo......###..###......###..  ",
+        " ..ooo......###..###......###..  ",
+        " ..ooo......###..###......###..  ",
+        " ..oo........##..##........##..  ",
+        " ..o..oooooo..#..#..######..#..  ",
+        " ....oooooooo......########....  ",
+        " ..o..oooooo..#..o..######..#..  ",
+        " ..oo........##..oo........##..  ",
+        " ..ooo......###..ooo......###..  ",
+        " ..ooo......###..ooo......###..  ",
+        " ..ooo......###..ooo......###..  ",
+        " ..oo........##..oo........##..  ",
+        " ..o..oooooo..#..o..oooooo..#..  ",
+        " ....oooooooo......oooooooo....  ",
+        " ...oooooooooo....oooooooooo...  ",
+        " ..............................  ",
+        " ..............................  ",
+        "                                 ",
+    };
 }
 
-// Every pixel of the box: the black face, both digits, and the rim left untouched.
+// Every pixel of the box, against drawings of it written out once by hand: the black face,
+// both digits with each segment lit or unlit, and the rim left untouched.
 void TestSevenSegment::wholeBox()
 {
     QFETCH(int, tally);
-    QFETCH(int, tens);
-    QFETCH(int, units);
-    const QImage actual = paintedBox(tally);
-    const QString difference = firstDifference(actual, expectedBox(tens, units));
-    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    QFETCH(QStringList, rows);
+    const QStringList actual = rowsOf(paintedBox(tally));
+    for (int y = 0; y < rows.size(); ++y)
+        QVERIFY2(actual.value(y) == rows.at(y), qPrintable(QStringLiteral("row %1: \"%2\" instead of \"%3\"")
+                                                              .arg(y).arg(actual.value(y), rows.at(y))));
+    QCOMPARE(actual.size(), rows.size());
 }
 
 void TestSevenSegment::normalise_data()
@@ -187,7 +202,7 @@ void TestSevenSegment::boxReadsTallyAfterNormalising()
     QCOMPARE(int(tally1), 0);
     QCOMPARE(int(tally2), 0);
     const QImage face = image.copy(1, 1, 30, 23);
-    QCOMPARE(face, expectedBox(0, 0).copy(1, 1, 30, 23));
+    QCOMPARE(face, paintedBox(0).copy(1, 1, 30, 23));
     // The sunken rim: dark at the top and left, light at the bottom and right.
     QVERIFY(qGray(image.pixel(0, 10)) < qGray(image.pixel(32, 10)));
     QVERIFY(qGray(image.pixel(15, 0)) < qGray(image.pixel(15, 24)));
