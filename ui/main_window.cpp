@@ -1,6 +1,5 @@
 #include "ui/main_window.h"
 
-#include "core/rating.h"
 #include "match/language.h"
 #include "ui/about_box.h"
 #include "ui/announce.h"

@@ -2,7 +2,6 @@
 // rating and the menus. It is the screen of the match controller.
 #pragma once
 
-#include "core/clock.h"
 #include "core/random.h"
 #include "match/match_controller.h"
 #include "match/match_view.h"
