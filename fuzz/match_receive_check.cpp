@@ -178,9 +178,8 @@ private:
     void startMatch(int codeIndex)
     {
         MatchSetup setup;
-        setup.vsComputer = false;
-        setup.internet = true;
-        setup.firstText = QString::fromLatin1(kOwnCodes[codeIndex % 4]);
+        setup.mode = TGameMode::internet;
+        setup.firstSecret = codeFromText(std::string_view(kOwnCodes[codeIndex % 4]));
         m_controller.startMatch(setup);
         check();
     }

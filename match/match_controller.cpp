@@ -194,7 +194,6 @@ void MatchController::applyNewGame(const NewGameResult &result)
     // only a match that starts drops the one before it
     newGameReset();
     TMatchState &s = m_state;
-    s.level = result.level;
     if (result.talliesCleared)
         s.winTally1 = s.winTally2 = 0;
     startMatch(*result.start);
@@ -212,8 +211,9 @@ void MatchController::startMatch(const MatchSetup &setup)
 {
     Command command(*this);
     TMatchState &s = m_state;
-    s.isVsComputer = setup.vsComputer;
-    s.isInternet = setup.internet && !setup.vsComputer;
+    s.isVsComputer = setup.mode == TGameMode::humanVsComputer;
+    s.isInternet = setup.mode == TGameMode::internet;
+    s.level = setup.level;
     s.autoScoring = setup.autoScoring;
 
     s.matchOver = s.found1 = s.found2 = false;
@@ -265,9 +265,10 @@ void MatchController::startMatch(const MatchSetup &setup)
 
     m_view.repaintTallies();
 
+    // the computer's code came with the setup; what is missing is no code yet
+    s.firstSecret = setup.firstSecret.value_or(TCode{});
+    s.secondSecret = setup.secondSecret.value_or(TCode{});
     m_random.reseedFromClock();
-    s.firstSecret = codeFromText(setup.firstText);
-    s.secondSecret = s.isVsComputer ? drawComputerSecret(m_random) : codeFromText(setup.secondText);
 
     QString status = QStringLiteral("Welcome.");
     if (s.winTally1 == 0 && s.winTally2 == 0)

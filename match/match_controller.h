@@ -38,7 +38,6 @@ public:
                     TStatistics &statistics, StatisticsSink *sink, QObject *parent = nullptr);
 
     void setPeerPort(PeerPort *peer) { m_peer = peer; }
-    void setTalkFile(TalkFile talkFile) { m_talkFile = std::move(talkFile); }
 
     // ---- queries
     const TMatchState &state() const { return m_state; }
@@ -81,6 +80,8 @@ public:
     void newGameReset();
     // What a New Game dialog gave back: a match starts only when it was started, and
     // only then is the running match dropped; a cancelled dialog leaves it as it was.
+    // The computer's code comes with the result (withComputerSecret): nothing is drawn here
+    // but the greeting.
     void applyNewGame(const NewGameResult &result);
     void startMatch(const MatchSetup &setup);
 
@@ -117,8 +118,6 @@ public:
     void setRestartQuietPeriod(std::chrono::milliseconds period) { m_restartQuietPeriod = period; }
 
 private:
-    friend struct MatchControllerProbe;  // tests set up positions through it
-
     // One command from outside: peer messages that arrive inside it wait for its end.
     class Command {
     public:

@@ -602,7 +602,7 @@ bool Tkodavciform::showNewGameDialog()
     m_startUpDialog = nullptr;
     // closed before it was ever drawn: what waited for it runs now, still before the match
     finishStartUpDrawing();
-    const NewGameResult chosen = dialog.chosen();
+    const NewGameResult chosen = withComputerSecret(dialog.chosen(), *m_services.random);
     m_controller->applyNewGame(chosen);
     // cancelled before any match: the empty window says how to begin
     if (!chosen.start && !m_controller->matchStarted())

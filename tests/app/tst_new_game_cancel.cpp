@@ -56,7 +56,7 @@ void TestNewGameCancel::cancelLeavesTheMatch()
     f.next.level = QStringLiteral("cokakilli");
     f.next.first = QStringLiteral("5432");
     f.startUp();
-    f.state().secondSecret = codeFromText("9876");
+    f.restartAgainst("9876");
     f.guess(1, QStringLiteral("1023"));
     f.guess(1, QStringLiteral("1024"));
     QVERIFY(!f.state().matchOver);
@@ -92,7 +92,7 @@ void TestNewGameCancel::startDropsTheMatch()
     WindowFixture f(storePath());
     f.next.level = QStringLiteral("cokakilli");
     f.startUp();
-    f.state().secondSecret = codeFromText("9876");
+    f.restartAgainst("9876");
     f.guess(1, QStringLiteral("1023"));
     QVERIFY(f.controller().computer().pool().count < 4536);
 
@@ -102,7 +102,7 @@ void TestNewGameCancel::startDropsTheMatch()
     QCOMPARE(int(f.controller().computer().pool().count), 4536);
     QCOMPARE(int(f.controller().computer().guessCount()), 0);
     QVERIFY(f.lines(1).isEmpty() && f.lines(2).isEmpty());
-    f.state().secondSecret = codeFromText("9876");
+    f.restartAgainst("9876");
     f.guess(1, QStringLiteral("1024"));
     QCOMPARE(parseLine(f.lines(1).last()).number, 1);
     QCOMPARE(parseLine(f.lines(2).last()).number, 1);
