@@ -96,25 +96,16 @@ public:
     void applyLanguage();
 
     // MatchView
-    void appendBoardLine(int board, const QString &line) override;
-    void clearBoards() override;
-    void setBoardsScrolling(bool scrolling) override;
-    bool boardsScrolling() const override { return m_scrolling; }
-    void setSecretLabels(const QString &overLeftBoard, const QString &overRightBoard) override;
-    void clearGuessBox(int box) override;
-    void setGuessBoxEnabled(int box, bool enabled) override;
-    void focusGuessBox(int box) override;
-    void setOkEnabled(int box, bool enabled) override;
-    void setSecondPlayerControlsVisible(bool visible) override;
-    void setSecondPortraitVisible(bool visible) override;
-    void setLampsVisible(bool visible) override;
-    void setLampLit(int lamp, bool lit) override;
-    void setNewGameButtonVisible(bool visible) override;
-    void setReviewAvailable(bool available) override;
+    void showMatchStart(TGameMode mode) override;
+    void showLamps(bool shown, const LampsLit &lit) override;
+    void openGuessBox(GuessSide side) override;
+    void closeGuessBoxes() override;
+    void appendBoardLine(GuessSide board, const QString &line) override;
+    void showBoardsScrolling() override;
+    void showMatchOver(const QString &overLeftBoard, const QString &overRightBoard) override;
     void setStatusText(const QString &text) override;
-    void repaintTallies() override;
+    void showTallies(int first, int second) override;
     void showRating(std::int32_t rating, std::uint32_t rgb) override;
-    void setInternetItemsEnabled(bool enabled) override;
     void announce(const QString &text) override;
 
     // The check mark of the Listen item.
@@ -172,12 +163,17 @@ private:
     // The keyboard leaves a control about to be hidden or disabled for a guess box, else the
     // parking place xxx.
     void parkFocus(QWidget *leaving);
+    void setBoardsScrolling(bool scrolling);
+    void setSecretLabels(const QString &overLeftBoard, const QString &overRightBoard);
+    void setNewGameButtonVisible(bool visible);
+    void setInternetItemsEnabled(bool enabled);
 
     WindowServices m_services;
     MatchController *m_controller = nullptr;
     PeerPort *m_peer = nullptr;
     DialogRunner m_dialogRunner;
     bool m_scrolling = false;
+    std::array<int, 2> m_tallies{};  // as the match last told them
     // the first New Game dialog until it is drawn, and what waits for that
     QDialog *m_startUpDialog = nullptr;
     bool m_startUpDrawn = false;
@@ -198,8 +194,6 @@ private:
     QPushButton *ok_iki = nullptr;
     std::array<QLabel *, 3> m_lampOff{};
     std::array<QLabel *, 3> m_lampOn{};
-    std::array<bool, 3> m_lampLit{};
-    bool m_lampsShown = false;
     QPushButton *Button1 = nullptr;
     QPushButton *analizbutonu = nullptr;
     QPushButton *xxx = nullptr;

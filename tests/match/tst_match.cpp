@@ -133,12 +133,12 @@ private slots:
     void ignoredGuesses();
     void scrollingFollowsPlayerOne();
     void hotseatGuessLimit();
+    void talliesWrapWhereAWinIsCounted();
     void startResetsTheWindow();
     void greetingAndNewYear();
 
-    void vsComputerPlayerWins();
-    void vsComputerDraw();
-    void vsComputerComputerWins();
+    void vsComputerOutcomes_data();
+    void vsComputerOutcomes();
     void vsComputerWholeMatchesAtEveryLevel_data();
     void vsComputerWholeMatchesAtEveryLevel();
     void manualScoringRevealsTheFoundCode();
@@ -286,6 +286,30 @@ void TestMatch::hotseatGuessLimit()
     QCOMPARE(int(side.state().winTally1 + side.state().winTally2), 0);
 }
 
+void TestMatch::talliesWrapWhereAWinIsCounted()
+{
+    // player 1 wins once, then player 2 99 times: the 100th win of a side sets both to 0,
+    // in the match and on the screen, without anything being drawn
+    Side side;
+    side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
+    side.guess1(QStringLiteral("5678"));
+    side.guess2(QStringLiteral("9870"));
+    for (int i = 0; i < 99; ++i) {
+        side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
+        side.guess2(QStringLiteral("1234"));
+    }
+    QCOMPARE(int(side.state().winTally1), 1);
+    QCOMPARE(int(side.state().winTally2), 99);
+    QCOMPARE(side.view.tally[2], 99);
+    side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
+    side.guess2(QStringLiteral("1234"));
+    QCOMPARE(int(side.state().winTally1), 0);
+    QCOMPARE(int(side.state().winTally2), 0);
+    QCOMPARE(side.view.tally[1], 0);
+    QCOMPARE(side.view.tally[2], 0);
+    QCOMPARE(side.controller.newGameContext().winTally2, std::uint8_t(0));
+}
+
 void TestMatch::startResetsTheWindow()
 {
     Side side;
@@ -334,47 +358,60 @@ void TestMatch::greetingAndNewYear()
     QCOMPARE(plain.view.status, QStringLiteral("Welcome."));
 }
 
-void TestMatch::vsComputerPlayerWins()
+void TestMatch::vsComputerOutcomes_data()
 {
+    // the computer's code is 5678; with every draw 0 it guesses the first code of its pool, 1023
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("code");      // the player's
+    QTest::addColumn<QString>("guess");     // the player's one guess
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("tally1");
+    QTest::addColumn<int>("tally2");
+    QTest::addColumn<bool>("lampsLit");
+    QTest::addColumn<QString>("statusStart");
+    QTest::addColumn<int>("rating");
+    QTest::newRow("player wins") << 2 << "1234" << "5678" << "You won! Congratulations!" << 1 << 0
+                                 << false << "Jack: " << 1021;
+    QTest::newRow("both in the same round") << 1 << "1023" << "5678" << "Draw." << 0 << 0 << false
+                                            << "" << 1000;
+    QTest::newRow("computer wins") << 3 << "1023" << "9876" << "You lost...\n\nPress F2 to start a new game."
+                                   << 0 << 1 << true << "" << 996;
+}
+
+void TestMatch::vsComputerOutcomes()
+{
+    QFETCH(int, level);
+    QFETCH(QString, code);
+    QFETCH(QString, guess);
+    QFETCH(QString, message);
+    QFETCH(int, tally1);
+    QFETCH(int, tally2);
+    QFETCH(bool, lampsLit);
+    QFETCH(QString, statusStart);
+    QFETCH(int, rating);
     Side side;
-    side.startAgainst(TOpponentLevel::jack, QStringLiteral("1234"));
-    side.guess1(QStringLiteral("5678"));
+    side.startAgainst(TOpponentLevel(level), code);
+    side.guess1(guess);
     // the computer still made its first guess in the same click
-    QCOMPARE(side.view.board[2].size(), 1);
-    QCOMPARE(side.messages(), QStringList{QStringLiteral("You won! Congratulations!")});
-    QCOMPARE(side.stats.wins[2], 1);
-    QCOMPARE(side.state().winTally1, std::uint8_t(1));
-    QCOMPARE(side.view.secretLeft, QStringLiteral("5678"));
+    const TCode first = codeFromText("1023");
+    const TScore score = scoreGuess(first, codeFromText(code.toStdString()));
+    QCOMPARE(side.view.board[2], QStringList{QString::fromLatin1(boardLine(1, first, score.plus, score.minus))});
+    QCOMPARE(side.messages(), QStringList{message});
+    TStatistics counted;
+    counted.wins[std::size_t(level)] = tally1;
+    counted.losses[std::size_t(level)] = tally2;
+    QCOMPARE(side.stats.wins, counted.wins);
+    QCOMPARE(side.stats.losses, counted.losses);
+    QCOMPARE(int(side.state().winTally1), tally1);
+    QCOMPARE(int(side.state().winTally2), tally2);
+    QVERIFY(side.state().matchOver);
     QVERIFY(side.view.newGameButton);
-    QVERIFY(side.view.status.startsWith(QStringLiteral("Jack: ")));
-    QCOMPARE(side.view.rating, 1021);
-}
-
-void TestMatch::vsComputerDraw()
-{
-    // with every draw 0 the computer guesses the first code of its pool, 1023
-    Side side;
-    side.startAgainst(TOpponentLevel::william, QStringLiteral("1023"));
-    side.guess1(QStringLiteral("5678"));
-    QCOMPARE(side.view.board[2], QStringList{QStringLiteral("1     1023      4   0")});
-    QCOMPARE(side.messages(), QStringList{QStringLiteral("Draw.")});
-    QCOMPARE(side.stats.wins, TStatistics{}.wins);
-    QCOMPARE(side.stats.losses, TStatistics{}.losses);
-    QCOMPARE(int(side.state().winTally1 + side.state().winTally2), 0);
-}
-
-void TestMatch::vsComputerComputerWins()
-{
-    Side side;
-    side.startAgainst(TOpponentLevel::joe, QStringLiteral("1023"));
-    side.guess1(QStringLiteral("9876"));
-    QCOMPARE(side.messages(),
-             QStringList{QStringLiteral("You lost...\n\nPress F2 to start a new game.")});
-    QCOMPARE(side.stats.losses[3], 1);
-    QCOMPARE(side.state().winTally2, std::uint8_t(1));
-    QVERIFY(side.view.lampLit[1] && side.view.lampLit[2] && side.view.lampLit[3]);
     QVERIFY(!side.view.boxEnabled[1]);
-    QCOMPARE(side.view.secretRight, QStringLiteral("1023"));
+    QCOMPARE(side.view.secretLeft, QStringLiteral("5678"));
+    QCOMPARE(side.view.secretRight, code);
+    QCOMPARE(side.view.lampLit[1] && side.view.lampLit[2] && side.view.lampLit[3], lampsLit);
+    QVERIFY2(side.view.status.startsWith(statusStart), qPrintable(side.view.status));
+    QCOMPARE(side.view.rating, rating);
 }
 
 void TestMatch::vsComputerWholeMatchesAtEveryLevel_data()
