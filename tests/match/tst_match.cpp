@@ -584,6 +584,14 @@ void TestMatch::cancelledNewGameLeavesTheMatch()
     side.guess1(QStringLiteral("9874"));
     QVERIFY(side.view.board[1].last().startsWith(QLatin1Char('3')));
     QVERIFY(side.view.board[2].last().startsWith(QLatin1Char('3')));
+    // joe still knows his answers: his third guess gives each earlier guess the score it got
+    const TScoredGuess third = side.controller.computer().historyEntry(3);
+    for (int n = 1; n <= 2; ++n) {
+        const TScoredGuess earlier = side.controller.computer().historyEntry(n);
+        const TScore fits = scoreGuess(third.code, earlier.code);
+        QCOMPARE(int(fits.plus), int(earlier.plus));
+        QCOMPARE(int(fits.minus), int(earlier.minus));
+    }
 
     // a started dialog drops the old match: a full pool, no history
     NewGameResult started = cancelled;
