@@ -1,7 +1,6 @@
 // Everything the match does to the screen goes through this interface, in the turns of a
-// match: it begins, a side's turn comes, a line is added, the match is over. The main
-// window implements it; tests implement it with a recorder. The view shows what it is told
-// and asks the match nothing.
+// match. The main window implements it, tests with a recorder; it shows what it is told and
+// asks the match nothing.
 #pragma once
 
 #include "core/match_state.h"
@@ -12,10 +11,9 @@
 
 namespace kodavci {
 
-// The two sides of the window: the first is tahminkutusu1 with ok_bir above the left board
-// (m1), which holds the first player's guesses; the second is tahminkutusu2 with ok_iki
-// above the right board (m2), which holds the guesses of the second player, the computer or
-// the peer.
+// The first side is tahminkutusu1 with ok_bir and the left board (m1) of the first player's
+// guesses; the second tahminkutusu2 with ok_iki and the right board (m2) of the second
+// player's, the computer's or the peer's.
 enum class GuessSide { first = 1, second = 2 };
 
 // The three lamps against the computer, left to right.
@@ -25,31 +23,30 @@ class MatchView {
 public:
     virtual ~MatchView() = default;
 
-    // A match of this mode begins: both boards empty and without scroll bars, both codes
-    // hidden ("****"), the new game button and the review withdrawn, giving up offered
-    // against the computer only; the second player's box, ok button and portrait shown only
-    // in a game of two, the internet items enabled only over the internet. Both boxes are
-    // empty and open, the first with the keyboard, except over the internet, where the first
-    // waits closed for the peer's code.
+    // A match of this mode begins: boards empty without scroll bars, codes hidden ("****"),
+    // new game button and review withdrawn, giving up offered against the computer; the
+    // second box, ok button and portrait in a game of two only, the internet items over the
+    // internet only. Both boxes empty and open, the first with the keyboard; over the
+    // internet the first waits closed for the peer's code.
     virtual void showMatchStart(TGameMode mode) = 0;
     // The lamps: hidden altogether, or shown each lit or unlit.
     virtual void showLamps(bool shown, const LampsLit &lit) = 0;
 
-    // This side's turn: its box and ok button open, the box empty and with the keyboard; the
-    // other side's box closed and emptied.
+    // This side's turn: its box and ok button open, the box empty with the keyboard; the
+    // other side's closed and emptied.
     virtual void openGuessBox(GuessSide side) = 0;
-    // Nobody's turn on this screen (the peer's, or the match is over): both boxes and both ok
-    // buttons closed, what they hold left as it is.
+    // Nobody's turn here (the peer's, or the match is over): both boxes and ok buttons
+    // closed, what they hold kept.
     virtual void closeGuessBoxes() = 0;
 
     // A line added to the board of a side's guesses.
     virtual void appendBoardLine(GuessSide board, const QString &line) = 0;
-    // A board holds twelve lines; from the thirteenth both boards get scroll bars and the
-    // header labels move left to stay above the columns, until the next match begins.
+    // From the thirteenth line both boards get scroll bars and the headers move left to stay
+    // above the columns, until the next match begins.
     virtual void showBoardsScrolling() = 0;
 
-    // The match is over: the codes shown over the boards, the new game button offered with
-    // the keyboard, the review open, giving up no longer offered.
+    // The match is over: the codes over the boards, the new game button offered with the
+    // keyboard, the review open, giving up no longer offered.
     virtual void showMatchOver(const QString &overLeftBoard, const QString &overRightBoard) = 0;
 
     virtual void setStatusText(const QString &text) = 0;
