@@ -252,6 +252,8 @@ void MatchController::startMatch(const MatchSetup &setup)
     showTallies();
 
     // the computer's code came with the setup; what is missing is no code yet
+    if (s.isVsComputer && !setup.secondSecret)
+        qCWarning(lcMatch) << "a match against the computer started without the computer's code";
     s.firstSecret = setup.firstSecret.value_or(TCode{});
     s.secondSecret = setup.secondSecret.value_or(TCode{});
     m_random.reseedFromClock();

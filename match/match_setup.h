@@ -44,10 +44,11 @@ struct NewGameContext {
 // radios clearing the internet flag and the tallies, the "?" codes) are collected here and
 // take effect when the match starts.
 struct NewGameResult {
+    // the level clicked last; a started match carries it in its setup
     TOpponentLevel level = TOpponentLevel::william;
     bool talliesCleared = false;
-    // the mode, the codes ("?" draws into the boxes) and the rest; empty when closed without
-    // starting a match
+    // the mode, the level, the codes ("?" draws into the boxes) and the rest; empty when
+    // closed without starting a match
     std::optional<MatchSetup> start;
 };
 
