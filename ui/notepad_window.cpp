@@ -175,9 +175,17 @@ Tcetvelform::Tcetvelform(QWidget *parent)
     }();
     Q_UNUSED(accessible);
     // put away from the keyboard as the game's other windows are
-    auto *putAway = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    putAway->setObjectName(QStringLiteral("escape"));
-    connect(putAway, &QShortcut::activated, this, &QWidget::hide);
+    m_putAway = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_putAway->setObjectName(QStringLiteral("escape"));
+    connect(m_putAway, &QShortcut::activated, this, &QWidget::hide);
+}
+
+void Tcetvelform::changeEvent(QEvent *event)
+{
+    // a pane of another window: Escape in that window's other controls is not the pad's
+    if (event->type() == QEvent::ParentChange && m_putAway)
+        m_putAway->setContext(isWindow() ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
+    QWidget::changeEvent(event);
 }
 
 void Tcetvelform::placeBeside(const QRect &mainWindowFrame)

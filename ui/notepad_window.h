@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+class QShortcut;
+
 #include <array>
 #include <functional>
 
@@ -69,6 +71,9 @@ signals:
 public slots:
     void clearNotePad();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private slots:
     void kirmizihavuc(NotePadCellButton *cell, Qt::MouseButton button);
     void markFromKeyboard(NotePadCellButton *cell, Qt::MouseButton equivalent);
@@ -95,6 +100,7 @@ private:
     NotePadCellButton *m_tabStop = nullptr;
     std::function<bool()> m_mayWrite;
     int m_fontPoints = 7;
+    QShortcut *m_putAway = nullptr;  // Escape
 };
 
 } // namespace kodavci
