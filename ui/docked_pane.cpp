@@ -1,5 +1,7 @@
 #include "ui/docked_pane.h"
 
+#include "ui/log.h"
+
 #include <QCloseEvent>
 #include <QMainWindow>
 
@@ -21,6 +23,7 @@ DockedPane::DockedPane(QWidget *pane, QMainWindow *window) : QDockWidget(window)
     window->addDockWidget(Qt::RightDockWidgetArea, this, Qt::Horizontal);
     setVisible(shown);
     pane->setVisible(shown);
+    qCDebug(lcUi) << "docked as a pane:" << pane->objectName();
 }
 
 bool DockedPane::event(QEvent *event)

@@ -84,6 +84,7 @@ private slots:
 private:
     void mark(int c, int d, Qt::MouseButton button);
     void applyLayout(const NotePadLayout &layout, bool startPlaces);
+    void fitToFrame();
     void refreshCells();
     void refreshCell(int c, int d);
     void makeTabStop(NotePadCellButton *cell);
@@ -101,6 +102,7 @@ private:
     std::function<bool()> m_mayWrite;
     int m_fontPoints = 7;
     QShortcut *m_putAway = nullptr;  // Escape
+    const NotePadLayout *m_layout = nullptr;  // the one applied
 };
 
 } // namespace kodavci

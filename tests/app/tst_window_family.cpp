@@ -212,6 +212,8 @@ void TestWindowFamily::panesDockedIntoTheMainWindow()
     QVERIFY(rectIn(pad).left() >= board.right());
     QVERIFY(rectIn(chat).left() >= rectIn(pad).right());
     QCOMPARE(f.get<QWidget>(QStringLiteral("client"))->geometry(), board);
+    // the pad's title is in its dock's bar: no wider than its cells need (or that title)
+    QVERIFY(pad->width() < 2 * pad->findChild<QWidget *>(QStringLiteral("pad"))->width());
     QVERIFY(f.window->width() >= bare.width() + pad->width() + chat->width());
     // one size still, taken from what is shown
     QCOMPARE(f.window->minimumSize(), f.window->maximumSize());
