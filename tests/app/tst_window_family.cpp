@@ -7,6 +7,7 @@
 #include "ui/chat_window.h"
 #include "ui/help_window.h"
 #include "ui/notepad_window.h"
+#include "ui/score_dialog.h"
 #include "ui/statistics_window.h"
 #include "window_fixture.h"
 
@@ -279,7 +280,7 @@ void TestWindowFamily::titlesFitInQtsOwnTitleBar_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("turkish");
-    for (const char *window : {"note pad", "statistics", "chat", "about", "new game"}) {
+    for (const char *window : {"note pad", "statistics", "chat", "about", "new game", "score"}) {
         QTest::addRow("%s, English", window) << QString::fromLatin1(window) << false;
         QTest::addRow("%s, Turkish", window) << QString::fromLatin1(window) << true;
     }
@@ -308,6 +309,8 @@ void TestWindowFamily::titlesFitInQtsOwnTitleBar()
         w = f.window->chatWindow();
     else if (window == QLatin1String("about"))
         made = std::make_unique<Thakkindaform>(f.window);
+    else if (window == QLatin1String("score"))
+        made = std::make_unique<Tinsanasorform>(codeFromValue(5081), f.window);
     else
         made = std::make_unique<Tyenioyunformu>(f.controller().newGameContext(), f.random, f.window);
     if (made)
