@@ -2,13 +2,15 @@
 # The first New Game dialog on a real display: it is on top of the main window with the
 # keyboard, so the code a player types first and Enter start the match; the windows name the
 # desktop entry (the X11 class its StartupWMClass gives, the Wayland app id its id).
-#   startup_on_screen.sh x11|openbox|sway|sway_panes GAME DESKTOP_FILE
+#   startup_on_screen.sh x11|openbox|sway|sway_panes|weston GAME DESKTOP_FILE
 # x11: an Xvfb without a window manager; openbox: the same under openbox; sway: a headless
 # sway, as user nobody when run by root (sway refuses root). sway_panes: on that sway, an
 # internet match set up from the keyboard, then the note pad and the chat opened from the
 # menus: they come as panes inside the main window, which grows to hold them, and no window
-# of their own appears that the compositor could put behind it. What is missing is reported
-# on one line starting "SKIPPED:".
+# of their own appears that the compositor could put behind it. weston: weston's headless
+# backend, which has no seat: nothing can be typed, so only the order of the windows is
+# checked, from its scene graph, and the input method is left out (Qt's text fields need a
+# seat for it). What is missing is reported on one line starting "SKIPPED:".
 set -u
 mode=$1
 game=$2
@@ -44,6 +46,7 @@ case $mode in
     x11) need Xvfb xdotool xprop xwininfo ;;
     openbox) need Xvfb xdotool xprop openbox ;;
     sway | sway_panes) need sway swaymsg wtype ;;
+    weston) need weston weston-debug ;;
     *) echo "unknown mode $mode" >&2; exit 2 ;;
 esac
 
@@ -195,6 +198,35 @@ EOF
     grep -Eq "^focused=Kodavci v[^|]*\|$app_id$" "$work/tree.txt" \
         || fail "the main window, holding the chat, does not have the focus: $(cat "$work/tree.txt")"
     echo "on sway: the note pad and the chat are panes of the main window ($(main_size | tr ' ' x), was ${width_before}x$height_before), no window of their own"
+    exit 0
+fi
+
+if [ "$mode" = weston ]; then
+    plugin=$(ls /usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so 2>/dev/null | head -1)
+    [ -n "$plugin" ] || skip "Qt's Wayland plugin is not installed (package qt6-wayland)"
+    runtime="$work/runtime"
+    mkdir -m 700 "$runtime"
+    socket="wayland-kodavci-$$"
+    # --debug lets weston-debug read the scene graph
+    env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" weston --no-config --debug \
+        --backend=headless-backend.so --use-pixman --width=1280 --height=1024 --socket="$socket" \
+        >"$work/weston.log" 2>&1 &
+    pids+=($!)
+    wait_for test -S "$runtime/$socket" || skip "weston did not start: $(tail -1 "$work/weston.log")"
+    start_game WAYLAND_DISPLAY="$socket" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=wayland QT_IM_MODULE=none
+    # the windows of the desktop's layer, top first, as "title|app id"
+    read_scene() {
+        XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" timeout 10 weston-debug scene-graph \
+            >"$work/scene.txt" 2>&1 || return 1
+        sed -n "s/.*top-level window '\(.*\)' of \([^,]*\),.*/\1|\2/p" "$work/scene.txt" | tr '\n' ';' >"$work/windows.txt"
+    }
+    both_mapped() {
+        read_scene && grep -q "Kodavci v" "$work/windows.txt" && grep -Eq "(New Game|Yeni Oyun)\|" "$work/windows.txt"
+    }
+    wait_for both_mapped || fail "the main window and the New Game dialog did not both appear: $(cat "$work/windows.txt" 2>/dev/null)"
+    grep -Eq "^(New Game|Yeni Oyun)\|$app_id;Kodavci v[^|]*\|$app_id;$" "$work/windows.txt" \
+        || fail "not the New Game dialog over the main window, each with the app id $app_id: $(cat "$work/windows.txt")"
+    echo "on weston: the dialog over the main window, app id $app_id (no seat: nothing typed)"
     exit 0
 fi
 
