@@ -10,6 +10,7 @@
 #include "ui/colour_square.h"
 #include "ui/desktop_notice.h"
 #include "ui/dialog_prompts.h"
+#include "ui/docked_pane.h"
 #include "ui/help_window.h"
 #include "ui/new_game_dialog.h"
 #include "ui/notepad_window.h"
@@ -640,6 +641,7 @@ void Tkodavciform::tarih1Click()
 
 void Tkodavciform::rintintinClick()
 {
+    dockPanes();
     if (m_notePad)
         m_notePad->toggleVisible();
 }
@@ -1174,15 +1176,15 @@ void Tkodavciform::openChat()
 {
     if (!m_chat)
         return;
+    dockPanes();
     clearChatNotice();
-    const bool place = !m_chatPlaced;
+    // a pane has its place in the window
+    const bool place = !m_chatPlaced && m_chat->isWindow();
     m_chatPlaced = true;
     m_chat->show();
     if (place) {
         // beside the main window, on the screen it is on; placed once it is shown, when
-        // its frame is known. Where the window system places windows itself (Wayland) this
-        // is a wish it does not hear: the chat stands where the compositor puts it, above
-        // the main window as its child, and can be moved off the board by the player.
+        // its frame is known (where the window system places windows itself, it is a pane)
         const QRect frame = frameGeometry();
         const QSize size = m_chat->frameGeometry().size();
         QPoint spot(frame.right() + 8, frame.top());
@@ -1201,6 +1203,24 @@ void Tkodavciform::openChat()
     }
     m_chat->raise();
     m_chat->activateWindow();
+}
+
+Tkodavciform::PanePlacement Tkodavciform::platformPanePlacement()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ? PanePlacement::docked
+                                                                                 : PanePlacement::besideWindow;
+}
+
+void Tkodavciform::dockPanes()
+{
+    if (m_panePlacement != PanePlacement::docked)
+        return;
+    // the note pad next to the board whose guess box it fills, the chat beyond it; the board
+    // keeps its place and the window grows by the width of the panes shown
+    for (QWidget *pane : {static_cast<QWidget *>(m_notePad), static_cast<QWidget *>(m_chat)}) {
+        if (pane && pane->isWindow())
+            new DockedPane(pane, this);
+    }
 }
 
 QString Tkodavciform::statusText() const

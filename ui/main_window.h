@@ -79,6 +79,15 @@ public:
     Ttarihform *statisticsWindow() const { return m_statisticsWindow; }
     ReviewWindow *reviewWindow() const { return m_review; }
 
+    // Where the note pad and the chat show: windows of their own beside the main window, or
+    // panes docked at the right of its board where the window system places windows itself
+    // and keeps none above another (Wayland). Taken from the platform; read when either is
+    // first shown.
+    enum class PanePlacement { besideWindow, docked };
+    static PanePlacement platformPanePlacement();
+    void setPanePlacement(PanePlacement placement) { m_panePlacement = placement; }
+    PanePlacement panePlacement() const { return m_panePlacement; }
+
     // menu handlers
     void yenioyunmenuitemClick();
     void button1Click();
@@ -239,6 +248,9 @@ private:
     bool m_chatPlaced = false;
     void showStatus();
     void openChat();
+    // the note pad and the chat into the window as panes, when they are placed so
+    void dockPanes();
+    PanePlacement m_panePlacement = platformPanePlacement();
     // beside the main window, on its screen
     void placeReview();
     QPoint m_reviewSpot;
