@@ -25,6 +25,11 @@ QString codeText(const TCode &code)
     return QString::fromLatin1(codeToText(code));
 }
 
+// the most a counter of the statistics window shows
+constexpr std::int32_t kShownCounterLimit = 999999;
+// what a cleared record's rating shows until it is next computed
+constexpr std::int32_t kClearedRating = 1000;
+
 void increment(std::int32_t &counter)
 {
     if (counter < std::numeric_limits<std::int32_t>::max())
@@ -166,6 +171,26 @@ void MatchController::saveStatistics()
 {
     if (m_sink)
         m_sink->saveStatistics(m_statistics);
+}
+
+void MatchController::reloadStatistics(const TStatistics &stored)
+{
+    m_statistics = stored;
+}
+
+void MatchController::limitStatistics()
+{
+    refreshRating();
+    for (int i = 0; i < 8; ++i)
+        m_statistics.counter(i) = std::clamp(m_statistics.counter(i), 0, kShownCounterLimit);
+}
+
+void MatchController::clearStatistics()
+{
+    m_statistics.clearCounters();
+    m_rating = kClearedRating;
+    m_view.showRating(m_rating, ratingStartColour);
+    saveStatistics();
 }
 
 void MatchController::adoptStoredLanguage()

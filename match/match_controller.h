@@ -69,6 +69,15 @@ public:
     // Recomputes the rating from the statistics, shows it and holds it.
     std::int32_t refreshRating();
     void saveStatistics();
+    // The record as the store holds it: read at start-up, and again right before the
+    // statistics window opens (another instance may have saved since). Not saved.
+    void reloadStatistics(const TStatistics &stored);
+    // The statistics window became active: the rating is computed from the counters as they
+    // are, then the counters are limited to what the window shows (0..999999). Not saved.
+    void limitStatistics();
+    // "clear" answered Yes: every counter back to 0, the preferences kept, saved; the rating
+    // shows 1000 in its start colour until it is next computed.
+    void clearStatistics();
 
     // A new game: the guess counters, the pool and the history start again. A started
     // New Game dialog runs it (applyNewGame), and start-up once after the first dialog.

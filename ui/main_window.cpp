@@ -9,7 +9,6 @@
 #include "ui/code_entry.h"
 #include "ui/colour_square.h"
 #include "ui/desktop_notice.h"
-#include "ui/dialog_prompts.h"
 #include "ui/docked_pane.h"
 #include "ui/help_window.h"
 #include "ui/new_game_dialog.h"
@@ -95,6 +94,12 @@ QString fitStatusLine(const QString &line, const QFontMetrics &metrics, int room
             return metrics.elidedText(line.left(end + 1), Qt::ElideRight, room - tailWidth) + tail;
     }
     return metrics.elidedText(line, Qt::ElideRight, room);
+}
+
+// Whether the start-up shows the main window before its first dialog (Wayland) or after it.
+bool startUpWindowFirst()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 // the face colour of a classic desktop's 3D light
@@ -470,7 +475,7 @@ void Tkodavciform::setController(MatchController &controller)
     m_controller = &controller;
 }
 
-void Tkodavciform::runStartUp()
+void Tkodavciform::beginStartUp()
 {
     // What comes first on the screen is the New Game dialog, and it has the keyboard. Where a
     // window appears with its first frame and the last one to appear is raised and focused
@@ -479,17 +484,17 @@ void Tkodavciform::runStartUp()
     // dialog's first frame. Either way the main window's contents are built after that frame;
     // a window on the screen already has them, and paints only after that frame.
     m_startUpRunning = true;
-    const bool windowFirst = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    const bool windowFirst = startUpWindowFirst();
     if (isVisible() && !windowFirst)
         setUpdatesEnabled(false);
     m_showAtStartUpFrame = !isVisible() && !windowFirst;
-    const TMatchState &s = m_controller->state();
-    if (m_services.store)
-        m_services.store->loadStatisticsAtStart(*m_services.statistics);
-    m_controller->captureStartClock();
-    m_startUpPortrait = statistics().portrait;
-    m_controller->adoptStoredLanguage();
-    installLanguage(s.language);
+}
+
+void Tkodavciform::showStartUp(std::function<void()> afterFirstDialog)
+{
+    m_afterFirstDialog = std::move(afterFirstDialog);
+    const bool windowFirst = startUpWindowFirst();
+    m_startUpPortrait = m_controller->statistics().portrait;
     if (m_client)
         presentStartUp();
 
@@ -527,47 +532,24 @@ void Tkodavciform::continueStartUp()
 {
     showNewGameDialog();
 
-    m_services.random->reseedFromClock();
-    m_controller->newGameReset();
-
-    createSecondaryWindows();
+    if (auto next = std::exchange(m_afterFirstDialog, {}))
+        next();
 }
 
-void Tkodavciform::createSecondaryWindows()
+void Tkodavciform::adoptSecondaryWindows(Tcetvelform *notePad, Tchatform *chat, Ttarihform *statistics)
 {
-    if (!m_notePad) {
-        // the main window's children: kept above it where the window system allows no
-        // stay-on-top and places windows itself (Wayland), and no reason for the program
-        // to go on once the main window has closed
-        m_notePad = new Tcetvelform(this);
-        m_notePad->placeBeside(frameGeometry());
-        m_notePad->setTargetPolicy([this] {
-            const TMatchState &s = m_controller->state();
-            return s.isVsComputer || (s.isInternet && tahminkutusu1->isEnabled());
-        });
-        connect(m_notePad, &Tcetvelform::codeComposed, this, &Tkodavciform::writeComposedCode);
-    }
-    if (!m_chat) {
-        m_chat = new Tchatform(*m_services.clock, *m_services.prompts, this);
-        m_chat->setMainWindow(this);
-        m_chat->installEventFilter(this);
-        m_chat->setNotePad(m_notePad);
-        connect(m_chat, &Tchatform::sendRequested, this, [this](const QString &line) {
-            if (m_peer)
-                m_peer->send(PeerChat{line});
-        });
-        connect(m_chat, &Tchatform::timeStamped, this,
-                [this](const LocalTime &time) { m_controller->setTimeOfDay(time); });
-    }
-    if (!m_statisticsWindow) {
-        m_statisticsWindow = new Ttarihform(*m_services.statistics, *m_services.store, *m_services.prompts, this);
-        connect(m_statisticsWindow, &Ttarihform::ratingComputed, this,
-                [this](int rating) { ratingshape->setColour(ratingBandColour(rating)); });
-        connect(m_statisticsWindow, &Ttarihform::statisticsCleared, this, [this] {
-            ratinglabel->setText(QStringLiteral("1000"));
-            ratingshape->setColour(ratingBandColour(1000));
-        });
-    }
+    m_notePad = notePad;
+    m_notePad->placeBeside(frameGeometry());
+    m_notePad->setTargetPolicy([this] {
+        const TMatchState &s = m_controller->state();
+        return s.isVsComputer || (s.isInternet && tahminkutusu1->isEnabled());
+    });
+    connect(m_notePad, &Tcetvelform::codeComposed, this, &Tkodavciform::writeComposedCode);
+    m_chat = chat;
+    m_chat->setMainWindow(this);
+    m_chat->installEventFilter(this);
+    m_chat->setNotePad(m_notePad);
+    m_statisticsWindow = statistics;
 }
 
 void Tkodavciform::writeComposedCode(const QString &code)
@@ -632,11 +614,9 @@ bool Tkodavciform::askForNewGame()
 
 void Tkodavciform::tarih1Click()
 {
-    if (m_services.store)
-        m_services.store->reloadStatistics(*m_services.statistics);
-    if (!m_statisticsWindow)
-        createSecondaryWindows();
-    m_statisticsWindow->exec();
+    emit statisticsRequested();
+    if (m_statisticsWindow)
+        m_statisticsWindow->exec();
 }
 
 void Tkodavciform::rintintinClick()
