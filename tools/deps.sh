@@ -25,6 +25,8 @@ kodavci_test_packages=(
     dbus dbus-daemon
     xvfb openbox xdotool x11-utils
     sway qt6-wayland wtype
+    # weston's headless backend, whose scene graph tells the order of the windows
+    weston
     # the accessibility stack a match is played on by keyboard
     at-spi2-core python3-pyatspi
     # games on this network: Avahi daemons of the test's own in network namespaces

@@ -396,7 +396,8 @@ void Tchatform::BitBtn1Click()
 
 void Tchatform::BitBtn2Click()
 {
-    if (m_mainWindow) {
+    // a pane of the main window would hide itself with it: then the note pad alone
+    if (m_mainWindow && !m_mainWindow->isAncestorOf(this)) {
         m_mainWindow->setVisible(!m_mainWindow->isVisible());
         m_hidMainWindow = !m_mainWindow->isVisible();
     }

@@ -8,6 +8,7 @@
 #include "ui/code_entry.h"
 #include "ui/colour_square.h"
 #include "ui/desktop_notice.h"
+#include "ui/docked_pane.h"
 #include "ui/help_window.h"
 #include "ui/new_game_dialog.h"
 #include "ui/notepad_window.h"
@@ -221,17 +222,8 @@ void Tkodavciform::buildTop(QWidget *client)
         auto *box = new ScoreBox(client);
         box->setObjectName(i == 0 ? QStringLiteral("PaintBox1") : QStringLiteral("PaintBox2"));
         box->setGeometry(left, 16, 33, 25);
-        box->setBeforePaint([this] {
-            if (m_controller)
-                m_controller->wrapTallies();
-        });
-        if (i == 0) {
-            box->setTallySource([this] { return m_controller ? int(m_controller->state().winTally1) : 0; });
-            PaintBox1 = box;
-        } else {
-            box->setTallySource([this] { return m_controller ? int(m_controller->state().winTally2) : 0; });
-            PaintBox2 = box;
-        }
+        box->setTallySource([this, i] { return m_tallies[std::size_t(i)]; });
+        (i == 0 ? PaintBox1 : PaintBox2) = box;
     }
 
     for (int i = 0; i < 9; ++i) {
@@ -388,7 +380,7 @@ void Tkodavciform::buildBoardArea(QWidget *client)
     // no match runs before the first new game dialog
     tahminkutusu2->hide();
     ok_iki->hide();
-    setLampsVisible(false);
+    showLamps(false, LampsLit{});
 }
 
 void Tkodavciform::buildMenus()
@@ -530,18 +522,15 @@ void Tkodavciform::presentStartUp()
 {
     // the portrait step; its save waits until the dialog is drawn (finishStartUpDrawing)
     showPortrait(m_startUpPortrait);
-    setGuessBoxEnabled(1, false);
-    setGuessBoxEnabled(2, false);
+    closeGuessBoxes();
     m_controller->refreshRating();
     applyLanguage();
 }
 
 void Tkodavciform::continueStartUp()
 {
-    const TMatchState &s = m_controller->state();
     showNewGameDialog();
 
-    setLampsVisible(s.isVsComputer);
     if (auto next = std::exchange(m_afterFirstDialog, {}))
         next();
 }
@@ -583,7 +572,7 @@ bool Tkodavciform::showNewGameDialog()
     m_startUpDialog = nullptr;
     // closed before it was ever drawn: what waited for it runs now, still before the match
     finishStartUpDrawing();
-    const NewGameResult chosen = dialog.chosen();
+    const NewGameResult chosen = withComputerSecret(dialog.chosen(), *m_services.random);
     m_controller->applyNewGame(chosen);
     // cancelled before any match: the empty window says how to begin
     if (!chosen.start && !m_controller->matchStarted())
@@ -631,6 +620,7 @@ void Tkodavciform::tarih1Click()
 
 void Tkodavciform::rintintinClick()
 {
+    dockPanes();
     if (m_notePad)
         m_notePad->toggleVisible();
 }
@@ -885,15 +875,92 @@ bool Tkodavciform::eventFilter(QObject *watched, QEvent *event)
 
 // ---- MatchView
 
-void Tkodavciform::appendBoardLine(int board, const QString &line)
+void Tkodavciform::showMatchStart(TGameMode mode)
 {
-    (board == 1 ? m1 : m2)->appendLine(line);
-}
-
-void Tkodavciform::clearBoards()
-{
+    const bool twoPlayers = mode == TGameMode::humanVsHuman;
+    // the review of the match before would be a hint for this one
+    parkFocus(analizbutonu);
+    analizbutonu->hide();
+    Analiz1->setEnabled(false);
+    Pes1->setEnabled(mode == TGameMode::humanVsComputer);
+    if (m_review)
+        m_review->hide();
+    setSecretLabels(QStringLiteral("****"), QStringLiteral("****"));
     m1->clearLines();
     m2->clearLines();
+    setNewGameButtonVisible(false);
+    setBoardsScrolling(false);
+    tahminkutusu2->setVisible(twoPlayers);
+    ok_iki->setVisible(twoPlayers);
+    Image2->setVisible(twoPlayers);
+    setInternetItemsEnabled(mode == TGameMode::internet);
+    for (QLineEdit *box : {tahminkutusu2, tahminkutusu1}) {
+        box->clear();
+        box->setEnabled(true);
+    }
+    ok_bir->setEnabled(true);
+    ok_iki->setEnabled(true);
+    if (mode == TGameMode::internet) {
+        // closed until the peer's code comes
+        parkFocus(ok_bir);
+        ok_bir->setEnabled(false);
+        parkFocus(tahminkutusu1);
+        tahminkutusu1->setEnabled(false);
+    } else {
+        tahminkutusu1->setFocus();
+    }
+}
+
+void Tkodavciform::showLamps(bool shown, const LampsLit &lit)
+{
+    for (std::size_t i = 0; i < 3; ++i) {
+        m_lampOff[i]->setVisible(shown && !lit[i]);
+        m_lampOn[i]->setVisible(shown && lit[i]);
+    }
+}
+
+void Tkodavciform::openGuessBox(GuessSide side)
+{
+    const bool first = side == GuessSide::first;
+    QLineEdit *edit = first ? tahminkutusu1 : tahminkutusu2;
+    QPushButton *ok = first ? ok_bir : ok_iki;
+    QLineEdit *otherEdit = first ? tahminkutusu2 : tahminkutusu1;
+    QPushButton *otherOk = first ? ok_iki : ok_bir;
+    edit->setEnabled(true);
+    ok->setEnabled(true);
+    edit->clear();
+    // the keyboard goes straight there, not along the Tab order from the box that closes
+    edit->setFocus();
+    otherEdit->clear();
+    otherEdit->setEnabled(false);
+    otherOk->setEnabled(false);
+}
+
+void Tkodavciform::closeGuessBoxes()
+{
+    for (QWidget *control : std::initializer_list<QWidget *>{ok_bir, tahminkutusu1, ok_iki, tahminkutusu2}) {
+        parkFocus(control);
+        control->setEnabled(false);
+    }
+}
+
+void Tkodavciform::appendBoardLine(GuessSide board, const QString &line)
+{
+    (board == GuessSide::first ? m1 : m2)->appendLine(line);
+}
+
+void Tkodavciform::showBoardsScrolling()
+{
+    setBoardsScrolling(true);
+}
+
+void Tkodavciform::showMatchOver(const QString &overLeftBoard, const QString &overRightBoard)
+{
+    setNewGameButtonVisible(true);
+    analizbutonu->setVisible(true);
+    Analiz1->setEnabled(true);
+    Pes1->setEnabled(false);
+    setSecretLabels(overLeftBoard, overRightBoard);
 }
 
 void Tkodavciform::setBoardsScrolling(bool scrolling)
@@ -919,39 +986,6 @@ void Tkodavciform::setSecretLabels(const QString &overLeftBoard, const QString &
     m_headers[5]->adjustSize();
 }
 
-void Tkodavciform::clearGuessBox(int box)
-{
-    (box == 1 ? tahminkutusu1 : tahminkutusu2)->clear();
-}
-
-void Tkodavciform::setGuessBoxEnabled(int box, bool enabled)
-{
-    QLineEdit *edit = box == 1 ? tahminkutusu1 : tahminkutusu2;
-    const bool wasEnabled = edit->isEnabled();
-    if (!enabled)
-        parkFocus(edit);
-    edit->setEnabled(enabled);
-    // a box that opens while the keyboard is parked takes it
-    if (enabled && edit->isVisible() && (!focusWidget() || focusWidget() == xxx))
-        edit->setFocus();
-    // over the internet the box opens when it is our turn: the keyboard goes there
-    if (enabled && !wasEnabled && box == 1 && m_controller && m_controller->state().isInternet)
-        edit->setFocus();
-}
-
-void Tkodavciform::focusGuessBox(int box)
-{
-    (box == 1 ? tahminkutusu1 : tahminkutusu2)->setFocus();
-}
-
-void Tkodavciform::setOkEnabled(int box, bool enabled)
-{
-    QPushButton *ok = box == 1 ? ok_bir : ok_iki;
-    if (!enabled)
-        parkFocus(ok);
-    ok->setEnabled(enabled);
-}
-
 void Tkodavciform::parkFocus(QWidget *leaving)
 {
     // Left to itself, the keyboard would move along the Tab order (the portrait, the review
@@ -970,46 +1004,6 @@ void Tkodavciform::parkFocus(QWidget *leaving)
 void Tkodavciform::announce(const QString &text)
 {
     m_announcer->announce(text);
-}
-
-void Tkodavciform::setSecondPlayerControlsVisible(bool visible)
-{
-    tahminkutusu2->setVisible(visible);
-    ok_iki->setVisible(visible);
-}
-
-void Tkodavciform::setSecondPortraitVisible(bool visible)
-{
-    Image2->setVisible(visible);
-}
-
-void Tkodavciform::setLampsVisible(bool visible)
-{
-    m_lampsShown = visible;
-    for (std::size_t i = 0; i < 3; ++i) {
-        m_lampOff[i]->setVisible(visible && !m_lampLit[i]);
-        m_lampOn[i]->setVisible(visible && m_lampLit[i]);
-    }
-}
-
-void Tkodavciform::setLampLit(int lamp, bool lit)
-{
-    const std::size_t i = std::size_t(lamp - 1);
-    m_lampLit[i] = lit;
-    m_lampOff[i]->setVisible(m_lampsShown && !lit);
-    m_lampOn[i]->setVisible(m_lampsShown && lit);
-}
-
-void Tkodavciform::setReviewAvailable(bool available)
-{
-    if (!available)
-        parkFocus(analizbutonu);
-    analizbutonu->setVisible(available);
-    Analiz1->setEnabled(available);
-    Pes1->setEnabled(m_controller && m_controller->canGiveUp());
-    // a review open from the match before would be a hint for this one
-    if (!available && m_review)
-        m_review->hide();
 }
 
 void Tkodavciform::reviewClick()
@@ -1161,15 +1155,15 @@ void Tkodavciform::openChat()
 {
     if (!m_chat)
         return;
+    dockPanes();
     clearChatNotice();
-    const bool place = !m_chatPlaced;
+    // a pane has its place in the window
+    const bool place = !m_chatPlaced && m_chat->isWindow();
     m_chatPlaced = true;
     m_chat->show();
     if (place) {
         // beside the main window, on the screen it is on; placed once it is shown, when
-        // its frame is known. Where the window system places windows itself (Wayland) this
-        // is a wish it does not hear: the chat stands where the compositor puts it, above
-        // the main window as its child, and can be moved off the board by the player.
+        // its frame is known (where the window system places windows itself, it is a pane)
         const QRect frame = frameGeometry();
         const QSize size = m_chat->frameGeometry().size();
         QPoint spot(frame.right() + 8, frame.top());
@@ -1190,13 +1184,32 @@ void Tkodavciform::openChat()
     m_chat->activateWindow();
 }
 
+Tkodavciform::PanePlacement Tkodavciform::platformPanePlacement()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ? PanePlacement::docked
+                                                                                 : PanePlacement::besideWindow;
+}
+
+void Tkodavciform::dockPanes()
+{
+    if (m_panePlacement != PanePlacement::docked)
+        return;
+    // the note pad next to the board whose guess box it fills, the chat beyond it; the board
+    // keeps its place and the window grows by the width of the panes shown
+    for (QWidget *pane : {static_cast<QWidget *>(m_notePad), static_cast<QWidget *>(m_chat)}) {
+        if (pane && pane->isWindow())
+            new DockedPane(pane, this);
+    }
+}
+
 QString Tkodavciform::statusText() const
 {
     return m_statusFull;
 }
 
-void Tkodavciform::repaintTallies()
+void Tkodavciform::showTallies(int first, int second)
 {
+    m_tallies = {first, second};
     PaintBox1->repaint();
     PaintBox2->repaint();
 }

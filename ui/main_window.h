@@ -76,6 +76,15 @@ public:
     Ttarihform *statisticsWindow() const { return m_statisticsWindow; }
     ReviewWindow *reviewWindow() const { return m_review; }
 
+    // Where the note pad and the chat show: windows of their own beside the main window, or
+    // panes docked at the right of its board where the window system places windows itself
+    // and keeps none above another (Wayland). Taken from the platform; read when either is
+    // first shown.
+    enum class PanePlacement { besideWindow, docked };
+    static PanePlacement platformPanePlacement();
+    void setPanePlacement(PanePlacement placement) { m_panePlacement = placement; }
+    PanePlacement panePlacement() const { return m_panePlacement; }
+
     // menu handlers
     void yenioyunmenuitemClick();
     void button1Click();
@@ -93,25 +102,16 @@ public:
     void applyLanguage();
 
     // MatchView
-    void appendBoardLine(int board, const QString &line) override;
-    void clearBoards() override;
-    void setBoardsScrolling(bool scrolling) override;
-    bool boardsScrolling() const override { return m_scrolling; }
-    void setSecretLabels(const QString &overLeftBoard, const QString &overRightBoard) override;
-    void clearGuessBox(int box) override;
-    void setGuessBoxEnabled(int box, bool enabled) override;
-    void focusGuessBox(int box) override;
-    void setOkEnabled(int box, bool enabled) override;
-    void setSecondPlayerControlsVisible(bool visible) override;
-    void setSecondPortraitVisible(bool visible) override;
-    void setLampsVisible(bool visible) override;
-    void setLampLit(int lamp, bool lit) override;
-    void setNewGameButtonVisible(bool visible) override;
-    void setReviewAvailable(bool available) override;
+    void showMatchStart(TGameMode mode) override;
+    void showLamps(bool shown, const LampsLit &lit) override;
+    void openGuessBox(GuessSide side) override;
+    void closeGuessBoxes() override;
+    void appendBoardLine(GuessSide board, const QString &line) override;
+    void showBoardsScrolling() override;
+    void showMatchOver(const QString &overLeftBoard, const QString &overRightBoard) override;
     void setStatusText(const QString &text) override;
-    void repaintTallies() override;
+    void showTallies(int first, int second) override;
     void showRating(std::int32_t rating, std::uint32_t rgb) override;
-    void setInternetItemsEnabled(bool enabled) override;
     void announce(const QString &text) override;
 
     // The check mark of the Listen item.
@@ -171,12 +171,17 @@ private:
     // The keyboard leaves a control about to be hidden or disabled for a guess box, else the
     // parking place xxx.
     void parkFocus(QWidget *leaving);
+    void setBoardsScrolling(bool scrolling);
+    void setSecretLabels(const QString &overLeftBoard, const QString &overRightBoard);
+    void setNewGameButtonVisible(bool visible);
+    void setInternetItemsEnabled(bool enabled);
 
     WindowServices m_services;
     MatchController *m_controller = nullptr;
     std::function<void()> m_afterFirstDialog;  // the start-up's step after its first dialog
     DialogRunner m_dialogRunner;
     bool m_scrolling = false;
+    std::array<int, 2> m_tallies{};  // as the match last told them
     // the first New Game dialog until it is drawn, and what waits for that
     QDialog *m_startUpDialog = nullptr;
     bool m_startUpDrawn = false;
@@ -197,8 +202,6 @@ private:
     QPushButton *ok_iki = nullptr;
     std::array<QLabel *, 3> m_lampOff{};
     std::array<QLabel *, 3> m_lampOn{};
-    std::array<bool, 3> m_lampLit{};
-    bool m_lampsShown = false;
     QPushButton *Button1 = nullptr;
     QPushButton *analizbutonu = nullptr;
     QPushButton *xxx = nullptr;
@@ -244,6 +247,9 @@ private:
     bool m_chatPlaced = false;
     void showStatus();
     void openChat();
+    // the note pad and the chat into the window as panes, when they are placed so
+    void dockPanes();
+    PanePlacement m_panePlacement = platformPanePlacement();
     // beside the main window, on its screen
     void placeReview();
     QPoint m_reviewSpot;

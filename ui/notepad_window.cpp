@@ -26,6 +26,8 @@ QAccessibleInterface *notePadFactory(const QString &className, QObject *object)
 }
 
 constexpr int sideButtonWidth = 41;
+// a dock's title bar: its margins and the close button beside the title
+constexpr int kPaneTitleRoom = 32;
 constexpr int sideButtonHeight = 17;
 QString cellAccessibleName(const NotePadModel &model, int c, int d)
 {
@@ -175,9 +177,19 @@ Tcetvelform::Tcetvelform(QWidget *parent)
     }();
     Q_UNUSED(accessible);
     // put away from the keyboard as the game's other windows are
-    auto *putAway = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    putAway->setObjectName(QStringLiteral("escape"));
-    connect(putAway, &QShortcut::activated, this, &QWidget::hide);
+    m_putAway = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_putAway->setObjectName(QStringLiteral("escape"));
+    connect(m_putAway, &QShortcut::activated, this, &QWidget::hide);
+}
+
+void Tcetvelform::changeEvent(QEvent *event)
+{
+    // a pane of another window: Escape in that window's other controls is not the pad's
+    if (event->type() == QEvent::ParentChange && m_putAway) {
+        m_putAway->setContext(isWindow() ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
+        fitToFrame();
+    }
+    QWidget::changeEvent(event);
 }
 
 void Tcetvelform::placeBeside(const QRect &mainWindowFrame)
@@ -292,9 +304,19 @@ void Tcetvelform::applyLayout(const NotePadLayout &layout, bool startPlaces)
     }
     m_button2->setText(QString::fromLatin1(layout.button2Caption));
     m_button2->setAccessibleName(QString::fromLatin1(layout.button2Caption));
-    const QString caption = QString::fromLatin1(layout.caption);
-    setWindowTitle(caption);
-    const int width = std::max(layout.clientWidth, titleFittingWidth(caption));
+    setWindowTitle(QString::fromLatin1(layout.caption));
+    m_layout = &layout;
+    fitToFrame();
+}
+
+void Tcetvelform::fitToFrame()
+{
+    // as wide as its title needs: in a window system's title bar or in Qt's own, or as a pane
+    // in its dock's, beside the close button
+    const NotePadLayout &layout = *m_layout;
+    const int title = isWindow() ? titleFittingWidth(windowTitle())
+                                 : fontMetrics().horizontalAdvance(windowTitle()) + kPaneTitleRoom;
+    const int width = std::max(layout.clientWidth, title);
     m_pad->setGeometry((width - layout.clientWidth) / 2, 0, layout.clientWidth, layout.clientHeight);
     setFixedSize(width, layout.clientHeight);
 }

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+class QShortcut;
+
 #include <array>
 #include <functional>
 
@@ -69,6 +71,9 @@ signals:
 public slots:
     void clearNotePad();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private slots:
     void kirmizihavuc(NotePadCellButton *cell, Qt::MouseButton button);
     void markFromKeyboard(NotePadCellButton *cell, Qt::MouseButton equivalent);
@@ -79,6 +84,7 @@ private slots:
 private:
     void mark(int c, int d, Qt::MouseButton button);
     void applyLayout(const NotePadLayout &layout, bool startPlaces);
+    void fitToFrame();
     void refreshCells();
     void refreshCell(int c, int d);
     void makeTabStop(NotePadCellButton *cell);
@@ -95,6 +101,8 @@ private:
     NotePadCellButton *m_tabStop = nullptr;
     std::function<bool()> m_mayWrite;
     int m_fontPoints = 7;
+    QShortcut *m_putAway = nullptr;  // Escape
+    const NotePadLayout *m_layout = nullptr;  // the one applied
 };
 
 } // namespace kodavci

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <algorithm>
 #include <functional>
 
 namespace kodavci {
@@ -51,6 +52,11 @@ protected:
     }
 };
 
+// the drawn size; a wider dialog keeps the controls centred
+constexpr int kDrawnWidth = 371;
+constexpr int kHeight = 193;
+const char *const kTitle = QT_TRANSLATE_NOOP("kodavci::Tinsanasorform", "What is the result of my estimation?");
+
 } // namespace
 
 Tinsanasorform::Tinsanasorform(const TCode &guess, QWidget *parent)
@@ -60,7 +66,7 @@ Tinsanasorform::Tinsanasorform(const TCode &guess, QWidget *parent)
       m_guess(guess)
 {
     setObjectName(QStringLiteral("insanasorform"));
-    setFixedSize(371, 193);
+    setFixedSize(kDrawnWidth, kHeight);
 
     auto makeLabel = [this](const char *name) {
         auto *label = new QLabel(this);
@@ -73,23 +79,22 @@ Tinsanasorform::Tinsanasorform(const TCode &guess, QWidget *parent)
     m_label1 = makeLabel("Label1");
     m_label2 = makeLabel("Label2");
     m_label4 = makeLabel("Label4");
-    m_label4->setGeometry(0, 130, width(), 16);
     m_label4->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_label4->hide();
 
     // Paste and drops go past the key filter; the validator keeps them to one digit too.
     auto *oneDigit = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]")), this);
-    auto makeBox = [this, oneDigit](const char *name, int top) {
+    auto makeBox = [this, oneDigit](const char *name) {
         auto *box = new CountBox(this);
         box->setObjectName(QLatin1String(name));
         box->setMaxLength(1);
         box->setValidator(oneDigit);
         box->setAlignment(Qt::AlignCenter);
-        box->setGeometry(218, top, 24, 21);
+        box->resize(24, 21);
         return box;
     };
-    auto *edit1 = makeBox("Edit1", 78);
-    auto *edit2 = makeBox("Edit2", 106);
+    auto *edit1 = makeBox("Edit1");
+    auto *edit2 = makeBox("Edit2");
     m_edit1 = edit1;
     m_edit2 = edit2;
     edit1->onDigit = [this](int digit) { digitTyped(m_edit1, m_edit2, digit); };
@@ -101,7 +106,7 @@ Tinsanasorform::Tinsanasorform(const TCode &guess, QWidget *parent)
 
     m_tamam = new QPushButton(this);
     m_tamam->setObjectName(QStringLiteral("tamam"));
-    m_tamam->setGeometry(148, 148, 75, 25);
+    m_tamam->resize(75, 25);
     connect(m_tamam, &QPushButton::clicked, this, &Tinsanasorform::tamamClick);
 
     setTabOrder(m_edit1, m_edit2);
@@ -115,18 +120,28 @@ Tinsanasorform::Tinsanasorform(const TCode &guess, QWidget *parent)
 void Tinsanasorform::applyTexts()
 {
     const bool turkish = installedLanguage() == TLanguage::turkish;
-    setWindowTitle(tr("What is the result of my estimation?"));
+    setWindowTitle(tr(kTitle));
     m_label3->setText(tr("Please compare my estimation with your secret number.."));
     m_tcapt->setText(tr("My estimation"));
     m_label1->setText(tr("positive :"));
     m_label2->setText(tr("negative :"));
     m_tamam->setText(tr("okay"));
 
-    m_label3->setGeometry(0, 14, width(), 16);
+    // wide enough for the title in a title bar, the window system's or Qt's own, in either
+    // language (the English one is the longer): one width, so the boxes never move
+    const int width = std::max({kDrawnWidth, titleFittingWidth(windowTitle()),
+                                titleFittingWidth(QString::fromLatin1(kTitle))});
+    setFixedSize(width, kHeight);
+    const int dx = (width - kDrawnWidth) / 2;
+    m_label3->setGeometry(0, 14, width, 16);
     m_label3->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    m_tcapt->move(turkish ? 123 : 115, 48);
-    m_label1->move(turkish ? 157 : 145, 81);
-    m_label2->move(turkish ? 153 : 141, 109);
+    m_label4->setGeometry(0, 130, width, 16);
+    m_tcapt->move(dx + (turkish ? 123 : 115), 48);
+    m_label1->move(dx + (turkish ? 157 : 145), 81);
+    m_label2->move(dx + (turkish ? 153 : 141), 109);
+    m_edit1->move(dx + 218, 78);
+    m_edit2->move(dx + 218, 106);
+    m_tamam->move(dx + 148, 148);
     for (QLabel *label : {m_tcapt, m_label1, m_label2})
         label->adjustSize();
     if (m_activated)

@@ -49,7 +49,7 @@ void TestGiveUpAndReview::giveUpCountsALossAndOpensTheReview()
     WindowFixture f(storePath());
     f.next.level = QStringLiteral("dahaakilli");
     f.startUp();
-    f.state().secondSecret = codeFromText("9876");
+    f.restartAgainst("9876");
     f.guess(1, QStringLiteral("1023"));
     f.guess(1, QStringLiteral("4567"));
     QVERIFY(!f.state().matchOver);

@@ -147,7 +147,7 @@ void TestMainWindow::typeAndSubmit()
     f.startUp();
     QVERIFY(f.box(1)->isEnabled());
     QCOMPARE(QApplication::focusWidget(), f.box(1));
-    f.state().secondSecret = codeFromText("5678");
+    f.restartAgainst("5678");
     QTest::keyClicks(f.box(1), QStringLiteral("127"));
     QVERIFY(QApplication::focusWidget() == f.box(1));
     QTest::keyClicks(f.box(1), QStringLiteral("6"));
@@ -263,9 +263,9 @@ void TestMainWindow::scrollingMovesTheHeaders()
     QCOMPARE(f.board(2)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     f.controller().newGameReset();
     MatchSetup again;
-    again.vsComputer = false;
-    again.firstText = QStringLiteral("1234");
-    again.secondText = QStringLiteral("5678");
+    again.mode = TGameMode::humanVsHuman;
+    again.firstSecret = codeFromText("1234");
+    again.secondSecret = codeFromText("5678");
     f.controller().startMatch(again);
     QCOMPARE(labelPlus2->x(), 273);
     QCOMPARE(f.board(1)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);

@@ -7,10 +7,12 @@
 #include "ui/chat_window.h"
 #include "ui/help_window.h"
 #include "ui/notepad_window.h"
+#include "ui/score_dialog.h"
 #include "ui/statistics_window.h"
 #include "window_fixture.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QToolButton>
 #include <QTimer>
 #include <QWindow>
@@ -26,6 +28,8 @@ private slots:
     void quitEndsTheProgram_data();
     void quitEndsTheProgram();
     void chatClosedBringsBackWhatItHid();
+    void panesDockedIntoTheMainWindow();
+    void dockedChatButtonHidesOnlyTheNotePad();
     void titlesFitInQtsOwnTitleBar_data();
     void titlesFitInQtsOwnTitleBar();
     void fixedWindowsRefuseToMaximise();
@@ -33,8 +37,9 @@ private slots:
 private:
     QTemporaryDir m_dir;
     QString storePath() const { return m_dir.filePath(QStringLiteral("statistics.ini")); }
+    using Placement = Tkodavciform::PanePlacement;
     // an internet match set up, with the note pad and the chat window open
-    void openEverything(WindowFixture &f);
+    void openEverything(WindowFixture &f, Placement placement = Placement::besideWindow);
     // runs the event loop with `step` queued in it: true when the loop ended by itself
     static bool endsByItself(const std::function<void()> &step);
 };
@@ -70,8 +75,9 @@ void TestWindowFamily::dialogFirstWindowBeneath()
     QVERIFY(f.box(1)->isEnabled());
 }
 
-void TestWindowFamily::openEverything(WindowFixture &f)
+void TestWindowFamily::openEverything(WindowFixture &f, Placement placement)
 {
+    f.window->setPanePlacement(placement);
     f.next.mode = 3;
     f.startUp();
     f.window->findChild<QAction *>(QStringLiteral("rintintin"))->trigger();
@@ -113,17 +119,23 @@ void TestWindowFamily::childrenOfTheMainWindow()
 void TestWindowFamily::quitEndsTheProgram_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("Game > Quit") << QStringLiteral("menu");
-    QTest::newRow("close request of the window system") << QStringLiteral("close request");
-    QTest::newRow("after the chat hid and showed the main window") << QStringLiteral("chat button");
-    QTest::newRow("with the chat window active") << QStringLiteral("chat active");
+    QTest::addColumn<bool>("docked");
+    for (const bool docked : {false, true}) {
+        const char *form = docked ? "panes" : "windows";
+        QTest::addRow("%s: Game > Quit", form) << QStringLiteral("menu") << docked;
+        QTest::addRow("%s: close request of the window system", form) << QStringLiteral("close request") << docked;
+        QTest::addRow("%s: after the chat's button hid and showed the others", form)
+            << QStringLiteral("chat button") << docked;
+        QTest::addRow("%s: with the chat active", form) << QStringLiteral("chat active") << docked;
+    }
 }
 
 void TestWindowFamily::quitEndsTheProgram()
 {
     QFETCH(QString, how);
+    QFETCH(bool, docked);
     WindowFixture f(storePath());
-    openEverything(f);
+    openEverything(f, docked ? Placement::docked : Placement::besideWindow);
     Tkodavciform *window = f.window;
     Tchatform *chat = window->chatWindow();
     auto *hideOthers = chat->findChild<QToolButton *>(QStringLiteral("BitBtn2"));
@@ -135,9 +147,11 @@ void TestWindowFamily::quitEndsTheProgram()
         }
         if (how == QLatin1String("chat button")) {
             hideOthers->click();
-            QVERIFY(!window->isVisible());
+            QCOMPARE(window->isVisible(), docked);
+            QVERIFY(!window->notePad()->isVisible());
             hideOthers->click();
             QVERIFY(window->isVisible());
+            QVERIFY(window->notePad()->isVisible());
         }
         if (how == QLatin1String("chat active")) {
             chat->activateWindow();
@@ -170,11 +184,103 @@ void TestWindowFamily::chatClosedBringsBackWhatItHid()
     QVERIFY(!f.window->isVisible());
 }
 
+// Where windows cannot be kept above the main window, the note pad and the chat are panes at
+// the right of the board: inside the main window, the board uncovered, shown and hidden by
+// their items, their close buttons and (the note pad) Escape, as their windows were.
+void TestWindowFamily::panesDockedIntoTheMainWindow()
+{
+    WindowFixture f(storePath());
+    f.window->setPanePlacement(Placement::docked);
+    f.next.mode = 3;
+    f.startUp();
+    const QSize bare = f.window->size();
+    const QRect board = f.get<QWidget>(QStringLiteral("client"))->geometry();
+    auto *rintintin = f.window->findChild<QAction *>(QStringLiteral("rintintin"));
+    auto *chatItem = f.window->findChild<QAction *>(QStringLiteral("ChatItem"));
+    rintintin->trigger();
+    chatItem->trigger();
+    Tcetvelform *pad = f.window->notePad();
+    Tchatform *chat = f.window->chatWindow();
+    const auto rectIn = [&](QWidget *pane) { return QRect(pane->mapTo(f.window, QPoint(0, 0)), pane->size()); };
+    for (QWidget *pane : {static_cast<QWidget *>(pad), static_cast<QWidget *>(chat)}) {
+        QVERIFY(!pane->isWindow());
+        QCOMPARE(pane->window(), f.window);
+        QTRY_VERIFY(pane->isVisible());
+        QVERIFY2(f.window->rect().contains(rectIn(pane)), pane->objectName().toLatin1());
+        QVERIFY2(!rectIn(pane).intersects(board), pane->objectName().toLatin1());
+    }
+    // side by side at the board's right: the pad next to it, the chat beyond
+    QVERIFY(rectIn(pad).left() >= board.right());
+    QVERIFY(rectIn(chat).left() >= rectIn(pad).right());
+    QCOMPARE(f.get<QWidget>(QStringLiteral("client"))->geometry(), board);
+    // the pad's title is in its dock's bar: no wider than its cells need (or that title)
+    QVERIFY(pad->width() < 2 * pad->findChild<QWidget *>(QStringLiteral("pad"))->width());
+    QVERIFY(f.window->width() >= bare.width() + pad->width() + chat->width());
+    // one size still, taken from what is shown
+    QCOMPARE(f.window->minimumSize(), f.window->maximumSize());
+    // the chat's line has the keyboard, as in its own window
+    QTRY_COMPARE(QApplication::focusWidget(), chat->findChild<QLineEdit *>(QStringLiteral("kutu")));
+
+    const int withBoth = f.window->width();
+    // a hidden pane gives its room back
+    rintintin->trigger();
+    QVERIFY(!pad->isVisible());
+    QTRY_VERIFY(f.window->width() <= withBoth - pad->width());
+    QVERIFY(f.window->width() >= bare.width() + chat->width());
+    rintintin->trigger();
+    QVERIFY(pad->isVisible());
+    QTRY_COMPARE(f.window->width(), withBoth);
+
+    // the pane's close button closes the chat; the item opens it again
+    auto *chatDock = qobject_cast<QDockWidget *>(chat->parentWidget());
+    QVERIFY(chatDock);
+    QVERIFY(!(chatDock->features() & (QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable)));
+    auto *closeButton = chatDock->findChild<QAbstractButton *>(QStringLiteral("qt_dockwidget_closebutton"));
+    QVERIFY(closeButton);
+    closeButton->click();
+    QVERIFY(!chat->isVisible());
+    QVERIFY(!chatDock->isVisible());
+    chatItem->trigger();
+    QVERIFY(chat->isVisible());
+    QVERIFY(chatDock->isVisible());
+
+    // Escape in a guess box is not the note pad's; in the pad it puts the pad away
+    QApplication::setActiveWindow(f.window);
+    f.box(1)->setFocus();
+    QTest::keyClick(f.box(1), Qt::Key_Escape);
+    QVERIFY(pad->isVisible());
+    pad->cellButton(1, 1)->setFocus();
+    QTest::keyClick(pad->cellButton(1, 1), Qt::Key_Escape);
+    QVERIFY(!pad->isVisible());
+    chat->close();
+    QTRY_COMPARE(f.window->size(), bare);
+}
+
+// Docked, the chat's button would hide the window it sits in: it shows and hides the note
+// pad alone, and closing the chat brings back nothing.
+void TestWindowFamily::dockedChatButtonHidesOnlyTheNotePad()
+{
+    WindowFixture f(storePath());
+    openEverything(f, Placement::docked);
+    Tchatform *chat = f.window->chatWindow();
+    auto *hideOthers = chat->findChild<QToolButton *>(QStringLiteral("BitBtn2"));
+    hideOthers->click();
+    QVERIFY(f.window->isVisible());
+    QVERIFY(chat->isVisible());
+    QVERIFY(!f.window->notePad()->isVisible());
+    chat->close();
+    QVERIFY(f.window->isVisible());
+    QVERIFY(!f.window->notePad()->isVisible());
+    f.window->findChild<QAction *>(QStringLiteral("ChatItem"))->trigger();
+    hideOthers->click();
+    QVERIFY(f.window->notePad()->isVisible());
+}
+
 void TestWindowFamily::titlesFitInQtsOwnTitleBar_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<bool>("turkish");
-    for (const char *window : {"note pad", "statistics", "chat", "about", "new game"}) {
+    for (const char *window : {"note pad", "statistics", "chat", "about", "new game", "score"}) {
         QTest::addRow("%s, English", window) << QString::fromLatin1(window) << false;
         QTest::addRow("%s, Turkish", window) << QString::fromLatin1(window) << true;
     }
@@ -203,6 +309,8 @@ void TestWindowFamily::titlesFitInQtsOwnTitleBar()
         w = f.window->chatWindow();
     else if (window == QLatin1String("about"))
         made = std::make_unique<Thakkindaform>(f.window);
+    else if (window == QLatin1String("score"))
+        made = std::make_unique<Tinsanasorform>(codeFromValue(5081), f.window);
     else
         made = std::make_unique<Tyenioyunformu>(f.controller().newGameContext(), f.random, f.window);
     if (made)

@@ -79,7 +79,10 @@ private slots:
     {
         Tinsanasorform *d = openDialog();
         QCOMPARE(d->objectName(), QString("insanasorform"));
-        QCOMPARE(d->size(), QSize(371, 193));
+        // the drawn 371 x 193, wider where the title needs it, the controls centred in it
+        QCOMPARE(d->height(), 193);
+        QVERIFY(d->width() >= 371);
+        QVERIFY(qAbs(tamam(d)->geometry().center().x() - d->width() / 2) <= 1);
         QVERIFY(d->windowFlags().testFlag(Qt::Tool));
         for (const char *name : {"Label3", "tcapt", "Label1", "Label2"}) {
             QVERIFY2(label(d, name), name);
@@ -133,9 +136,12 @@ private slots:
         QCOMPARE(label(d, "Label1")->text(), label1);
         QCOMPARE(label(d, "Label2")->text(), label2);
         QCOMPARE(tamam(d)->text(), button);
-        QCOMPARE(label(d, "tcapt")->x(), lefts[0]);
-        QCOMPARE(label(d, "Label1")->x(), lefts[1]);
-        QCOMPARE(label(d, "Label2")->x(), lefts[2]);
+        // the drawn places, moved by as much as the dialog is wider on each side
+        const int dx = (d->width() - 371) / 2;
+        QCOMPARE(label(d, "tcapt")->x() - dx, lefts[0]);
+        QCOMPARE(label(d, "Label1")->x() - dx, lefts[1]);
+        QCOMPARE(label(d, "Label2")->x() - dx, lefts[2]);
+        QCOMPARE(box(d, "Edit1")->pos() - QPoint(dx, 0), QPoint(218, 78));
         const QPoint boxes[] = {box(d, "Edit1")->pos(), box(d, "Edit2")->pos(), tamam(d)->pos()};
 
         // switching the language re-applies the texts and edges; the boxes stay put.
@@ -146,7 +152,7 @@ private slots:
         QCOMPARE(tamam(d)->text(), turkish ? QString("okay") : QString("tamam"));
         QCOMPARE(label(d, "tcapt")->text(), turkish ? QString("my estimation :    5081")
                                                     : QString("tahminim :    5081"));
-        QCOMPARE(label(d, "Label1")->x(), turkish ? 145 : 157);
+        QCOMPARE(label(d, "Label1")->x() - dx, turkish ? 145 : 157);
         QCOMPARE(box(d, "Edit1")->pos(), boxes[0]);
         QCOMPARE(box(d, "Edit2")->pos(), boxes[1]);
         QCOMPARE(tamam(d)->pos(), boxes[2]);
