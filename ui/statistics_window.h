@@ -4,8 +4,6 @@
 // it wires those to the match.
 #pragma once
 
-#include "core/statistics_record.h"
-
 #include <QDialog>
 #include <array>
 
