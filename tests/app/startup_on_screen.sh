@@ -197,7 +197,14 @@ EOF
         || fail "a window other than the main window appeared: $(cat "$work/tree.txt")"
     grep -Eq "^focused=Kodavci v[^|]*\|$app_id$" "$work/tree.txt" \
         || fail "the main window, holding the chat, does not have the focus: $(cat "$work/tree.txt")"
-    echo "on sway: the note pad and the chat are panes of the main window ($(main_size | tr ' ' x), was ${width_before}x$height_before), no window of their own"
+    # the compositor's close request with both panes open ends the program, and cleanly
+    game_pid=${pids[-1]}
+    swaymsg "[app_id=\"$app_id\"] kill" >/dev/null || fail "sway could not ask the game to close"
+    wait_for sh -c "! kill -0 $game_pid" || fail "the game was still running after the close request"
+    wait "$game_pid"
+    status=$?
+    [ "$status" -eq 0 ] || fail "the game ended with status $status after the close request"
+    echo "on sway: the note pad and the chat are panes of the main window ($(main_size | tr ' ' x), was ${width_before}x$height_before), no window of their own; a close request ended the game"
     exit 0
 fi
 
