@@ -252,6 +252,8 @@ void TestWindowFamily::panesDockedIntoTheMainWindow()
     pad->cellButton(1, 1)->setFocus();
     QTest::keyClick(pad->cellButton(1, 1), Qt::Key_Escape);
     QVERIFY(!pad->isVisible());
+    // the keyboard goes back to the board's side, not on along the Tab order into the chat
+    QVERIFY(f.get<QWidget>(QStringLiteral("client"))->isAncestorOf(QApplication::focusWidget()));
     chat->close();
     QTRY_COMPARE(f.window->size(), bare);
 }
