@@ -230,6 +230,15 @@ void TestWindowFamily::panesDockedIntoTheMainWindow()
     rintintin->trigger();
     QVERIFY(pad->isVisible());
     QTRY_COMPARE(f.window->width(), withBoth);
+    // put away by the main window's own menu of panes, the pad goes with its dock and comes
+    // back whole from its item, not as an empty dock
+    auto *padDock = qobject_cast<QDockWidget *>(pad->parentWidget());
+    QVERIFY(padDock);
+    padDock->toggleViewAction()->trigger();
+    QVERIFY(!padDock->isVisible());
+    rintintin->trigger();
+    QVERIFY(padDock->isVisible());
+    QVERIFY(pad->isVisible());
 
     // the pane's close button closes the chat; the item opens it again
     auto *chatDock = qobject_cast<QDockWidget *>(chat->parentWidget());
