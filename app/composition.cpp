@@ -1,7 +1,10 @@
 #include "app/composition.h"
 
+#include "match/language.h"
 #include "ui/chat_window.h"
 #include "ui/my_address_dialog.h"
+#include "ui/notepad_window.h"
+#include "ui/statistics_window.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -13,11 +16,7 @@ Composition::Composition(const AppServices &services, QObject *parent)
     : QObject(parent), m_services(services)
 {
     WindowServices windowServices;
-    windowServices.clock = services.clock;
     windowServices.random = services.random;
-    windowServices.prompts = services.prompts;
-    windowServices.store = services.store;
-    windowServices.statistics = &m_statistics;
     m_window = std::make_unique<Tkodavciform>(windowServices);
     m_networkScreen = std::make_unique<NetworkScreen>(*m_window);
 
@@ -29,7 +28,6 @@ Composition::Composition(const AppServices &services, QObject *parent)
     m_link = std::make_unique<PeerLink>(services.port);
     m_connection = std::make_unique<ConnectionManager>(*m_link, *services.prompts, *m_networkScreen);
     m_controller->setPeerPort(m_connection.get());
-    m_window->setPeerPort(m_connection.get());
 
     connect(m_connection.get(), &ConnectionManager::peerEstablished, m_controller.get(),
             &MatchController::sendOwnCode);
@@ -52,6 +50,10 @@ Composition::Composition(const AppServices &services, QObject *parent)
             &ConnectionManager::FileDisconnectItemClick);
     connect(window, &Tkodavciform::myAddressRequested, connection, &ConnectionManager::MyIpAddress1Click);
     connect(window, &Tkodavciform::closing, connection, &ConnectionManager::shutdown);
+    connect(window, &Tkodavciform::statisticsRequested, this, [this] {
+        readStatistics(&StatisticsStore::reloadStatistics);
+        buildSecondaryWindows();
+    });
 
     // My IP Address: a box whose address can be copied, opened without a loop of its own
     connection->setAddressBox([window](const QString &text, const QString &passOn) {
@@ -118,7 +120,45 @@ void Composition::runStartUp()
     // comes before it, and the event loop turns while it waits for that)
     connect(m_window.get(), &Tkodavciform::startUpDrawn, this, &Composition::tellStoreNotices,
             Qt::SingleShotConnection);
-    m_window->runStartUp();
+    m_window->beginStartUp();
+    readStatistics(&StatisticsStore::loadStatisticsAtStart);
+    m_controller->captureStartClock();
+    m_controller->adoptStoredLanguage();
+    installLanguage(m_controller->state().language);
+    m_window->showStartUp([this] {
+        m_services.random->reseedFromClock();
+        m_controller->newGameReset();
+        buildSecondaryWindows();
+    });
+}
+
+void Composition::readStatistics(void (StatisticsStore::*read)(TStatistics &))
+{
+    if (!m_services.store)
+        return;
+    TStatistics stored = m_controller->statistics();
+    (m_services.store->*read)(stored);
+    m_controller->reloadStatistics(stored);
+}
+
+void Composition::buildSecondaryWindows()
+{
+    if (m_window->notePad())
+        return;
+    Tkodavciform *window = m_window.get();
+    // the main window's children: kept above it where the window system allows no
+    // stay-on-top and places windows itself (Wayland), and no reason for the program to go
+    // on once the main window has closed
+    auto *notePad = new Tcetvelform(window);
+    m_chat = new Tchatform(*m_services.clock, *m_services.prompts, window);
+    ConnectionManager *connection = m_connection.get();
+    connect(m_chat, &Tchatform::sendRequested, connection,
+            [connection](const QString &line) { connection->send(PeerChat{line}); });
+    connect(m_chat, &Tchatform::timeStamped, m_controller.get(), &MatchController::setTimeOfDay);
+    auto *statistics = new Ttarihform(*m_controller, *m_services.prompts, window);
+    connect(statistics, &Ttarihform::activated, m_controller.get(), &MatchController::limitStatistics);
+    connect(statistics, &Ttarihform::clearRequested, m_controller.get(), &MatchController::clearStatistics);
+    m_window->adoptSecondaryWindows(notePad, m_chat, statistics);
 }
 
 void Composition::NoticingSink::saveStatistics(const TStatistics &stats)
@@ -147,8 +187,8 @@ void Composition::route(const PeerMessage &message)
 {
     // chat goes from the parse straight to the chat window; the rest is the match's
     if (const auto *chat = std::get_if<PeerChat>(&message)) {
-        if (Tchatform *window = m_window->chatWindow()) {
-            window->queuePeerLine(chat->text);
+        if (m_chat) {
+            m_chat->queuePeerLine(chat->text);
             m_window->signalChatLine();
         }
         return;

@@ -1,6 +1,7 @@
 // The one place that builds the program's parts and wires them: the store, the record, the
-// peer link and its connection, the match controller and the main window. The program and
-// the window tests build the game through it.
+// peer link and its connection, the match controller, the main window and every other
+// window, and that runs the start-up. The program and the window tests build the game
+// through it.
 #pragma once
 
 #include "core/clock.h"
@@ -19,6 +20,7 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <QPointer>
 #include <memory>
 #include <optional>
 
@@ -55,14 +57,14 @@ public:
     PortMapper *portMapper() { return m_mapper.get(); }
     GameAdvertiser *advertiser() { return m_advertiser.get(); }
     GameBrowser *gameBrowser() { return m_browser.get(); }
-    const TStatistics &statistics() const { return m_statistics; }
 
     // The router's port mapping and the games on this network, once each: at once for what
     // AppServices names, and the program's own once its first New Game dialog is on the
     // screen, since they start threads, read a setting and reach the system bus.
     void setUpNetworkServices(RouterSetting *routerSetting, const std::optional<QDBusConnection> &avahiBus);
 
-    // The start-up sequence up to the first match, then the other windows, wired.
+    // The start-up sequence: the stored record and its language, the first New Game dialog,
+    // then the other windows, built and wired.
     void runStartUp();
 
 private:
@@ -97,10 +99,16 @@ private:
 
     void route(const PeerMessage &message);
     void tellStoreNotices();
+    // The record as the store holds it now, handed to the match (read is the store's
+    // start-up read or its later one).
+    void readStatistics(void (StatisticsStore::*read)(TStatistics &));
+    // The note pad, the chat and the statistics windows, once, handed to the main window.
+    void buildSecondaryWindows();
 
     AppServices m_services;
     TStatistics m_statistics;
     std::unique_ptr<Tkodavciform> m_window;
+    QPointer<Tchatform> m_chat;
     std::unique_ptr<NetworkScreen> m_networkScreen;
     NoticingSink m_sink{*this};
     bool m_noticeQueued = false;

@@ -34,40 +34,28 @@ struct BoardView : MatchView {
     bool box1 = false;
     bool scrolling = false;
 
-    void appendBoardLine(int b, const QString &line) override
+    void appendBoardLine(GuessSide side, const QString &line) override
     {
-        if (b == 1 || b == 2) {
-            board[b] << line;
-            ++linesEver[b];
-        }
+        const int b = int(side);
+        board[b] << line;
+        ++linesEver[b];
     }
-    void clearBoards() override
+    void showMatchStart(TGameMode mode) override
     {
         board[1].clear();
         board[2].clear();
         ++clears;
+        scrolling = false;
+        box1 = mode != TGameMode::internet;
     }
-    void setBoardsScrolling(bool s) override { scrolling = s; }
-    bool boardsScrolling() const override { return scrolling; }
-    void setSecretLabels(const QString &, const QString &) override {}
-    void clearGuessBox(int) override {}
-    void setGuessBoxEnabled(int box, bool e) override
-    {
-        if (box == 1)
-            box1 = e;
-    }
-    void focusGuessBox(int) override {}
-    void setOkEnabled(int, bool) override {}
-    void setSecondPlayerControlsVisible(bool) override {}
-    void setSecondPortraitVisible(bool) override {}
-    void setLampsVisible(bool) override {}
-    void setLampLit(int, bool) override {}
-    void setNewGameButtonVisible(bool) override {}
-    void setReviewAvailable(bool) override {}
+    void showLamps(bool, const LampsLit &) override {}
+    void openGuessBox(GuessSide side) override { box1 = side == GuessSide::first; }
+    void closeGuessBoxes() override { box1 = false; }
+    void showBoardsScrolling() override { scrolling = true; }
+    void showMatchOver(const QString &, const QString &) override {}
     void setStatusText(const QString &) override {}
-    void repaintTallies() override {}
+    void showTallies(int, int) override {}
     void showRating(std::int32_t, std::uint32_t) override {}
-    void setInternetItemsEnabled(bool) override {}
 };
 
 // Modal boxes: while one is open the script may deliver socket events.
@@ -178,9 +166,8 @@ private:
     void startMatch(int codeIndex)
     {
         MatchSetup setup;
-        setup.vsComputer = false;
-        setup.internet = true;
-        setup.firstText = QString::fromLatin1(kOwnCodes[codeIndex % 4]);
+        setup.mode = TGameMode::internet;
+        setup.firstSecret = codeFromText(std::string_view(kOwnCodes[codeIndex % 4]));
         m_controller.startMatch(setup);
         check();
     }

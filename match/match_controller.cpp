@@ -25,6 +25,11 @@ QString codeText(const TCode &code)
     return QString::fromLatin1(codeToText(code));
 }
 
+// the most a counter of the statistics window shows
+constexpr std::int32_t kShownCounterLimit = 999999;
+// what a cleared record's rating shows until it is next computed
+constexpr std::int32_t kClearedRating = 1000;
+
 void increment(std::int32_t &counter)
 {
     if (counter < std::numeric_limits<std::int32_t>::max())
@@ -138,6 +143,23 @@ void MatchController::setTimeOfDay(const LocalTime &t)
     m_state.startMsec = std::uint16_t(t.msec);
 }
 
+void MatchController::showLamps()
+{
+    m_view.showLamps(m_state.isVsComputer, m_lampLit);
+}
+
+void MatchController::showTallies()
+{
+    m_view.showTallies(m_state.winTally1, m_state.winTally2);
+}
+
+void MatchController::countWin(std::uint8_t &tally)
+{
+    ++tally;
+    // both back to 0 once either passes 99, before they are drawn
+    normaliseTallies(m_state.winTally1, m_state.winTally2);
+}
+
 std::int32_t MatchController::refreshRating()
 {
     m_rating = computeRating(m_statistics);
@@ -151,9 +173,24 @@ void MatchController::saveStatistics()
         m_sink->saveStatistics(m_statistics);
 }
 
-void MatchController::wrapTallies()
+void MatchController::reloadStatistics(const TStatistics &stored)
 {
-    normaliseTallies(m_state.winTally1, m_state.winTally2);
+    m_statistics = stored;
+}
+
+void MatchController::limitStatistics()
+{
+    refreshRating();
+    for (int i = 0; i < 8; ++i)
+        m_statistics.counter(i) = std::clamp(m_statistics.counter(i), 0, kShownCounterLimit);
+}
+
+void MatchController::clearStatistics()
+{
+    m_statistics.clearCounters();
+    m_rating = kClearedRating;
+    m_view.showRating(m_rating, ratingStartColour);
+    saveStatistics();
 }
 
 void MatchController::adoptStoredLanguage()
@@ -194,7 +231,6 @@ void MatchController::applyNewGame(const NewGameResult &result)
     // only a match that starts drops the one before it
     newGameReset();
     TMatchState &s = m_state;
-    s.level = result.level;
     if (result.talliesCleared)
         s.winTally1 = s.winTally2 = 0;
     startMatch(*result.start);
@@ -212,8 +248,9 @@ void MatchController::startMatch(const MatchSetup &setup)
 {
     Command command(*this);
     TMatchState &s = m_state;
-    s.isVsComputer = setup.vsComputer;
-    s.isInternet = setup.internet && !setup.vsComputer;
+    s.isVsComputer = setup.mode == TGameMode::humanVsComputer;
+    s.isInternet = setup.mode == TGameMode::internet;
+    s.level = setup.level;
     s.autoScoring = setup.autoScoring;
 
     s.matchOver = s.found1 = s.found2 = false;
@@ -227,17 +264,9 @@ void MatchController::startMatch(const MatchSetup &setup)
     m_peerInMatch = m_peerLeft = false;
     qCDebug(lcMatch) << "match started:"
                      << (s.isInternet ? "internet" : s.isVsComputer ? "against the computer" : "two players");
-    m_view.setReviewAvailable(false);
-
-    m_view.setSecretLabels(QStringLiteral("****"), QStringLiteral("****"));
-    m_view.clearBoards();
-    for (int box = 1; box <= 2; ++box) {
-        m_view.clearGuessBox(box);
-        m_view.setGuessBoxEnabled(box, true);
-    }
-    m_view.setNewGameButtonVisible(false);
-    if (m_view.boardsScrolling())
-        m_view.setBoardsScrolling(false);
+    m_view.showMatchStart(s.mode());
+    m_lampLit = LampsLit{};
+    showLamps();
 
     if (setup.resetScores)
         s.winTally1 = s.winTally2 = 0;
@@ -245,29 +274,14 @@ void MatchController::startMatch(const MatchSetup &setup)
     if (s.isVsComputer && !s.autoScoring)
         m_prompts.message(tr("Game is starting, please take your code."));
 
-    const TGameMode mode = s.mode();
-    m_view.setSecondPlayerControlsVisible(mode == TGameMode::humanVsHuman);
+    showTallies();
 
-    for (bool &lit : m_lampLit)
-        lit = false;
-    m_view.setLampsVisible(s.isVsComputer);
-    if (s.isVsComputer)
-        for (int lamp = 1; lamp <= 3; ++lamp)
-            m_view.setLampLit(lamp, false);
-
-    if (s.isInternet) {
-        m_view.setInternetItemsEnabled(true);
-        m_view.setOkEnabled(1, false);
-        m_view.setGuessBoxEnabled(1, false);
-    } else {
-        m_view.setInternetItemsEnabled(false);
-    }
-
-    m_view.repaintTallies();
-
+    // the computer's code came with the setup; what is missing is no code yet
+    if (s.isVsComputer && !setup.secondSecret)
+        qCWarning(lcMatch) << "a match against the computer started without the computer's code";
+    s.firstSecret = setup.firstSecret.value_or(TCode{});
+    s.secondSecret = setup.secondSecret.value_or(TCode{});
     m_random.reseedFromClock();
-    s.firstSecret = codeFromText(setup.firstText);
-    s.secondSecret = s.isVsComputer ? drawComputerSecret(m_random) : codeFromText(setup.secondText);
 
     QString status = QStringLiteral("Welcome.");
     if (s.winTally1 == 0 && s.winTally2 == 0)
@@ -277,7 +291,6 @@ void MatchController::startMatch(const MatchSetup &setup)
         status = QStringLiteral("Programmer wishes to you a happy new year! :)");
     m_view.setStatusText(status);
 
-    m_view.setSecondPortraitVisible(mode == TGameMode::humanVsHuman);
     s.opponentPrefix = opponentPrefixFor(s.level);
 
     if (s.isInternet) {
@@ -293,17 +306,17 @@ void MatchController::startMatch(const MatchSetup &setup)
     }
 }
 
-void MatchController::appendLine(int board, std::uint8_t number, const TCode &code)
+void MatchController::appendLine(GuessSide board, std::uint8_t number, const TCode &code)
 {
     const TReviewEntry entry{code, TScore{m_state.lastPlus, m_state.lastMinus}};
-    (board == 1 ? m_record.humanBoard : m_record.computerBoard).push_back(entry);
+    (board == GuessSide::first ? m_record.humanBoard : m_record.computerBoard).push_back(entry);
     m_view.appendBoardLine(board, QString::fromLatin1(
                                       boardLine(number, code, m_state.lastPlus, m_state.lastMinus)));
     if (m_state.isVsComputer)
         updateLamps();
 }
 
-void MatchController::scoreAndShow(int board, std::uint8_t number, TCode &guess,
+void MatchController::scoreAndShow(GuessSide board, std::uint8_t number, TCode &guess,
                                    const TCode &code, const TCode &secret)
 {
     guess = code;
@@ -317,13 +330,14 @@ void MatchController::updateLamps()
 {
     const int count = m_computer.pool().count;
     const int limits[3] = {2000, 800, 15};
-    for (int i = 0; i < 3; ++i) {
+    bool changed = false;
+    for (std::size_t i = 0; i < 3; ++i) {
         // a lit lamp stays lit until the next match
-        if (!m_lampLit[i] && count < limits[i]) {
-            m_lampLit[i] = true;
-            m_view.setLampLit(i + 1, true);
-        }
+        if (!m_lampLit[i] && count < limits[i])
+            m_lampLit[i] = changed = true;
     }
+    if (changed)
+        showLamps();
 }
 
 QString MatchController::statusWithNumber(const QString &translated, int number) const
@@ -393,8 +407,8 @@ bool MatchController::takeFirstGuess(const std::optional<TCode> &guess)
 
     ++s.guessCount1;
     if (s.guessCount1 == 13)
-        m_view.setBoardsScrolling(true);
-    scoreAndShow(1, s.guessCount1, s.guess1, *guess, s.secondSecret);
+        m_view.showBoardsScrolling();
+    scoreAndShow(GuessSide::first, s.guessCount1, s.guess1, *guess, s.secondSecret);
     if (s.lastPlus == 4)
         s.found1 = true;
     return true;
@@ -418,10 +432,7 @@ void MatchController::firstGuessAgainstComputer()
 
 void MatchController::firstGuessHotseat()
 {
-    m_view.clearGuessBox(1);
-    m_view.setGuessBoxEnabled(1, false);
-    m_view.setGuessBoxEnabled(2, true);
-    m_view.focusGuessBox(2);
+    m_view.openGuessBox(GuessSide::second);
     stopAtGuessLimit();
 }
 
@@ -429,14 +440,11 @@ void MatchController::firstGuessInternet(const TCode &guess)
 {
     TMatchState &s = m_state;
     if (!guessGoesToPeer(s)) {
-        m_view.clearGuessBox(1);
-        m_view.setGuessBoxEnabled(1, true);
-        m_view.focusGuessBox(1);
+        m_view.openGuessBox(GuessSide::first);
         stopAtGuessLimit();
         return;
     }
-    m_view.setGuessBoxEnabled(1, false);
-    m_view.setOkEnabled(1, false);
+    m_view.closeGuessBoxes();
     if (m_peer)
         m_peer->send(PeerGuess{guess});
     m_view.setStatusText(tr("Waiting for %1. guess of the opponent.").arg(s.guessCount2 + 1));
@@ -450,16 +458,13 @@ void MatchController::secondGuessHotseat(const std::optional<TCode> &guess)
         return;
     if (s.guessCount2 == kMaxGuessCount)
         return;
-    m_view.setGuessBoxEnabled(2, false);
     ++s.guessCount2;
-    scoreAndShow(2, s.guessCount2, s.guess2, *guess, s.firstSecret);
+    scoreAndShow(GuessSide::second, s.guessCount2, s.guess2, *guess, s.firstSecret);
     if (s.lastPlus == 4) {
         s.found2 = true;
+        m_view.closeGuessBoxes();
     } else {
-        m_view.clearGuessBox(2);
-        m_view.clearGuessBox(1);
-        m_view.setGuessBoxEnabled(1, true);
-        m_view.focusGuessBox(1);
+        m_view.openGuessBox(GuessSide::first);
     }
     declare(roundOutcome(s, RoundMoment::secondPlayerGuessed));
 }
@@ -501,16 +506,14 @@ bool MatchController::computerTurn()
             // the computer comments on its own guess from william up; averell has no idea
             if (s.level != TOpponentLevel::averell)
                 showRemark(ownGuessRemark(s.opponentPrefix, s.lastPlus, s.lastMinus, m_random));
-            appendLine(2, s.computerGuessCount, s.computerGuess);
+            appendLine(GuessSide::second, s.computerGuessCount, s.computerGuess);
         }
     }
 
     if (s.lastPlus == 4 || s.computerGaveUp) {
         s.computerFound = true;
     } else if (!s.found1) {
-        m_view.clearGuessBox(1);
-        m_view.setGuessBoxEnabled(1, true);
-        m_view.focusGuessBox(1);
+        m_view.openGuessBox(GuessSide::first);
     }
     return true;
 }
@@ -522,9 +525,8 @@ void MatchController::abandonUnscoredMatch()
     // taken for 0 and 0, which could only make a false contradiction and a saved loss;
     // the match stops undecided, with nothing counted.
     m_state.matchOver = true;
-    m_view.setGuessBoxEnabled(1, false);
-    m_view.setNewGameButtonVisible(true);
-    m_view.setReviewAvailable(true);
+    m_view.closeGuessBoxes();
+    m_view.showMatchOver(QStringLiteral("****"), QStringLiteral("****"));
 }
 
 void MatchController::declare(RoundOutcome outcome)
@@ -544,8 +546,7 @@ void MatchController::declareDraw()
     m_prompts.message(tr("Draw."));
     s.matchOver = true;
     concludeMatch();
-    m_view.setGuessBoxEnabled(1, false);
-    m_view.setGuessBoxEnabled(2, false);
+    m_view.closeGuessBoxes();
     if (s.isInternet)
         m_view.setStatusText(QString::number(s.opponentGuessNo)
                              + QStringLiteral("Berabere kaldık...   :"));
@@ -565,10 +566,9 @@ void MatchController::declarePlayer1Won()
     }
     if (s.isInternet)
         m_view.setStatusText(tr("We won!"));
-    ++s.winTally1;
+    countWin(s.winTally1);
     concludeMatch();
-    m_view.setGuessBoxEnabled(1, false);
-    m_view.setGuessBoxEnabled(2, false);
+    m_view.closeGuessBoxes();
 }
 
 void MatchController::declarePlayer2Won()
@@ -578,13 +578,13 @@ void MatchController::declarePlayer2Won()
         declareDraw();
         return;
     }
-    m_view.setGuessBoxEnabled(1, false);
+    m_view.closeGuessBoxes();
     s.matchOver = true;
     m_prompts.message(s.isInternet ? tr("Our opponent has found out our code. We lost. How sad.")
                                    : tr("Second player won. Congratulations!"));
     if (s.isInternet)
         m_view.setStatusText(statusWithNumber(tr("We lost. Sad but true."), s.opponentGuessNo));
-    ++s.winTally2;
+    countWin(s.winTally2);
     concludeMatch();
 }
 
@@ -608,13 +608,11 @@ void MatchController::declareComputerWon()
                              "that cannot all be right.\n\nPress F2 to start a new game."));
     else
         m_prompts.message(tr("You lost...\n\nPress F2 to start a new game."));
-    ++s.winTally2;
+    countWin(s.winTally2);
     concludeMatch();
-    for (int lamp = 1; lamp <= 3; ++lamp) {
-        m_lampLit[lamp - 1] = true;
-        m_view.setLampLit(lamp, true);
-    }
-    m_view.setGuessBoxEnabled(1, false);
+    m_lampLit = LampsLit{true, true, true};
+    showLamps();
+    m_view.closeGuessBoxes();
     showRemark(computerWonRemark(s.level, s.opponentPrefix, s.winTally1, s.winTally2,
                                  s.guessCount1, m_random));
 }
@@ -626,9 +624,9 @@ void MatchController::giveUp()
         return;
     // counted exactly as a lost match is, without its box
     countLossToComputer();
-    ++m_state.winTally2;
+    countWin(m_state.winTally2);
     concludeMatch();
-    m_view.setGuessBoxEnabled(1, false);
+    m_view.closeGuessBoxes();
     // the last remark would stand there as if the match went on
     m_view.setStatusText(tr("You gave up. Kodavci's code was %1.").arg(codeText(m_state.secondSecret)));
 }
@@ -653,8 +651,7 @@ void MatchController::endMatchWithoutPeer()
     s.matchOver = true;
     m_peerLeft = true;
     concludeMatch();
-    m_view.setGuessBoxEnabled(1, false);
-    m_view.setOkEnabled(1, false);
+    m_view.closeGuessBoxes();
     m_view.setStatusText(isAdmissible(s.secondSecret)
                              ? tr("Connection lost, no result. Their code was %1.").arg(codeText(s.secondSecret))
                              : tr("Connection lost, no result."));
@@ -663,25 +660,22 @@ void MatchController::endMatchWithoutPeer()
 void MatchController::concludeMatch()
 {
     TMatchState &s = m_state;
-    m_view.repaintTallies();
+    showTallies();
     refreshRating();
     s.matchOver = true;
-    m_view.setNewGameButtonVisible(true);
-    m_view.setReviewAvailable(true);
     // Scored by hand, the human's secret is known only when the computer found it.
     const bool humanSecretKnown = !s.isVsComputer || s.autoScoring
                                   || (!s.computerGaveUp && s.computerGuessCount > 0
                                       && m_computer.lastScore().plus == 4);
     if (s.isVsComputer && !s.autoScoring && humanSecretKnown)
         s.firstSecret = s.computerGuess;
-    m_view.setSecretLabels(codeText(s.secondSecret),
-                           humanSecretKnown ? codeText(s.firstSecret) : QStringLiteral("****"));
+    m_view.showMatchOver(codeText(s.secondSecret),
+                         humanSecretKnown ? codeText(s.firstSecret) : QStringLiteral("****"));
 }
 
 void MatchController::guessLimitStop()
 {
-    m_view.setGuessBoxEnabled(1, false);
-    m_view.setGuessBoxEnabled(2, false);
+    m_view.closeGuessBoxes();
     if (!m_state.matchOver)
         m_prompts.message(tr("You can take maximum 250 guesses in a game. "
                              "Press F2 to start a new game."));
@@ -700,11 +694,9 @@ void MatchController::restartMatchFromPeer()
     s.guessCount1 = s.guessCount2 = 0;
     s.lastPlus = s.lastMinus = 0;
     s.matchOver = s.found1 = s.found2 = false;
-    m_view.clearBoards();
-    m_view.setSecretLabels(QStringLiteral("****"), QStringLiteral("****"));
-    m_view.setNewGameButtonVisible(false);
     m_record = TMatchRecord{};
-    m_view.setReviewAvailable(false);
+    // the window of a new internet match; the box opens once the restart is through
+    m_view.showMatchStart(TGameMode::internet);
 }
 
 void MatchController::receive(const PeerMessage &message)
@@ -826,7 +818,7 @@ void MatchController::receiveGuess(const PeerGuess &message)
         // true only while the opponent's guess of this round came before ours
         s.opponentAhead = s.guessCount2 > s.guessCount1;
         m_view.setStatusText(tr("%1. guess of the opponent is received.").arg(s.opponentGuessNo));
-        scoreAndShow(2, s.guessCount2, s.guess2, message.guess, s.firstSecret);
+        scoreAndShow(GuessSide::second, s.guessCount2, s.guess2, message.guess, s.firstSecret);
         if (s.lastPlus == 4)
             s.found2 = true;
         declare(roundOutcome(s, RoundMoment::peerGuessScored));
@@ -842,9 +834,7 @@ void MatchController::afterPeerMessage()
     TMatchState &s = m_state;
     if (s.matchOver)
         return;
-    m_view.setGuessBoxEnabled(1, true);
-    m_view.clearGuessBox(1);
-    m_view.setOkEnabled(1, true);
+    m_view.openGuessBox(GuessSide::first);
     if (s.guessCount2 > 0)
         m_view.setStatusText(
             tr("%1. guess of the opponent is received. Your turn.").arg(s.opponentGuessNo));

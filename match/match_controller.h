@@ -26,9 +26,6 @@
 
 namespace kodavci {
 
-// The guess boxes: the first is tahminkutusu1 with ok_bir, the second tahminkutusu2 with ok_iki.
-enum class GuessSide { first = 1, second = 2 };
-
 class MatchController : public QObject {
     Q_OBJECT
 public:
@@ -38,7 +35,6 @@ public:
                     TStatistics &statistics, StatisticsSink *sink, QObject *parent = nullptr);
 
     void setPeerPort(PeerPort *peer) { m_peer = peer; }
-    void setTalkFile(TalkFile talkFile) { m_talkFile = std::move(talkFile); }
 
     // ---- queries
     const TMatchState &state() const { return m_state; }
@@ -70,17 +66,26 @@ public:
     // The portrait clicked last, saved.
     void setPortrait(int portrait);
 
-    // Both tallies back to 0 once either passes 99; run before they are drawn.
-    void wrapTallies();
     // Recomputes the rating from the statistics, shows it and holds it.
     std::int32_t refreshRating();
     void saveStatistics();
+    // The record as the store holds it: read at start-up, and again right before the
+    // statistics window opens (another instance may have saved since). Not saved.
+    void reloadStatistics(const TStatistics &stored);
+    // The statistics window became active: the rating is computed from the counters as they
+    // are, then the counters are limited to what the window shows (0..999999). Not saved.
+    void limitStatistics();
+    // "clear" answered Yes: every counter back to 0, the preferences kept, saved; the rating
+    // shows 1000 in its start colour until it is next computed.
+    void clearStatistics();
 
     // A new game: the guess counters, the pool and the history start again. A started
     // New Game dialog runs it (applyNewGame), and start-up once after the first dialog.
     void newGameReset();
     // What a New Game dialog gave back: a match starts only when it was started, and
     // only then is the running match dropped; a cancelled dialog leaves it as it was.
+    // The computer's code comes with the result (withComputerSecret): nothing is drawn here
+    // but the greeting.
     void applyNewGame(const NewGameResult &result);
     void startMatch(const MatchSetup &setup);
 
@@ -117,8 +122,6 @@ public:
     void setRestartQuietPeriod(std::chrono::milliseconds period) { m_restartQuietPeriod = period; }
 
 private:
-    friend struct MatchControllerProbe;  // tests set up positions through it
-
     // One command from outside: peer messages that arrive inside it wait for its end.
     class Command {
     public:
@@ -161,11 +164,15 @@ private:
     void guessLimitStop();
     void endMatchWithoutPeer();
 
-    void appendLine(int board, std::uint8_t number, const TCode &code);
+    void appendLine(GuessSide board, std::uint8_t number, const TCode &code);
     // Takes the guess, scores it into lastPlus and lastMinus, shows its line.
-    void scoreAndShow(int board, std::uint8_t number, TCode &guess, const TCode &code,
+    void scoreAndShow(GuessSide board, std::uint8_t number, TCode &guess, const TCode &code,
                       const TCode &secret);
     void updateLamps();
+    void showLamps();
+    void showTallies();
+    // a won match on one side's tally, both wrapped as they are drawn
+    void countWin(std::uint8_t &tally);
     void restartMatchFromPeer();
     void showRemark(const std::string &remark);
     QString statusWithNumber(const QString &translated, int number) const;
@@ -182,7 +189,8 @@ private:
     ComputerOpponent m_computer;
     TalkFile m_talkFile;
     std::int32_t m_rating = 0;
-    bool m_lampLit[3] = {false, false, false};
+    // the lamps of the match against the computer; the view shows them as it is told
+    LampsLit m_lampLit{};
 
     TMatchRecord m_record;
     bool m_matchStarted = false;

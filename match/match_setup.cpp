@@ -1,5 +1,7 @@
 #include "match/match_setup.h"
 
+#include "core/match_start.h"
+
 namespace kodavci {
 
 TOpponentLevel offeredLevel(TOpponentLevel previous)
@@ -13,6 +15,20 @@ NewGameResult initialNewGameResult(const NewGameContext &context)
 {
     NewGameResult result;
     result.level = offeredLevel(context.level);
+    return result;
+}
+
+MatchSetup withComputerSecret(MatchSetup setup, RandomSource &random)
+{
+    if (setup.mode == TGameMode::humanVsComputer)
+        setup.secondSecret = drawComputerSecret(random);
+    return setup;
+}
+
+NewGameResult withComputerSecret(NewGameResult result, RandomSource &random)
+{
+    if (result.start)
+        result.start = withComputerSecret(*result.start, random);
     return result;
 }
 

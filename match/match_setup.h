@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/code.h"
+#include "core/match_state.h"
 #include "core/types.h"
 
 #include <QString>
@@ -11,15 +12,25 @@
 
 namespace kodavci {
 
-// The choices of the start button.
+class RandomSource;
+
+// The choices of the start button, and the codes the match starts with.
 struct MatchSetup {
-    bool vsComputer = true;
-    bool internet = false;
+    TGameMode mode = TGameMode::humanVsComputer;
+    TOpponentLevel level = TOpponentLevel::william;
     bool autoScoring = true;
     bool resetScores = false;
-    QString firstText;   // the text of tut
-    QString secondText;  // the text of tut2
+    // the first player's code; none against the computer when the player scores by hand
+    // and keeps it in mind
+    std::optional<TCode> firstSecret;
+    // the second player's code, or the computer's, drawn by whoever starts the match
+    // (withComputerSecret); none in an internet match, whose peer sends its own
+    std::optional<TCode> secondSecret;
 };
+
+// A match against the computer with the computer's code drawn into it, as the "?" buttons
+// draw the players' own; any other setup as it is.
+MatchSetup withComputerSecret(MatchSetup setup, RandomSource &random);
 
 // What the dialog shows: the mode and level of the match before, and this run's tallies.
 struct NewGameContext {
@@ -33,10 +44,11 @@ struct NewGameContext {
 // radios clearing the internet flag and the tallies, the "?" codes) are collected here and
 // take effect when the match starts.
 struct NewGameResult {
+    // the level clicked last; a started match carries it in its setup
     TOpponentLevel level = TOpponentLevel::william;
     bool talliesCleared = false;
-    // the mode, the codes ("?" draws into the boxes) and the rest; empty when closed without
-    // starting a match
+    // the mode, the level, the codes ("?" draws into the boxes) and the rest; empty when
+    // closed without starting a match
     std::optional<MatchSetup> start;
 };
 
@@ -44,5 +56,7 @@ struct NewGameResult {
 TOpponentLevel offeredLevel(TOpponentLevel previous);
 // The result of a dialog that has just opened, before any click.
 NewGameResult initialNewGameResult(const NewGameContext &context);
+// A dialog's result with the computer's code drawn into the match it starts.
+NewGameResult withComputerSecret(NewGameResult result, RandomSource &random);
 
 } // namespace kodavci

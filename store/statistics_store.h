@@ -65,7 +65,6 @@ public:
     // How long a save waits for another live instance to release the lock before it gives up
     // (and writes nothing). A lock that no live instance holds is cleared at once.
     void setLockWait(std::chrono::milliseconds wait) { m_lockWait = wait; }
-    std::chrono::milliseconds lockWait() const { return m_lockWait; }
 
     // The oldest notice not yet taken, translated now: one line saying that the statistics are
     // not being saved and why, or that the file was set aside. Each reason is told once; empty

@@ -1,7 +1,6 @@
 #include "ui/about_box.h"
 
 #include "core/version.h"
-#include "ui/dialog_prompts.h"
 #include "ui/log.h"
 #include "ui/pictures.h"
 

@@ -1,7 +1,7 @@
 #include "ui/dialog_prompts.h"
 
-#include "core/version.h"
 #include "ui/connect_dialog.h"
+#include "ui/pictures.h"
 #include "ui/score_dialog.h"
 
 #include <QApplication>
@@ -10,11 +10,6 @@
 #include <QMessageBox>
 
 namespace kodavci {
-
-QString applicationTitle()
-{
-    return QStringLiteral("Kodavci v%1").arg(QLatin1String(kVersion));
-}
 
 QWidget *DialogPrompts::parentWidget() const
 {

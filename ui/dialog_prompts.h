@@ -31,7 +31,4 @@ private:
     QPointer<QWidget> m_parent;
 };
 
-// The title every message box of the game carries.
-QString applicationTitle();
-
 } // namespace kodavci

@@ -1,7 +1,7 @@
 #include "ui/help_window.h"
 
 #include "core/version.h"
-#include "ui/dialog_prompts.h"
+#include "ui/pictures.h"
 
 #include <QApplication>
 #include <QDesktopServices>

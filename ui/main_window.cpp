@@ -9,7 +9,6 @@
 #include "ui/code_entry.h"
 #include "ui/colour_square.h"
 #include "ui/desktop_notice.h"
-#include "ui/dialog_prompts.h"
 #include "ui/docked_pane.h"
 #include "ui/help_window.h"
 #include "ui/new_game_dialog.h"
@@ -95,6 +94,12 @@ QString fitStatusLine(const QString &line, const QFontMetrics &metrics, int room
             return metrics.elidedText(line.left(end + 1), Qt::ElideRight, room - tailWidth) + tail;
     }
     return metrics.elidedText(line, Qt::ElideRight, room);
+}
+
+// Whether the start-up shows the main window before its first dialog (Wayland) or after it.
+bool startUpWindowFirst()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 // the face colour of a classic desktop's 3D light
@@ -218,17 +223,8 @@ void Tkodavciform::buildTop(QWidget *client)
         auto *box = new ScoreBox(client);
         box->setObjectName(i == 0 ? QStringLiteral("PaintBox1") : QStringLiteral("PaintBox2"));
         box->setGeometry(left, 16, 33, 25);
-        box->setBeforePaint([this] {
-            if (m_controller)
-                m_controller->wrapTallies();
-        });
-        if (i == 0) {
-            box->setTallySource([this] { return m_controller ? int(m_controller->state().winTally1) : 0; });
-            PaintBox1 = box;
-        } else {
-            box->setTallySource([this] { return m_controller ? int(m_controller->state().winTally2) : 0; });
-            PaintBox2 = box;
-        }
+        box->setTallySource([this, i] { return m_tallies[std::size_t(i)]; });
+        (i == 0 ? PaintBox1 : PaintBox2) = box;
     }
 
     for (int i = 0; i < 9; ++i) {
@@ -385,7 +381,7 @@ void Tkodavciform::buildBoardArea(QWidget *client)
     // no match runs before the first new game dialog
     tahminkutusu2->hide();
     ok_iki->hide();
-    setLampsVisible(false);
+    showLamps(false, LampsLit{});
 }
 
 void Tkodavciform::buildMenus()
@@ -479,7 +475,7 @@ void Tkodavciform::setController(MatchController &controller)
     m_controller = &controller;
 }
 
-void Tkodavciform::runStartUp()
+void Tkodavciform::beginStartUp()
 {
     // What comes first on the screen is the New Game dialog, and it has the keyboard. Where a
     // window appears with its first frame and the last one to appear is raised and focused
@@ -488,17 +484,17 @@ void Tkodavciform::runStartUp()
     // dialog's first frame. Either way the main window's contents are built after that frame;
     // a window on the screen already has them, and paints only after that frame.
     m_startUpRunning = true;
-    const bool windowFirst = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    const bool windowFirst = startUpWindowFirst();
     if (isVisible() && !windowFirst)
         setUpdatesEnabled(false);
     m_showAtStartUpFrame = !isVisible() && !windowFirst;
-    const TMatchState &s = m_controller->state();
-    if (m_services.store)
-        m_services.store->loadStatisticsAtStart(*m_services.statistics);
-    m_controller->captureStartClock();
-    m_startUpPortrait = statistics().portrait;
-    m_controller->adoptStoredLanguage();
-    installLanguage(s.language);
+}
+
+void Tkodavciform::showStartUp(std::function<void()> afterFirstDialog)
+{
+    m_afterFirstDialog = std::move(afterFirstDialog);
+    const bool windowFirst = startUpWindowFirst();
+    m_startUpPortrait = m_controller->statistics().portrait;
     if (m_client)
         presentStartUp();
 
@@ -527,59 +523,33 @@ void Tkodavciform::presentStartUp()
 {
     // the portrait step; its save waits until the dialog is drawn (finishStartUpDrawing)
     showPortrait(m_startUpPortrait);
-    setGuessBoxEnabled(1, false);
-    setGuessBoxEnabled(2, false);
+    closeGuessBoxes();
     m_controller->refreshRating();
     applyLanguage();
 }
 
 void Tkodavciform::continueStartUp()
 {
-    const TMatchState &s = m_controller->state();
     showNewGameDialog();
 
-    setLampsVisible(s.isVsComputer);
-    m_services.random->reseedFromClock();
-    m_controller->newGameReset();
-
-    createSecondaryWindows();
+    if (auto next = std::exchange(m_afterFirstDialog, {}))
+        next();
 }
 
-void Tkodavciform::createSecondaryWindows()
+void Tkodavciform::adoptSecondaryWindows(Tcetvelform *notePad, Tchatform *chat, Ttarihform *statistics)
 {
-    if (!m_notePad) {
-        // the main window's children: kept above it where the window system allows no
-        // stay-on-top and places windows itself (Wayland), and no reason for the program
-        // to go on once the main window has closed
-        m_notePad = new Tcetvelform(this);
-        m_notePad->placeBeside(frameGeometry());
-        m_notePad->setTargetPolicy([this] {
-            const TMatchState &s = m_controller->state();
-            return s.isVsComputer || (s.isInternet && tahminkutusu1->isEnabled());
-        });
-        connect(m_notePad, &Tcetvelform::codeComposed, this, &Tkodavciform::writeComposedCode);
-    }
-    if (!m_chat) {
-        m_chat = new Tchatform(*m_services.clock, *m_services.prompts, this);
-        m_chat->setMainWindow(this);
-        m_chat->installEventFilter(this);
-        m_chat->setNotePad(m_notePad);
-        connect(m_chat, &Tchatform::sendRequested, this, [this](const QString &line) {
-            if (m_peer)
-                m_peer->send(PeerChat{line});
-        });
-        connect(m_chat, &Tchatform::timeStamped, this,
-                [this](const LocalTime &time) { m_controller->setTimeOfDay(time); });
-    }
-    if (!m_statisticsWindow) {
-        m_statisticsWindow = new Ttarihform(*m_services.statistics, *m_services.store, *m_services.prompts, this);
-        connect(m_statisticsWindow, &Ttarihform::ratingComputed, this,
-                [this](int rating) { ratingshape->setColour(ratingBandColour(rating)); });
-        connect(m_statisticsWindow, &Ttarihform::statisticsCleared, this, [this] {
-            ratinglabel->setText(QStringLiteral("1000"));
-            ratingshape->setColour(ratingBandColour(1000));
-        });
-    }
+    m_notePad = notePad;
+    m_notePad->placeBeside(frameGeometry());
+    m_notePad->setTargetPolicy([this] {
+        const TMatchState &s = m_controller->state();
+        return s.isVsComputer || (s.isInternet && tahminkutusu1->isEnabled());
+    });
+    connect(m_notePad, &Tcetvelform::codeComposed, this, &Tkodavciform::writeComposedCode);
+    m_chat = chat;
+    m_chat->setMainWindow(this);
+    m_chat->installEventFilter(this);
+    m_chat->setNotePad(m_notePad);
+    m_statisticsWindow = statistics;
 }
 
 void Tkodavciform::writeComposedCode(const QString &code)
@@ -603,7 +573,7 @@ bool Tkodavciform::showNewGameDialog()
     m_startUpDialog = nullptr;
     // closed before it was ever drawn: what waited for it runs now, still before the match
     finishStartUpDrawing();
-    const NewGameResult chosen = dialog.chosen();
+    const NewGameResult chosen = withComputerSecret(dialog.chosen(), *m_services.random);
     m_controller->applyNewGame(chosen);
     // cancelled before any match: the empty window says how to begin
     if (!chosen.start && !m_controller->matchStarted())
@@ -644,11 +614,9 @@ bool Tkodavciform::askForNewGame()
 
 void Tkodavciform::tarih1Click()
 {
-    if (m_services.store)
-        m_services.store->reloadStatistics(*m_services.statistics);
-    if (!m_statisticsWindow)
-        createSecondaryWindows();
-    m_statisticsWindow->exec();
+    emit statisticsRequested();
+    if (m_statisticsWindow)
+        m_statisticsWindow->exec();
 }
 
 void Tkodavciform::rintintinClick()
@@ -908,15 +876,92 @@ bool Tkodavciform::eventFilter(QObject *watched, QEvent *event)
 
 // ---- MatchView
 
-void Tkodavciform::appendBoardLine(int board, const QString &line)
+void Tkodavciform::showMatchStart(TGameMode mode)
 {
-    (board == 1 ? m1 : m2)->appendLine(line);
-}
-
-void Tkodavciform::clearBoards()
-{
+    const bool twoPlayers = mode == TGameMode::humanVsHuman;
+    // the review of the match before would be a hint for this one
+    parkFocus(analizbutonu);
+    analizbutonu->hide();
+    Analiz1->setEnabled(false);
+    Pes1->setEnabled(mode == TGameMode::humanVsComputer);
+    if (m_review)
+        m_review->hide();
+    setSecretLabels(QStringLiteral("****"), QStringLiteral("****"));
     m1->clearLines();
     m2->clearLines();
+    setNewGameButtonVisible(false);
+    setBoardsScrolling(false);
+    tahminkutusu2->setVisible(twoPlayers);
+    ok_iki->setVisible(twoPlayers);
+    Image2->setVisible(twoPlayers);
+    setInternetItemsEnabled(mode == TGameMode::internet);
+    for (QLineEdit *box : {tahminkutusu2, tahminkutusu1}) {
+        box->clear();
+        box->setEnabled(true);
+    }
+    ok_bir->setEnabled(true);
+    ok_iki->setEnabled(true);
+    if (mode == TGameMode::internet) {
+        // closed until the peer's code comes
+        parkFocus(ok_bir);
+        ok_bir->setEnabled(false);
+        parkFocus(tahminkutusu1);
+        tahminkutusu1->setEnabled(false);
+    } else {
+        tahminkutusu1->setFocus();
+    }
+}
+
+void Tkodavciform::showLamps(bool shown, const LampsLit &lit)
+{
+    for (std::size_t i = 0; i < 3; ++i) {
+        m_lampOff[i]->setVisible(shown && !lit[i]);
+        m_lampOn[i]->setVisible(shown && lit[i]);
+    }
+}
+
+void Tkodavciform::openGuessBox(GuessSide side)
+{
+    const bool first = side == GuessSide::first;
+    QLineEdit *edit = first ? tahminkutusu1 : tahminkutusu2;
+    QPushButton *ok = first ? ok_bir : ok_iki;
+    QLineEdit *otherEdit = first ? tahminkutusu2 : tahminkutusu1;
+    QPushButton *otherOk = first ? ok_iki : ok_bir;
+    edit->setEnabled(true);
+    ok->setEnabled(true);
+    edit->clear();
+    // the keyboard goes straight there, not along the Tab order from the box that closes
+    edit->setFocus();
+    otherEdit->clear();
+    otherEdit->setEnabled(false);
+    otherOk->setEnabled(false);
+}
+
+void Tkodavciform::closeGuessBoxes()
+{
+    for (QWidget *control : std::initializer_list<QWidget *>{ok_bir, tahminkutusu1, ok_iki, tahminkutusu2}) {
+        parkFocus(control);
+        control->setEnabled(false);
+    }
+}
+
+void Tkodavciform::appendBoardLine(GuessSide board, const QString &line)
+{
+    (board == GuessSide::first ? m1 : m2)->appendLine(line);
+}
+
+void Tkodavciform::showBoardsScrolling()
+{
+    setBoardsScrolling(true);
+}
+
+void Tkodavciform::showMatchOver(const QString &overLeftBoard, const QString &overRightBoard)
+{
+    setNewGameButtonVisible(true);
+    analizbutonu->setVisible(true);
+    Analiz1->setEnabled(true);
+    Pes1->setEnabled(false);
+    setSecretLabels(overLeftBoard, overRightBoard);
 }
 
 void Tkodavciform::setBoardsScrolling(bool scrolling)
@@ -942,39 +987,6 @@ void Tkodavciform::setSecretLabels(const QString &overLeftBoard, const QString &
     m_headers[5]->adjustSize();
 }
 
-void Tkodavciform::clearGuessBox(int box)
-{
-    (box == 1 ? tahminkutusu1 : tahminkutusu2)->clear();
-}
-
-void Tkodavciform::setGuessBoxEnabled(int box, bool enabled)
-{
-    QLineEdit *edit = box == 1 ? tahminkutusu1 : tahminkutusu2;
-    const bool wasEnabled = edit->isEnabled();
-    if (!enabled)
-        parkFocus(edit);
-    edit->setEnabled(enabled);
-    // a box that opens while the keyboard is parked takes it
-    if (enabled && edit->isVisible() && (!focusWidget() || focusWidget() == xxx))
-        edit->setFocus();
-    // over the internet the box opens when it is our turn: the keyboard goes there
-    if (enabled && !wasEnabled && box == 1 && m_controller && m_controller->state().isInternet)
-        edit->setFocus();
-}
-
-void Tkodavciform::focusGuessBox(int box)
-{
-    (box == 1 ? tahminkutusu1 : tahminkutusu2)->setFocus();
-}
-
-void Tkodavciform::setOkEnabled(int box, bool enabled)
-{
-    QPushButton *ok = box == 1 ? ok_bir : ok_iki;
-    if (!enabled)
-        parkFocus(ok);
-    ok->setEnabled(enabled);
-}
-
 void Tkodavciform::parkFocus(QWidget *leaving)
 {
     // Left to itself, the keyboard would move along the Tab order (the portrait, the review
@@ -993,46 +1005,6 @@ void Tkodavciform::parkFocus(QWidget *leaving)
 void Tkodavciform::announce(const QString &text)
 {
     m_announcer->announce(text);
-}
-
-void Tkodavciform::setSecondPlayerControlsVisible(bool visible)
-{
-    tahminkutusu2->setVisible(visible);
-    ok_iki->setVisible(visible);
-}
-
-void Tkodavciform::setSecondPortraitVisible(bool visible)
-{
-    Image2->setVisible(visible);
-}
-
-void Tkodavciform::setLampsVisible(bool visible)
-{
-    m_lampsShown = visible;
-    for (std::size_t i = 0; i < 3; ++i) {
-        m_lampOff[i]->setVisible(visible && !m_lampLit[i]);
-        m_lampOn[i]->setVisible(visible && m_lampLit[i]);
-    }
-}
-
-void Tkodavciform::setLampLit(int lamp, bool lit)
-{
-    const std::size_t i = std::size_t(lamp - 1);
-    m_lampLit[i] = lit;
-    m_lampOff[i]->setVisible(m_lampsShown && !lit);
-    m_lampOn[i]->setVisible(m_lampsShown && lit);
-}
-
-void Tkodavciform::setReviewAvailable(bool available)
-{
-    if (!available)
-        parkFocus(analizbutonu);
-    analizbutonu->setVisible(available);
-    Analiz1->setEnabled(available);
-    Pes1->setEnabled(m_controller && m_controller->canGiveUp());
-    // a review open from the match before would be a hint for this one
-    if (!available && m_review)
-        m_review->hide();
 }
 
 void Tkodavciform::reviewClick()
@@ -1238,8 +1210,9 @@ QString Tkodavciform::statusText() const
     return m_statusFull;
 }
 
-void Tkodavciform::repaintTallies()
+void Tkodavciform::showTallies(int first, int second)
 {
+    m_tallies = {first, second};
     PaintBox1->repaint();
     PaintBox2->repaint();
 }

@@ -6,7 +6,6 @@
 #include "core/random.h"
 #include "match/match_controller.h"
 #include "match/match_view.h"
-#include "store/statistics_store.h"
 #include "ui/chat_window.h"
 #include "ui/notepad_window.h"
 #include "ui/review_window.h"
@@ -44,11 +43,7 @@ class Tyenioyunformu;
 
 // What the main window is given by the program's composition root.
 struct WindowServices {
-    const Clock *clock = nullptr;
-    RandomSource *random = nullptr;
-    Prompts *prompts = nullptr;
-    StatisticsStore *store = nullptr;   // null: nothing is stored
-    TStatistics *statistics = nullptr;  // the run's one record
+    RandomSource *random = nullptr;  // the New Game dialog's "?" draws from it
 };
 
 // The screen of the match controller: it shows what the controller tells it and hands the
@@ -62,18 +57,21 @@ public:
 
     // The controller this window is the screen of; set once, before the start-up.
     void setController(MatchController &controller);
-    // Where the chat window sends its lines.
-    void setPeerPort(PeerPort *peer) { m_peer = peer; }
-
-    // The start-up sequence up to the first match, then the other windows.
-    void runStartUp();
+    // The start-up's screens, which the composition root runs around its own steps:
+    // beginStartUp before it reads the store; then showStartUp presents the empty window and
+    // the first New Game dialog when its turn comes (at once, or once the window's first
+    // frame is on the screen), and runs afterFirstDialog once that dialog is answered.
+    void beginStartUp();
+    void showStartUp(std::function<void()> afterFirstDialog);
+    // The note pad, the chat and the statistics windows, built once by the composition root
+    // (after the first New Game dialog); the window opens them from its menus.
+    void adoptSecondaryWindows(Tcetvelform *notePad, Tchatform *chat, Ttarihform *statistics);
 
     // How a new game dialog is shown; the program runs it modally, tests drive it.
     using DialogRunner = std::function<void(Tyenioyunformu &)>;
     void setNewGameDialogRunner(DialogRunner runner) { m_dialogRunner = std::move(runner); }
 
     const MatchController &controller() const { return *m_controller; }
-    const TStatistics &statistics() const { return *m_services.statistics; }
     Tcetvelform *notePad() const { return m_notePad; }
     Tchatform *chatWindow() const { return m_chat; }
     Ttarihform *statisticsWindow() const { return m_statisticsWindow; }
@@ -105,25 +103,16 @@ public:
     void applyLanguage();
 
     // MatchView
-    void appendBoardLine(int board, const QString &line) override;
-    void clearBoards() override;
-    void setBoardsScrolling(bool scrolling) override;
-    bool boardsScrolling() const override { return m_scrolling; }
-    void setSecretLabels(const QString &overLeftBoard, const QString &overRightBoard) override;
-    void clearGuessBox(int box) override;
-    void setGuessBoxEnabled(int box, bool enabled) override;
-    void focusGuessBox(int box) override;
-    void setOkEnabled(int box, bool enabled) override;
-    void setSecondPlayerControlsVisible(bool visible) override;
-    void setSecondPortraitVisible(bool visible) override;
-    void setLampsVisible(bool visible) override;
-    void setLampLit(int lamp, bool lit) override;
-    void setNewGameButtonVisible(bool visible) override;
-    void setReviewAvailable(bool available) override;
+    void showMatchStart(TGameMode mode) override;
+    void showLamps(bool shown, const LampsLit &lit) override;
+    void openGuessBox(GuessSide side) override;
+    void closeGuessBoxes() override;
+    void appendBoardLine(GuessSide board, const QString &line) override;
+    void showBoardsScrolling() override;
+    void showMatchOver(const QString &overLeftBoard, const QString &overRightBoard) override;
     void setStatusText(const QString &text) override;
-    void repaintTallies() override;
+    void showTallies(int first, int second) override;
     void showRating(std::int32_t rating, std::uint32_t rgb) override;
-    void setInternetItemsEnabled(bool enabled) override;
     void announce(const QString &text) override;
 
     // The check mark of the Listen item.
@@ -151,6 +140,9 @@ signals:
     // The first New Game dialog is on the screen, or was closed before it was drawn: what
     // the start-up put off until then runs now.
     void startUpDrawn();
+    // The Statistics item, before the statistics window opens: the record is to be read
+    // again (and the window built, if the start-up has not yet).
+    void statisticsRequested();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -165,7 +157,6 @@ private:
     void buildBoardArea(QWidget *client);
     void buildTop(QWidget *client);
     void buildMenus();
-    void createSecondaryWindows();
     // true when the dialog started a match
     bool showNewGameDialog();
     bool askForNewGame();
@@ -181,12 +172,17 @@ private:
     // The keyboard leaves a control about to be hidden or disabled for a guess box, else the
     // parking place xxx.
     void parkFocus(QWidget *leaving);
+    void setBoardsScrolling(bool scrolling);
+    void setSecretLabels(const QString &overLeftBoard, const QString &overRightBoard);
+    void setNewGameButtonVisible(bool visible);
+    void setInternetItemsEnabled(bool enabled);
 
     WindowServices m_services;
     MatchController *m_controller = nullptr;
-    PeerPort *m_peer = nullptr;
+    std::function<void()> m_afterFirstDialog;  // the start-up's step after its first dialog
     DialogRunner m_dialogRunner;
     bool m_scrolling = false;
+    std::array<int, 2> m_tallies{};  // as the match last told them
     // the first New Game dialog until it is drawn, and what waits for that
     QDialog *m_startUpDialog = nullptr;
     bool m_startUpDrawn = false;
@@ -207,8 +203,6 @@ private:
     QPushButton *ok_iki = nullptr;
     std::array<QLabel *, 3> m_lampOff{};
     std::array<QLabel *, 3> m_lampOn{};
-    std::array<bool, 3> m_lampLit{};
-    bool m_lampsShown = false;
     QPushButton *Button1 = nullptr;
     QPushButton *analizbutonu = nullptr;
     QPushButton *xxx = nullptr;

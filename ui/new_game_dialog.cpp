@@ -1,6 +1,7 @@
 #include "ui/new_game_dialog.h"
 
 #include "core/match_start.h"
+#include "match/peer_message.h"
 #include "ui/code_entry.h"
 #include "ui/pictures.h"
 
@@ -438,12 +439,18 @@ void Tyenioyunformu::itimatClick()
 void Tyenioyunformu::baslaClick()
 {
     MatchSetup setup;
-    setup.vsComputer = RadioButton2->isChecked();
-    setup.internet = RadioButton3->isChecked();
+    setup.mode = RadioButton1->isChecked()   ? TGameMode::humanVsHuman
+                 : RadioButton3->isChecked() ? TGameMode::internet
+                                             : TGameMode::humanVsComputer;
+    setup.level = m_result.level;
     setup.autoScoring = itimat->isChecked();
     setup.resetScores = sifirla->isChecked();
-    setup.firstText = setup.vsComputer && !setup.autoScoring ? QString() : tut->text();
-    setup.secondText = tut2->text();
+    // the box is read as the match reads a code: a missing digit is 0
+    if (setup.mode != TGameMode::humanVsComputer || setup.autoScoring)
+        setup.firstSecret = codeFromText(tut->text());
+    // the computer's code is drawn by whoever starts the match, the peer's comes over the line
+    if (setup.mode == TGameMode::humanVsHuman)
+        setup.secondSecret = codeFromText(tut2->text());
     m_result.start = setup;
     accept();
 }

@@ -1,5 +1,6 @@
 #include "ui/pictures.h"
 
+#include "core/version.h"
 #include "ui/resources_init.h"
 
 #include <QApplication>
@@ -78,6 +79,11 @@ void SvgPicture::paintEvent(QPaintEvent *event)
         painter.setPen(pen);
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+}
+
+QString applicationTitle()
+{
+    return QStringLiteral("Kodavci v%1").arg(QLatin1String(kVersion));
 }
 
 int titleFittingWidth(const QString &title)

@@ -38,6 +38,9 @@ private:
 // buttons: some window managers draw all four on every window, whatever it asks for.
 int titleFittingWidth(const QString &title);
 
+// The title of the main window and of every message box of the game.
+QString applicationTitle();
+
 // The program's icon. Copies of one instance share the sizes already drawn.
 QIcon programIcon();
 

@@ -2,7 +2,7 @@
 
 #include "core/candidate_pool.h"
 #include "ui/code_entry.h"
-#include "ui/dialog_prompts.h"
+#include "ui/pictures.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -94,15 +94,8 @@ void ScoreBox::setTallySource(std::function<int()> source)
     update();
 }
 
-void ScoreBox::setBeforePaint(std::function<void()> step)
-{
-    m_beforePaint = std::move(step);
-}
-
 QImage ScoreBox::render()
 {
-    if (m_beforePaint)
-        m_beforePaint();
     const int tally = m_tallySource ? m_tallySource() : 0;
     if (shownValue(tally) != m_announcedTally) {
         // told when the tally shown changes, not at every paint

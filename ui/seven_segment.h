@@ -38,11 +38,8 @@ class ScoreBox : public QWidget {
 public:
     explicit ScoreBox(QWidget *parent = nullptr);
 
-    // Where the tally is read at each paint.
+    // Where the tally is read at each paint; painting reads it and changes nothing.
     void setTallySource(std::function<int()> source);
-    // Runs at the start of each paint, before the tally is read (the main window passes
-    // the step that resets both tallies above 99).
-    void setBeforePaint(std::function<void()> step);
 
     // The 1x picture as the next paint would draw it.
     QImage render();
@@ -56,7 +53,6 @@ protected:
 
 private:
     std::function<int()> m_tallySource;
-    std::function<void()> m_beforePaint;
     int m_announcedTally = -1;
 };
 

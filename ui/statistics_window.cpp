@@ -3,6 +3,7 @@
 #include "ui/pictures.h"
 
 #include "core/rating.h"
+#include "match/match_controller.h"
 #include "match/prompts.h"
 #include "ui/colour_square.h"
 
@@ -29,7 +30,6 @@ constexpr int kLegendRight = 122;
 constexpr int kRatingLeft = 127;
 constexpr int kRatingWidth = 21;
 constexpr std::array<int, 4> kRowTops{38, 53, 69, 84};
-constexpr std::int32_t kShownCounterLimit = 999999;
 constexpr std::array<const char *, 4> kLevelNames{"averell", "william", "jack", "joe"};
 
 // A screen reader reads a label by its name, so a value label's name carries its value.
@@ -94,10 +94,10 @@ ColourSquare *makeSquare(QWidget *parent, const char *name, std::uint32_t rgb, i
 
 } // namespace
 
-Ttarihform::Ttarihform(TStatistics &stats, StatisticsStore &store, Prompts &prompts, QWidget *parent)
+Ttarihform::Ttarihform(const MatchController &match, Prompts &prompts, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_stats(stats), m_store(store), m_prompts(prompts)
+      m_match(match), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("tarihform"));
     const QString title = QStringLiteral("Kodavci Statistics");
@@ -199,13 +199,9 @@ Ttarihform::Ttarihform(TStatistics &stats, StatisticsStore &store, Prompts &prom
 
 void Ttarihform::FormActivate()
 {
-    // The rating is taken from the counters as they are, before they are limited.
-    const std::int32_t rating = computeRating(m_stats);
-    emit ratingComputed(rating);
-    for (int i = 0; i < 8; ++i)
-        m_stats.counter(i) = std::clamp(m_stats.counter(i), 0, kShownCounterLimit);
+    emit activated();
     showCounters();
-    showRating(rating, ratingBandColour(rating));
+    showRating();
 }
 
 void Ttarihform::Button1Click()
@@ -222,31 +218,31 @@ void Ttarihform::Button2Click()
 {
     if (!confirmClear())
         return;
-    m_stats.clearCounters();
+    emit clearRequested();
     showCounters();
-    showRating(1000, ratingStartColour);
-    emit statisticsCleared();
-    m_store.saveStatistics(m_stats);
+    showRating();
 }
 
 void Ttarihform::showCounters()
 {
+    const TStatistics &stats = m_match.statistics();
     for (int i = 0; i < 4; ++i) {
-        m_winLabels[i]->setText(QString::number(m_stats.wins[i]));
+        m_winLabels[i]->setText(QString::number(stats.wins[i]));
         placeRightAligned(m_winLabels[i], kWinsRight);
         nameWithValue(m_winLabels[i], wonAgainst(i));
-        m_lossLabels[i]->setText(QString::number(m_stats.losses[i]));
+        m_lossLabels[i]->setText(QString::number(stats.losses[i]));
         placeRightAligned(m_lossLabels[i], kLossesRight);
         nameWithValue(m_lossLabels[i], lostAgainst(i));
     }
 }
 
-void Ttarihform::showRating(int rating, std::uint32_t colour)
+void Ttarihform::showRating()
 {
+    const std::int32_t rating = m_match.rating();
     m_ratingLabel->setText(QString::number(rating));
     placeRightAligned(m_ratingLabel, kRatingLeft + kRatingWidth, kRatingWidth);
     nameWithValue(m_ratingLabel, yourRating());
-    m_ratingSquare->setColour(colour);
+    m_ratingSquare->setColour(ratingBandColour(rating));
 }
 
 bool Ttarihform::event(QEvent *event)

@@ -1,8 +1,10 @@
 // The statistics window: wins and losses per computer level, the rating and its bands.
-// English in both languages.
+// English in both languages. It shows the match's record and rating and writes neither:
+// what it asks for goes out as a request (activated, clearRequested), and whoever builds
+// it wires those to the match.
 #pragma once
 
-#include "store/statistics_store.h"
+#include "core/statistics_record.h"
 
 #include <QDialog>
 #include <array>
@@ -13,27 +15,29 @@ class QPushButton;
 namespace kodavci {
 
 class ColourSquare;
+class MatchController;
 class Prompts;
 
 class Ttarihform : public QDialog {
     Q_OBJECT
 public:
-    // "clear" asks its question through prompts.
-    Ttarihform(TStatistics &stats, StatisticsStore &store, Prompts &prompts, QWidget *parent = nullptr);
+    // match: whose record and rating are shown; "clear" asks its question through prompts.
+    Ttarihform(const MatchController &match, Prompts &prompts, QWidget *parent = nullptr);
 
 public slots:
-    // Each time the window becomes active: rating, counters limited to 0..999999, labels.
+    // Each time the window becomes active: asks for the rating and the limited counters
+    // (activated), then shows them.
     void FormActivate();
     // "okay"
     void Button1Click();
-    // "clear": once the player has said Yes, zeroes the counters and saves.
+    // "clear": once the player has said Yes, asks for the counters to be cleared and shows them.
     void Button2Click();
 
 signals:
-    // The rating computed on an activation, for the main window's square.
-    void ratingComputed(int rating);
-    // After "clear": the main window shows "1000" and light blue until its next computation.
-    void statisticsCleared();
+    // The window became active: the rating is to be computed and the counters limited.
+    void activated();
+    // The player confirmed "clear".
+    void clearRequested();
 
 protected:
     bool event(QEvent *event) override;
@@ -42,10 +46,9 @@ protected:
 private:
     bool confirmClear();
     void showCounters();
-    void showRating(int rating, std::uint32_t colour);
+    void showRating();
 
-    TStatistics &m_stats;
-    StatisticsStore &m_store;
+    const MatchController &m_match;
     Prompts &m_prompts;
     std::array<QLabel *, 4> m_winLabels{};
     std::array<QLabel *, 4> m_lossLabels{};

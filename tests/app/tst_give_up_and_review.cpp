@@ -49,7 +49,7 @@ void TestGiveUpAndReview::giveUpCountsALossAndOpensTheReview()
     WindowFixture f(storePath());
     f.next.level = QStringLiteral("dahaakilli");
     f.startUp();
-    f.state().secondSecret = codeFromText("9876");
+    f.restartAgainst("9876");
     f.guess(1, QStringLiteral("1023"));
     f.guess(1, QStringLiteral("4567"));
     QVERIFY(!f.state().matchOver);
@@ -60,7 +60,7 @@ void TestGiveUpAndReview::giveUpCountsALossAndOpensTheReview()
     item(f, "Pes1")->trigger();
     QVERIFY(f.state().matchOver);
     QCOMPARE(f.label("Labelm1"), QStringLiteral("9876"));
-    QCOMPARE(f.window->statistics().losses[std::size_t(TOpponentLevel::jack)], 1);
+    QCOMPARE(f.controller().statistics().losses[std::size_t(TOpponentLevel::jack)], 1);
     QCOMPARE(f.state().winTally2, std::uint8_t(tally2 + 1));
     TStatistics stored;
     StatisticsStore(storePath()).loadStatisticsAtStart(stored);
@@ -123,7 +123,7 @@ void TestGiveUpAndReview::giveUpOnlyAgainstTheComputer()
     QVERIFY(!item(f, "Pes1")->isEnabled());
     item(f, "Pes1")->trigger();
     QVERIFY(!f.state().matchOver);
-    QCOMPARE(f.window->statistics().losses, (std::array<std::int32_t, 4>{}));
+    QCOMPARE(f.controller().statistics().losses, (std::array<std::int32_t, 4>{}));
 }
 
 void TestGiveUpAndReview::reviewBesideWhereThereIsRoom()

@@ -1,5 +1,7 @@
+#include "core/rating.h"
 #include "ui/notepad_window.h"
 #include "ui/score_dialog.h"
+#include "ui/statistics_window.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -49,6 +51,7 @@ private slots:
     void menusHaveMnemonics();
     void portraitCycle();
     void notePadFillsTheGuessBox();
+    void statisticsReadAgainAndClearedThroughTheMatch();
 
 private:
     QTemporaryDir m_dir;
@@ -144,7 +147,7 @@ void TestMainWindow::typeAndSubmit()
     f.startUp();
     QVERIFY(f.box(1)->isEnabled());
     QCOMPARE(QApplication::focusWidget(), f.box(1));
-    f.state().secondSecret = codeFromText("5678");
+    f.restartAgainst("5678");
     QTest::keyClicks(f.box(1), QStringLiteral("127"));
     QVERIFY(QApplication::focusWidget() == f.box(1));
     QTest::keyClicks(f.box(1), QStringLiteral("6"));
@@ -260,9 +263,9 @@ void TestMainWindow::scrollingMovesTheHeaders()
     QCOMPARE(f.board(2)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     f.controller().newGameReset();
     MatchSetup again;
-    again.vsComputer = false;
-    again.firstText = QStringLiteral("1234");
-    again.secondText = QStringLiteral("5678");
+    again.mode = TGameMode::humanVsHuman;
+    again.firstSecret = codeFromText("1234");
+    again.secondSecret = codeFromText("5678");
     f.controller().startMatch(again);
     QCOMPARE(labelPlus2->x(), 273);
     QCOMPARE(f.board(1)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
@@ -374,9 +377,9 @@ void TestMainWindow::wholeMatchAgainstEachLevel()
     const QString message = f.messages().first();
     const int li = int(f.state().level);
     if (message == QLatin1String("You won! Congratulations!"))
-        QCOMPARE(f.window->statistics().wins[li], 1);
+        QCOMPARE(f.controller().statistics().wins[li], 1);
     else if (message.startsWith(QLatin1String("You lost")))
-        QCOMPARE(f.window->statistics().losses[li], 1);
+        QCOMPARE(f.controller().statistics().losses[li], 1);
     else
         QCOMPARE(message, QStringLiteral("Draw."));
     QCOMPARE(f.label("Labelm2"), QStringLiteral("4071"));
@@ -384,8 +387,8 @@ void TestMainWindow::wholeMatchAgainstEachLevel()
     StatisticsStore again(storePath());
     TStatistics loaded;
     again.reloadStatistics(loaded);
-    QCOMPARE(loaded.wins, f.window->statistics().wins);
-    QCOMPARE(loaded.losses, f.window->statistics().losses);
+    QCOMPARE(loaded.wins, f.controller().statistics().wins);
+    QCOMPARE(loaded.losses, f.controller().statistics().losses);
 }
 
 void TestMainWindow::scoreDialogAnsweredByThePlayer()
@@ -539,14 +542,14 @@ void TestMainWindow::portraitCycle()
             QVERIFY(portrait(shown)->isVisible());
         }
         QCOMPARE(shown, 2);
-        QCOMPARE(int(f.window->statistics().portrait), 1);
+        QCOMPARE(int(f.controller().statistics().portrait), 1);
         // stop on picture 1: resim9 was clicked last
         for (int click = 0; click < 8; ++click) {
             QTest::mouseClick(portrait(shown), Qt::LeftButton);
             shown = shown % 9 + 1;
         }
         QCOMPARE(shown, 1);
-        QCOMPARE(int(f.window->statistics().portrait), 9);
+        QCOMPARE(int(f.controller().statistics().portrait), 9);
         // the keyboard reaches the portrait shown, and Space shows the next one
         QVERIFY(portrait(1)->focusPolicy() & Qt::TabFocus);
         portrait(1)->setFocus();
@@ -555,7 +558,7 @@ void TestMainWindow::portraitCycle()
         QVERIFY(portrait(2)->hasFocus());
         QTest::keyClick(portrait(2), Qt::Key_Return);
         QVERIFY(portrait(3)->isVisible());
-        QCOMPARE(int(f.window->statistics().portrait), 2);
+        QCOMPARE(int(f.controller().statistics().portrait), 2);
         // back to picture 1 for the restart below
         for (int click = 0; click < 7; ++click)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
@@ -587,6 +590,55 @@ void TestMainWindow::notePadFillsTheGuessBox()
         f.get<QAction>(QStringLiteral("rintintin"))->trigger();
         QVERIFY(!pad->isVisible());
     }
+}
+
+// The Statistics item reads the store again; the window shows the match's rating, the same
+// number as the main window, and its "clear" is saved the one way every save goes, so what
+// that save finds (here a damaged file, set aside) is told at once.
+void TestMainWindow::statisticsReadAgainAndClearedThroughTheMatch()
+{
+    WindowFixture f(storePath());
+    f.startUp();
+    QTRY_VERIFY(QFile::exists(storePath()));
+    {
+        QFile file(storePath()); // another program's bytes around a record's first value
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("\x01\x02 garbage [[[\n=\n[SOFTWARE]\nKodavci\\A=3\n");
+    }
+    f.prompts.confirmAnswers = {true};
+    QString ratingShown, ratingInMain, winsShown, ratingAfterClear, mainAfterClear;
+    int toldWhileOpen = -1;
+    QTimer::singleShot(0, f.window, [&] {
+        auto *window = qobject_cast<Ttarihform *>(QApplication::activeModalWidget());
+        QVERIFY(window);
+        const auto text = [window](const char *name) {
+            return window->findChild<QLabel *>(QLatin1String(name))->text();
+        };
+        winsShown = text("av");
+        ratingShown = text("ratinglabel");
+        ratingInMain = f.label("ratinglabel");
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("Button2")), Qt::LeftButton);
+        ratingAfterClear = text("ratinglabel");
+        mainAfterClear = f.label("ratinglabel");
+        QTRY_COMPARE(f.prompts.texts(QStringLiteral("error")).size(), 1);
+        toldWhileOpen = int(f.prompts.texts(QStringLiteral("error")).size());
+        window->accept();
+    });
+    f.window->tarih1Click();
+
+    QCOMPARE(winsShown, QStringLiteral("3"));
+    TStatistics three;
+    three.wins[0] = 3;
+    QCOMPARE(ratingShown, QString::number(computeRating(three)));
+    QCOMPARE(ratingInMain, ratingShown);
+    QCOMPARE(ratingAfterClear, QStringLiteral("1000"));
+    QCOMPARE(mainAfterClear, QStringLiteral("1000"));
+    QCOMPARE(toldWhileOpen, 1);
+    QVERIFY(QFile::exists(storePath() + QStringLiteral(".damaged")));
+    TStatistics stored;
+    StatisticsStore(storePath()).reloadStatistics(stored);
+    QCOMPARE(stored.wins, (std::array<std::int32_t, 4>{}));
+    QCOMPARE(f.controller().statistics().wins, (std::array<std::int32_t, 4>{}));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -118,9 +118,23 @@ public:
     }
 
     QStringList messages() const { return prompts.texts(QStringLiteral("message")); }
-    // a position set up by hand, as the match tests do
-    TMatchState &state() { return MatchControllerProbe::state(game->controller()); }
+    const TMatchState &state() const { return game->controller().state(); }
     MatchController &controller() { return game->controller(); }
+    // A position set up as a match starts: the running match against the computer begun
+    // again, the same choices with a code of the computer's that the test knows.
+    void restartAgainst(const char *computerSecret)
+    {
+        const TMatchState &s = state();
+        MatchSetup setup;
+        setup.level = s.level;
+        setup.autoScoring = s.autoScoring;
+        setup.firstSecret = secretOrNone(s.firstSecret);
+        setup.secondSecret = codeFromText(computerSecret);
+        NewGameResult again;
+        again.level = s.level;
+        again.start = setup;
+        controller().applyNewGame(again);
+    }
 
     FixedClock clock;
     EngineRandom random;

@@ -33,15 +33,32 @@ struct Side {
         controller.setPeerPort(&peer);
     }
 
+    // The codes as the dialog's boxes hold them; the computer's is drawn as the window draws it.
     void start(TGameMode mode, const QString &first, const QString &second = QString(),
                bool autoScoring = true)
     {
         MatchSetup setup;
-        setup.vsComputer = mode == TGameMode::humanVsComputer;
-        setup.internet = mode == TGameMode::internet;
+        setup.mode = mode;
         setup.autoScoring = autoScoring;
-        setup.firstText = first;
-        setup.secondText = second;
+        if (!first.isEmpty())
+            setup.firstSecret = codeFromText(first);
+        if (mode == TGameMode::humanVsHuman)
+            setup.secondSecret = codeFromText(second);
+        start(withComputerSecret(setup, random));
+    }
+    // A match against the computer whose code is known.
+    void startAgainst(TOpponentLevel level, const QString &first, bool autoScoring = true)
+    {
+        MatchSetup setup;
+        setup.level = level;
+        setup.autoScoring = autoScoring;
+        if (!first.isEmpty())
+            setup.firstSecret = codeFromText(first);
+        setup.secondSecret = codeFromText("5678");
+        start(setup);
+    }
+    void start(const MatchSetup &setup)
+    {
         controller.newGameReset();
         controller.startMatch(setup);
     }
@@ -56,7 +73,7 @@ struct Side {
         view.guess[2] = text;
         controller.submitGuess(GuessSide::second, view.guess[2]);
     }
-    TMatchState &state() { return MatchControllerProbe::state(controller); }
+    const TMatchState &state() const { return controller.state(); }
     QStringList messages() const { return prompts.texts(QStringLiteral("message")); }
 
     RecordingView view;
@@ -116,12 +133,12 @@ private slots:
     void ignoredGuesses();
     void scrollingFollowsPlayerOne();
     void hotseatGuessLimit();
+    void talliesWrapWhereAWinIsCounted();
     void startResetsTheWindow();
     void greetingAndNewYear();
 
-    void vsComputerPlayerWins();
-    void vsComputerDraw();
-    void vsComputerComputerWins();
+    void vsComputerOutcomes_data();
+    void vsComputerOutcomes();
     void vsComputerWholeMatchesAtEveryLevel_data();
     void vsComputerWholeMatchesAtEveryLevel();
     void manualScoringRevealsTheFoundCode();
@@ -269,6 +286,30 @@ void TestMatch::hotseatGuessLimit()
     QCOMPARE(int(side.state().winTally1 + side.state().winTally2), 0);
 }
 
+void TestMatch::talliesWrapWhereAWinIsCounted()
+{
+    // player 1 wins once, then player 2 99 times: the 100th win of a side sets both to 0,
+    // in the match and on the screen, without anything being drawn
+    Side side;
+    side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
+    side.guess1(QStringLiteral("5678"));
+    side.guess2(QStringLiteral("9870"));
+    for (int i = 0; i < 99; ++i) {
+        side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
+        side.guess2(QStringLiteral("1234"));
+    }
+    QCOMPARE(int(side.state().winTally1), 1);
+    QCOMPARE(int(side.state().winTally2), 99);
+    QCOMPARE(side.view.tally[2], 99);
+    side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
+    side.guess2(QStringLiteral("1234"));
+    QCOMPARE(int(side.state().winTally1), 0);
+    QCOMPARE(int(side.state().winTally2), 0);
+    QCOMPARE(side.view.tally[1], 0);
+    QCOMPARE(side.view.tally[2], 0);
+    QCOMPARE(side.controller.newGameContext().winTally2, std::uint8_t(0));
+}
+
 void TestMatch::startResetsTheWindow()
 {
     Side side;
@@ -317,52 +358,60 @@ void TestMatch::greetingAndNewYear()
     QCOMPARE(plain.view.status, QStringLiteral("Welcome."));
 }
 
-void TestMatch::vsComputerPlayerWins()
+void TestMatch::vsComputerOutcomes_data()
 {
+    // the computer's code is 5678; with every draw 0 it guesses the first code of its pool, 1023
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("code");      // the player's
+    QTest::addColumn<QString>("guess");     // the player's one guess
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("tally1");
+    QTest::addColumn<int>("tally2");
+    QTest::addColumn<bool>("lampsLit");
+    QTest::addColumn<QString>("statusStart");
+    QTest::addColumn<int>("rating");
+    QTest::newRow("player wins") << 2 << "1234" << "5678" << "You won! Congratulations!" << 1 << 0
+                                 << false << "Jack: " << 1021;
+    QTest::newRow("both in the same round") << 1 << "1023" << "5678" << "Draw." << 0 << 0 << false
+                                            << "" << 1000;
+    QTest::newRow("computer wins") << 3 << "1023" << "9876" << "You lost...\n\nPress F2 to start a new game."
+                                   << 0 << 1 << true << "" << 996;
+}
+
+void TestMatch::vsComputerOutcomes()
+{
+    QFETCH(int, level);
+    QFETCH(QString, code);
+    QFETCH(QString, guess);
+    QFETCH(QString, message);
+    QFETCH(int, tally1);
+    QFETCH(int, tally2);
+    QFETCH(bool, lampsLit);
+    QFETCH(QString, statusStart);
+    QFETCH(int, rating);
     Side side;
-    side.state().level = TOpponentLevel::jack;
-    side.start(TGameMode::humanVsComputer, QStringLiteral("1234"));
-    side.state().secondSecret = codeFromText("5678");
-    side.guess1(QStringLiteral("5678"));
+    side.startAgainst(TOpponentLevel(level), code);
+    side.guess1(guess);
     // the computer still made its first guess in the same click
-    QCOMPARE(side.view.board[2].size(), 1);
-    QCOMPARE(side.messages(), QStringList{QStringLiteral("You won! Congratulations!")});
-    QCOMPARE(side.stats.wins[2], 1);
-    QCOMPARE(side.state().winTally1, std::uint8_t(1));
-    QCOMPARE(side.view.secretLeft, QStringLiteral("5678"));
+    const TCode first = codeFromText("1023");
+    const TScore score = scoreGuess(first, codeFromText(code.toStdString()));
+    QCOMPARE(side.view.board[2], QStringList{QString::fromLatin1(boardLine(1, first, score.plus, score.minus))});
+    QCOMPARE(side.messages(), QStringList{message});
+    TStatistics counted;
+    counted.wins[std::size_t(level)] = tally1;
+    counted.losses[std::size_t(level)] = tally2;
+    QCOMPARE(side.stats.wins, counted.wins);
+    QCOMPARE(side.stats.losses, counted.losses);
+    QCOMPARE(int(side.state().winTally1), tally1);
+    QCOMPARE(int(side.state().winTally2), tally2);
+    QVERIFY(side.state().matchOver);
     QVERIFY(side.view.newGameButton);
-    QVERIFY(side.view.status.startsWith(QStringLiteral("Jack: ")));
-    QCOMPARE(side.view.rating, 1021);
-}
-
-void TestMatch::vsComputerDraw()
-{
-    // with every draw 0 the computer guesses the first code of its pool, 1023
-    Side side;
-    side.start(TGameMode::humanVsComputer, QStringLiteral("1023"));
-    side.state().secondSecret = codeFromText("5678");
-    side.guess1(QStringLiteral("5678"));
-    QCOMPARE(side.view.board[2], QStringList{QStringLiteral("1     1023      4   0")});
-    QCOMPARE(side.messages(), QStringList{QStringLiteral("Draw.")});
-    QCOMPARE(side.stats.wins, TStatistics{}.wins);
-    QCOMPARE(side.stats.losses, TStatistics{}.losses);
-    QCOMPARE(int(side.state().winTally1 + side.state().winTally2), 0);
-}
-
-void TestMatch::vsComputerComputerWins()
-{
-    Side side;
-    side.state().level = TOpponentLevel::joe;
-    side.start(TGameMode::humanVsComputer, QStringLiteral("1023"));
-    side.state().secondSecret = codeFromText("5678");
-    side.guess1(QStringLiteral("9876"));
-    QCOMPARE(side.messages(),
-             QStringList{QStringLiteral("You lost...\n\nPress F2 to start a new game.")});
-    QCOMPARE(side.stats.losses[3], 1);
-    QCOMPARE(side.state().winTally2, std::uint8_t(1));
-    QVERIFY(side.view.lampLit[1] && side.view.lampLit[2] && side.view.lampLit[3]);
     QVERIFY(!side.view.boxEnabled[1]);
-    QCOMPARE(side.view.secretRight, QStringLiteral("1023"));
+    QCOMPARE(side.view.secretLeft, QStringLiteral("5678"));
+    QCOMPARE(side.view.secretRight, code);
+    QCOMPARE(side.view.lampLit[1] && side.view.lampLit[2] && side.view.lampLit[3], lampsLit);
+    QVERIFY2(side.view.status.startsWith(statusStart), qPrintable(side.view.status));
+    QCOMPARE(side.view.rating, rating);
 }
 
 void TestMatch::vsComputerWholeMatchesAtEveryLevel_data()
@@ -381,11 +430,11 @@ void TestMatch::vsComputerWholeMatchesAtEveryLevel()
     EngineRandom engine(std::uint32_t(99 + level));
     MatchController controller(side.view, side.prompts, engine, side.clock, side.stats, nullptr);
     for (int match = 0; match < 20; ++match) {
-        MatchControllerProbe::state(controller).level = TOpponentLevel(level);
         controller.newGameReset();
         MatchSetup setup;
-        setup.firstText = QString::fromStdString(codeToText(drawComputerSecret(engine)));
-        controller.startMatch(setup);
+        setup.level = TOpponentLevel(level);
+        setup.firstSecret = drawComputerSecret(engine);
+        controller.startMatch(withComputerSecret(setup, engine));
         side.prompts.asked.clear();
         // the human walks through the codes in order, so every match ends
         std::set<int> computerGuesses;
@@ -414,10 +463,9 @@ void TestMatch::vsComputerWholeMatchesAtEveryLevel()
 void TestMatch::manualScoringRevealsTheFoundCode()
 {
     Side side;
-    side.start(TGameMode::humanVsComputer, QString(), QString(), false);
+    side.startAgainst(TOpponentLevel::william, QString(), false);
     QCOMPARE(side.messages(), QStringList{QStringLiteral("Game is starting, please take your code.")});
     QCOMPARE(codeToText(side.state().firstSecret), std::string("0000"));
-    side.state().secondSecret = codeFromText("5678");
     side.prompts.scoreAnswers.push_back(TScore{4, 0});
     side.guess1(QStringLiteral("9876"));
     QCOMPARE(side.prompts.texts(QStringLiteral("score")), QStringList{QStringLiteral("1023")});
@@ -426,8 +474,7 @@ void TestMatch::manualScoringRevealsTheFoundCode()
 
     // a player who wins while the computer missed: its last guess is not the player's code
     Side winner;
-    winner.start(TGameMode::humanVsComputer, QString(), QString(), false);
-    winner.state().secondSecret = codeFromText("5678");
+    winner.startAgainst(TOpponentLevel::william, QString(), false);
     winner.prompts.scoreAnswers.push_back(TScore{1, 1});
     winner.guess1(QStringLiteral("5678"));
     QCOMPARE(winner.messages().last(), QStringLiteral("You won! Congratulations!"));
@@ -437,9 +484,7 @@ void TestMatch::manualScoringRevealsTheFoundCode()
 void TestMatch::contradictoryScoresEndTheComputersSide()
 {
     Side side;
-    side.state().level = TOpponentLevel::joe;
-    side.start(TGameMode::humanVsComputer, QString(), QString(), false);
-    side.state().secondSecret = codeFromText("5678");
+    side.startAgainst(TOpponentLevel::joe, QString(), false);
     // 3 plus and 1 minus fits no code at all
     side.prompts.scoreAnswers.push_back(TScore{3, 1});
     side.guess1(QStringLiteral("9876"));
@@ -465,10 +510,8 @@ void TestMatch::lastCandidateMissedSaysWhy()
     // human answers a miss. The next turn has nothing to guess: no box comes from the
     // pool, and the loss itself gives the reason.
     Side side;
-    side.state().level = TOpponentLevel::joe;
-    side.start(TGameMode::humanVsComputer, QString(), QString(), false);
-    side.state().secondSecret = codeFromText("5678");
-    ComputerOpponent &computer = MatchControllerProbe::computer(side.controller);
+    side.startAgainst(TOpponentLevel::joe, QString(), false);
+    const ComputerOpponent &computer = side.controller.computer();
     bool lied = false;
     side.prompts.scoreAnswerer = [&](const TCode &guess) {
         if (computer.poolEmpty()) {
@@ -491,9 +534,7 @@ void TestMatch::unansweredScoreIsNoAnswer()
 {
     // the score dialog gave nothing back (torn down unanswered): not 0 and 0
     Side side;
-    side.state().level = TOpponentLevel::joe;
-    side.start(TGameMode::humanVsComputer, QString(), QString(), false);
-    side.state().secondSecret = codeFromText("5678");
+    side.startAgainst(TOpponentLevel::joe, QString(), false);
     side.prompts.scoreAnswers = {std::nullopt, TScore{1, 0}};
     side.guess1(QStringLiteral("9876"));
     QCOMPARE(side.prompts.texts(QStringLiteral("score")).size(), 1);
@@ -513,9 +554,7 @@ void TestMatch::unansweredScoreIsNoAnswer()
 void TestMatch::lampsFollowThePool()
 {
     Side side;
-    side.state().level = TOpponentLevel::joe;
-    side.start(TGameMode::humanVsComputer, QString(), QString(), false);
-    side.state().secondSecret = codeFromText("5678");
+    side.startAgainst(TOpponentLevel::joe, QString(), false);
     side.prompts.scoreAnswers = {TScore{0, 0}, TScore{0, 0}};
     side.guess1(QStringLiteral("9876"));
     QVERIFY(!side.view.lampLit[1]);
@@ -529,9 +568,7 @@ void TestMatch::lampsFollowThePool()
 void TestMatch::cancelledNewGameLeavesTheMatch()
 {
     Side side;
-    side.state().level = TOpponentLevel::joe;
-    side.start(TGameMode::humanVsComputer, QStringLiteral("5432"));
-    side.state().secondSecret = codeFromText("5678");
+    side.startAgainst(TOpponentLevel::joe, QStringLiteral("5432"));
     side.guess1(QStringLiteral("9876"));
     side.guess1(QStringLiteral("9875"));
     const int pool = side.controller.computer().pool().count;
@@ -547,11 +584,20 @@ void TestMatch::cancelledNewGameLeavesTheMatch()
     side.guess1(QStringLiteral("9874"));
     QVERIFY(side.view.board[1].last().startsWith(QLatin1Char('3')));
     QVERIFY(side.view.board[2].last().startsWith(QLatin1Char('3')));
+    // joe still knows his answers: his third guess gives each earlier guess the score it got
+    const TScoredGuess third = side.controller.computer().historyEntry(3);
+    for (int n = 1; n <= 2; ++n) {
+        const TScoredGuess earlier = side.controller.computer().historyEntry(n);
+        const TScore fits = scoreGuess(third.code, earlier.code);
+        QCOMPARE(int(fits.plus), int(earlier.plus));
+        QCOMPARE(int(fits.minus), int(earlier.minus));
+    }
 
     // a started dialog drops the old match: a full pool, no history
     NewGameResult started = cancelled;
     started.start = MatchSetup{};
-    started.start->firstText = QStringLiteral("1023");
+    started.start->firstSecret = codeFromText("1023");
+    started.start->secondSecret = codeFromText("5678");
     side.controller.applyNewGame(started);
     QCOMPARE(int(side.controller.computer().pool().count), 4536);
     QCOMPARE(int(side.controller.computer().guessCount()), 0);
@@ -712,8 +758,7 @@ void TestMatch::internetRestartAfterReconnect()
 void TestMatch::giveUpSaysSoAndShowsTheCode()
 {
     Side side;
-    side.start(TGameMode::humanVsComputer, QStringLiteral("5409"));
-    side.state().secondSecret = codeFromText("5678");
+    side.startAgainst(TOpponentLevel::william, QStringLiteral("5409"));
     side.guess1(QStringLiteral("9876"));
     QVERIFY(!side.state().matchOver);
     QVERIFY(!side.view.status.isEmpty());
@@ -1031,7 +1076,7 @@ void TestMatch::turkishMessages()
 {
     installLanguage(TLanguage::turkish);
     Side side;
-    side.state().language = TLanguage::turkish;
+    side.controller.setLanguage(TLanguage::turkish);
     side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
     side.guess1(QStringLiteral("5678"));
     side.guess2(QStringLiteral("1234"));
@@ -1043,17 +1088,14 @@ void TestMatch::turkishMessages()
     link.pump();
     // a contradiction loss, giving up and a peer that leaves say what happened in Turkish too
     Side contradicted;
-    contradicted.state().language = TLanguage::turkish;
-    contradicted.state().level = TOpponentLevel::joe;
-    contradicted.start(TGameMode::humanVsComputer, QString(), QString(), false);
-    contradicted.state().secondSecret = codeFromText("5678");
+    contradicted.controller.setLanguage(TLanguage::turkish);
+    contradicted.startAgainst(TOpponentLevel::joe, QString(), false);
     contradicted.prompts.scoreAnswers.push_back(TScore{3, 1});
     contradicted.guess1(QStringLiteral("9876"));
     contradicted.guess1(QStringLiteral("9875"));
     Side gaveUp;
-    gaveUp.state().language = TLanguage::turkish;
-    gaveUp.start(TGameMode::humanVsComputer, QStringLiteral("1023"));
-    gaveUp.state().secondSecret = codeFromText("5678");
+    gaveUp.controller.setLanguage(TLanguage::turkish);
+    gaveUp.startAgainst(TOpponentLevel::william, QStringLiteral("1023"));
     gaveUp.controller.giveUp();
     Link left;
     left.start(QStringLiteral("1234"), QStringLiteral("5678"));

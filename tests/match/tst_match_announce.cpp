@@ -31,13 +31,16 @@ struct Side {
                bool autoScoring = true)
     {
         MatchSetup setup;
-        setup.vsComputer = vsComputer;
-        setup.internet = internet;
+        setup.mode = internet     ? TGameMode::internet
+                     : vsComputer ? TGameMode::humanVsComputer
+                                  : TGameMode::humanVsHuman;
         setup.autoScoring = autoScoring;
-        setup.firstText = first;
-        setup.secondText = second;
+        if (!first.isEmpty())
+            setup.firstSecret = codeFromText(first);
+        if (setup.mode == TGameMode::humanVsHuman)
+            setup.secondSecret = codeFromText(second);
         controller.newGameReset();
-        controller.startMatch(setup);
+        controller.startMatch(withComputerSecret(setup, random));
     }
     void guess(GuessSide side, const QString &text)
     {

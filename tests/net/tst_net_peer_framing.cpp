@@ -91,9 +91,8 @@ void TestNetPeerFraming::wholeMatchAndChat()
     QFETCH(QByteArray, ourEnding);
     Game game;
     MatchSetup setup;
-    setup.vsComputer = false;
-    setup.internet = true;
-    setup.firstText = QStringLiteral("1234");
+    setup.mode = TGameMode::internet;
+    setup.firstSecret = codeFromText("1234");
     game.controller.startMatch(setup);
     QVERIFY(game.link.isListening());
 

@@ -34,62 +34,94 @@ public:
     bool internetItems = false;
     QStringList effects;
 
-    void appendBoardLine(int b, const QString &line) override
-    {
-        board[b] << line;
-        effects << QStringLiteral("line%1 %2").arg(b).arg(line);
-    }
-    void clearBoards() override
+    int tally[3] = {0, 0, 0};
+
+    void showMatchStart(TGameMode mode) override
     {
         board[1].clear();
         board[2].clear();
         effects << QStringLiteral("clear boards");
+        if (scrolling) {
+            scrolling = false;
+            ++scrollSwitches;
+            effects << QStringLiteral("scrolling 0");
+        }
+        secretLeft = secretRight = QStringLiteral("****");
+        newGameButton = false;
+        reviewAvailable = false;
+        secondControls = secondPortrait = mode == TGameMode::humanVsHuman;
+        internetItems = mode == TGameMode::internet;
+        for (int b = 1; b <= 2; ++b) {
+            guess[b].clear();
+            boxEnabled[b] = okEnabled[b] = true;
+        }
+        if (mode == TGameMode::internet)
+            boxEnabled[1] = okEnabled[1] = false;
+        else
+            focusedBox = 1;
     }
-    void setBoardsScrolling(bool s) override
+    void showLamps(bool shown, const LampsLit &lit) override
     {
-        scrolling = s;
-        ++scrollSwitches;
-        effects << QStringLiteral("scrolling %1").arg(s);
+        lampsVisible = shown;
+        for (int lamp = 1; lamp <= 3; ++lamp) {
+            if (lit[std::size_t(lamp - 1)] && !lampLit[lamp])
+                effects << QStringLiteral("lamp %1").arg(lamp);
+            lampLit[lamp] = lit[std::size_t(lamp - 1)];
+        }
     }
-    bool boardsScrolling() const override { return scrolling; }
-    void setSecretLabels(const QString &l, const QString &r) override
+    void openGuessBox(GuessSide side) override
+    {
+        const int b = int(side);
+        const int other = 3 - b;
+        boxEnabled[other] = okEnabled[other] = false;
+        guess[other].clear();
+        boxEnabled[b] = okEnabled[b] = true;
+        guess[b].clear();
+        focusedBox = b;
+    }
+    void closeGuessBoxes() override
+    {
+        for (int b = 1; b <= 2; ++b)
+            boxEnabled[b] = okEnabled[b] = false;
+        focusedBox = 0;
+    }
+    void appendBoardLine(GuessSide side, const QString &line) override
+    {
+        board[int(side)] << line;
+        effects << QStringLiteral("line%1 %2").arg(int(side)).arg(line);
+    }
+    // every call counts: the match asks for scroll bars once, at the thirteenth line
+    void showBoardsScrolling() override
+    {
+        scrolling = true;
+        ++scrollSwitches;
+        effects << QStringLiteral("scrolling 1");
+    }
+    void showMatchOver(const QString &l, const QString &r) override
     {
         secretLeft = l;
         secretRight = r;
         effects << QStringLiteral("secrets %1 %2").arg(l, r);
-    }
-    void clearGuessBox(int box) override { guess[box].clear(); }
-    void setGuessBoxEnabled(int box, bool e) override { boxEnabled[box] = e; }
-    void focusGuessBox(int box) override { focusedBox = box; }
-    void setOkEnabled(int box, bool e) override { okEnabled[box] = e; }
-    void setSecondPlayerControlsVisible(bool v) override { secondControls = v; }
-    void setSecondPortraitVisible(bool v) override { secondPortrait = v; }
-    void setLampsVisible(bool v) override { lampsVisible = v; }
-    void setLampLit(int lamp, bool lit) override
-    {
-        lampLit[lamp] = lit;
-        if (lit)
-            effects << QStringLiteral("lamp %1").arg(lamp);
-    }
-    void setReviewAvailable(bool a) override { reviewAvailable = a; }
-    void setNewGameButtonVisible(bool v) override
-    {
-        newGameButton = v;
-        if (v)
-            focusedBox = 0;
+        newGameButton = true;
+        focusedBox = 0;
+        reviewAvailable = true;
     }
     void setStatusText(const QString &t) override
     {
         status = t;
         statusHistory << t;
     }
-    void repaintTallies() override { ++tallyRepaints; }
+    void showTallies(int first, int second) override
+    {
+        tally[1] = first;
+        tally[2] = second;
+        ++tallyRepaints;
+    }
     void showRating(std::int32_t r, std::uint32_t rgb) override
     {
         rating = r;
         ratingColour = rgb;
     }
-    void setInternetItemsEnabled(bool e) override { internetItems = e; }
     // what a screen reader was told to say, in order
     QStringList announced;
     void announce(const QString &text) override { announced << text; }

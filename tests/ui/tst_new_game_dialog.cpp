@@ -1,6 +1,5 @@
 #include "match/match_controller.h"
 #include "fixed_clock.h"
-#include "match_probe.h"
 #include "recording_view.h"
 #include "scripted_prompts.h"
 #include "ui/new_game_dialog.h"
@@ -24,12 +23,30 @@ struct Fixture {
     FixedClock clock;
     TStatistics stats;
     MatchController controller;
-    TMatchState &state() { return MatchControllerProbe::state(controller); }
+
+    // Two-player matches won by one side, so many times: the tallies a dialog is shown.
+    void winHotseat(GuessSide winner, int times)
+    {
+        MatchSetup setup;
+        setup.mode = TGameMode::humanVsHuman;
+        setup.firstSecret = codeFromText("1234");
+        setup.secondSecret = codeFromText("5678");
+        for (int i = 0; i < times; ++i) {
+            controller.startMatch(setup);
+            if (winner == GuessSide::first)
+                controller.submitGuess(GuessSide::first, QStringLiteral("5678"));
+            controller.submitGuess(GuessSide::second,
+                                   winner == GuessSide::first ? QStringLiteral("9870") : QStringLiteral("1234"));
+        }
+    }
+    // A started dialog applied as the window applies it.
+    void apply(const NewGameResult &chosen) { controller.applyNewGame(withComputerSecret(chosen, random)); }
 };
 
 // A dialog shown the way the program shows it, without a modal loop.
 struct Dialog {
-    explicit Dialog(Fixture &f) : dialog(f.controller.newGameContext(), f.random)
+    explicit Dialog(Fixture &f) : Dialog(f.controller.newGameContext(), f.random) {}
+    Dialog(const NewGameContext &context, RandomSource &random) : dialog(context, random)
     {
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -84,11 +101,12 @@ void TestNewGameDialog::preselection()
     QFETCH(int, level);
     QFETCH(int, mode);
     QFETCH(QString, levelButton);
+    NewGameContext context;
+    context.isVsComputer = vsComputer;
+    context.winTally1 = std::uint8_t(tally1);
+    context.level = TOpponentLevel(level);
     Fixture f;
-    f.state().isVsComputer = vsComputer;
-    f.state().winTally1 = std::uint8_t(tally1);
-    f.state().level = TOpponentLevel(level);
-    Dialog d(f);
+    Dialog d(context, f.random);
     QVERIFY(d.mode(mode)->isChecked());
     QVERIFY(d.get<QRadioButton>(levelButton.toLatin1())->isChecked());
     QVERIFY(!d.basla()->isEnabled());
@@ -181,21 +199,23 @@ void TestNewGameDialog::randomCodeButtons()
     // the drawn codes are what the match starts with
     QTest::mouseClick(d.basla(), Qt::LeftButton);
     QVERIFY(d.dialog.chosen().start);
-    QCOMPARE(d.dialog.chosen().start->firstText, first);
-    QCOMPARE(d.dialog.chosen().start->secondText, d.tut2()->text());
+    QCOMPARE(d.dialog.chosen().start->firstSecret, codeFromText(first));
+    QCOMPARE(d.dialog.chosen().start->secondSecret, codeFromText(d.tut2()->text()));
 }
 
 void TestNewGameDialog::modeSwitchesResetTallies()
 {
+    NewGameContext afterComputer;
+    afterComputer.isVsComputer = true;
+    afterComputer.winTally1 = 2;
     Fixture f;
-    f.state().isVsComputer = true;
-    f.state().winTally1 = 2;
-    Dialog d(f);
+    Dialog d(afterComputer, f.random);
     d.mode(1)->setChecked(true);
     QVERIFY(d.dialog.chosen().talliesCleared);
 
     Fixture g;
-    g.state().winTally2 = 3;
+    g.winHotseat(GuessSide::second, 3);
+    QCOMPARE(int(g.controller.state().winTally2), 3);
     Dialog e(g);
     QVERIFY(e.mode(1)->isChecked());
     QVERIFY(!e.dialog.chosen().talliesCleared);
@@ -203,7 +223,7 @@ void TestNewGameDialog::modeSwitchesResetTallies()
     QVERIFY(e.dialog.chosen().talliesCleared);
     QTest::keyClicks(e.tut(), QStringLiteral("1023"));
     QTest::mouseClick(e.basla(), Qt::LeftButton);
-    g.controller.applyNewGame(e.dialog.chosen());
+    g.apply(e.dialog.chosen());
     QCOMPARE(int(g.controller.state().winTally2), 0);
 }
 
@@ -220,15 +240,15 @@ void TestNewGameDialog::cancelLeavesTheMatchAlone()
 {
     QFETCH(bool, start);
     Fixture f;
+    f.winHotseat(GuessSide::first, 4);
     MatchSetup internet;
-    internet.vsComputer = false;
-    internet.internet = true;
-    internet.firstText = QStringLiteral("9876");
+    internet.mode = TGameMode::internet;
+    internet.level = TOpponentLevel::averell;
+    internet.firstSecret = codeFromText("9876");
     f.controller.startMatch(internet);
-    f.state().level = TOpponentLevel::averell;
-    f.state().winTally1 = 4;
-    f.state().secondSecret = codeFromText("5432");
+    f.controller.receive(PeerCode{codeFromText("5432")});
     const TMatchState before = f.controller.state();
+    QCOMPARE(int(before.winTally1), 4);
 
     Dialog d(f);
     d.mode(2)->setChecked(true);
@@ -238,7 +258,7 @@ void TestNewGameDialog::cancelLeavesTheMatchAlone()
         QTest::mouseClick(d.basla(), Qt::LeftButton);
     else
         d.dialog.reject();
-    f.controller.applyNewGame(d.dialog.chosen());
+    f.apply(d.dialog.chosen());
 
     const TMatchState &s = f.controller.state();
     if (!start) {
@@ -267,7 +287,7 @@ void TestNewGameDialog::startBeginsTheMatch()
     QTest::mouseClick(d.basla(), Qt::LeftButton);
     QVERIFY(!d.dialog.isVisible());
     QCOMPARE(d.dialog.result(), int(QDialog::Accepted));
-    f.controller.applyNewGame(d.dialog.chosen());
+    f.apply(d.dialog.chosen());
     const TMatchState &s = f.controller.state();
     QVERIFY(s.isVsComputer && !s.isInternet && s.autoScoring);
     QCOMPARE(codeToText(s.firstSecret), std::string("1023"));

@@ -90,7 +90,7 @@ private slots:
     void wholeBox();
     void normalise_data();
     void normalise();
-    void boxReadsTallyAfterNormalising();
+    void boxOnlyReadsItsTally();
     void highDpiKeepsPixelsExact();
     void screenReadersHearTheTally();
 };
@@ -170,24 +170,18 @@ void TestSevenSegment::normalise()
     QCOMPARE(int(b), after2);
 }
 
-// As the main window wires its two boxes: painting either resets both tallies above 99.
-void TestSevenSegment::boxReadsTallyAfterNormalising()
+// Painting only reads: the tallies are wrapped where a win is counted, not as they are drawn.
+void TestSevenSegment::boxOnlyReadsItsTally()
 {
-    std::uint8_t tally1 = 5;
-    std::uint8_t tally2 = 100;
+    std::uint8_t tally = 42;
     ScoreBox left;
-    ScoreBox right;
-    for (ScoreBox *box : {&left, &right})
-        box->setBeforePaint([&] { normaliseTallies(tally1, tally2); });
-    left.setTallySource([&] { return int(tally1); });
-    right.setTallySource([&] { return int(tally2); });
+    left.setTallySource([&] { return int(tally); });
     QCOMPARE(left.size(), QSize(33, 25));
 
     const QImage image = left.render();
-    QCOMPARE(int(tally1), 0);
-    QCOMPARE(int(tally2), 0);
+    QCOMPARE(int(tally), 42);
     const QImage face = image.copy(1, 1, 30, 23);
-    QCOMPARE(face, expectedBox(0, 0).copy(1, 1, 30, 23));
+    QCOMPARE(face, expectedBox(4, 2).copy(1, 1, 30, 23));
     // The sunken rim: dark at the top and left, light at the bottom and right.
     QVERIFY(qGray(image.pixel(0, 10)) < qGray(image.pixel(32, 10)));
     QVERIFY(qGray(image.pixel(15, 0)) < qGray(image.pixel(15, 24)));

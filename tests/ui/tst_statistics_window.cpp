@@ -1,8 +1,13 @@
 #include "core/rating.h"
+#include "fixed_clock.h"
+#include "match/match_controller.h"
+#include "recording_view.h"
+#include "scripted_random.h"
 #include "scripted_prompts.h"
 #include "ui/colour_square.h"
 #include "ui/pictures.h"
 #include "ui/dialog_prompts.h"
+#include "store/statistics_store.h"
 #include "ui/statistics_window.h"
 
 #include <QAccessible>
@@ -44,11 +49,21 @@ private:
     }
     QStringList counterTexts() const;
     QString iniPath() const { return m_dir.filePath(QStringLiteral("statistics.ini")); }
+    // the window's requests go to the match, as the program wires them
+    void wire(Ttarihform &window)
+    {
+        connect(&window, &Ttarihform::activated, m_match.get(), &MatchController::limitStatistics);
+        connect(&window, &Ttarihform::clearRequested, m_match.get(), &MatchController::clearStatistics);
+    }
 
     QTemporaryDir m_dir;
     TStatistics m_stats;
     std::unique_ptr<StatisticsStore> m_store;
     ScriptedPrompts m_prompts;
+    RecordingView m_view;   // the main window, where the match shows the rating too
+    ScriptedRandom m_random;
+    FixedClock m_clock;
+    std::unique_ptr<MatchController> m_match;
     std::unique_ptr<Ttarihform> m_window;
 };
 
@@ -58,12 +73,16 @@ void TestStatisticsWindow::init()
     m_stats = TStatistics{};
     m_store = std::make_unique<StatisticsStore>(iniPath());
     m_prompts = ScriptedPrompts{};
-    m_window = std::make_unique<Ttarihform>(m_stats, *m_store, m_prompts);
+    m_view = RecordingView{};
+    m_match = std::make_unique<MatchController>(m_view, m_prompts, m_random, m_clock, m_stats, m_store.get());
+    m_window = std::make_unique<Ttarihform>(*m_match, m_prompts);
+    wire(*m_window);
 }
 
 void TestStatisticsWindow::cleanup()
 {
     m_window.reset();
+    m_match.reset();
 }
 
 QStringList TestStatisticsWindow::counterTexts() const
@@ -164,14 +183,14 @@ void TestStatisticsWindow::texts()
 
 void TestStatisticsWindow::openingWithEmptyStatistics()
 {
-    QSignalSpy computed(m_window.get(), &Ttarihform::ratingComputed);
+    QSignalSpy computed(m_window.get(), &Ttarihform::activated);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QCOMPARE(counterTexts(), QStringList(8, QStringLiteral("0")));
     QCOMPARE(label("ratinglabel")->text(), QStringLiteral("1000"));
     QCOMPARE(square("rkutu")->colour(), QColor(0x91, 0x91, 0xFF));
     QCOMPARE(computed.count(), 1);
-    QCOMPARE(computed.at(0).at(0).toInt(), 1000);
+    QCOMPARE(m_view.rating, 1000); // the main window shows the same rating
     QVERIFY(!QFile::exists(iniPath())); // showing saves nothing
 }
 
@@ -186,14 +205,15 @@ void TestStatisticsWindow::openingLimitsCountersInMemory()
     limited.wins[1] = limited.wins[3] = limited.losses[2] = 999999;
     limited.losses[1] = 0;
     QVERIFY(computeRating(limited) != fromLargerValues);
-    QSignalSpy computed(m_window.get(), &Ttarihform::ratingComputed);
+    QSignalSpy computed(m_window.get(), &Ttarihform::activated);
 
     m_window->show();
     QCOMPARE(counterTexts(), (QStringList{"0", "999999", "0", "999999", "0", "0", "999999", "0"}));
     QCOMPARE(m_stats, limited);
     QCOMPARE(label("ratinglabel")->text(), QString::number(fromLargerValues));
     QCOMPARE(computed.count(), 1);
-    QCOMPARE(computed.at(0).at(0).toInt(), fromLargerValues);
+    QCOMPARE(m_view.rating, fromLargerValues);
+    QCOMPARE(m_view.ratingColour, ratingBandColour(fromLargerValues));
     QCOMPARE(square("rkutu")->colour().rgb() & 0xFFFFFF, ratingBandColour(fromLargerValues));
     QVERIFY(!QFile::exists(iniPath()));
 
@@ -214,8 +234,8 @@ void TestStatisticsWindow::clearSavesZerosAndKeepsPreferences()
     m_window->show();
     QVERIFY(label("ratinglabel")->text() != u"1000");
 
-    QSignalSpy cleared(m_window.get(), &Ttarihform::statisticsCleared);
-    QSignalSpy computed(m_window.get(), &Ttarihform::ratingComputed);
+    QSignalSpy cleared(m_window.get(), &Ttarihform::clearRequested);
+    QSignalSpy computed(m_window.get(), &Ttarihform::activated);
     m_prompts.confirmAnswers = {true};
     QTest::mouseClick(m_window->findChild<QPushButton *>("Button2"), Qt::LeftButton);
 
@@ -223,6 +243,8 @@ void TestStatisticsWindow::clearSavesZerosAndKeepsPreferences()
              QStringList{QStringLiteral("Clear all results? Every win and loss goes back to 0.")});
     QCOMPARE(cleared.count(), 1);
     QCOMPARE(computed.count(), 0); // "clear" shows 1000 without computing
+    QCOMPARE(m_view.rating, 1000);
+    QCOMPARE(m_view.ratingColour, ratingStartColour);
     QCOMPARE(counterTexts(), QStringList(8, QStringLiteral("0")));
     QCOMPARE(label("ratinglabel")->text(), QStringLiteral("1000"));
     QCOMPARE(square("rkutu")->colour(), QColor(0x91, 0x91, 0xFF));
@@ -251,7 +273,7 @@ void TestStatisticsWindow::clearAnsweredNoKeepsEverything()
     m_window->show();
     const QStringList shown = counterTexts();
     const QString rating = label("ratinglabel")->text();
-    QSignalSpy cleared(m_window.get(), &Ttarihform::statisticsCleared);
+    QSignalSpy cleared(m_window.get(), &Ttarihform::clearRequested);
 
     m_prompts.confirmAnswers = {false};
     QTest::mouseClick(m_window->findChild<QPushButton *>("Button2"), Qt::LeftButton);
@@ -276,7 +298,8 @@ void TestStatisticsWindow::clearAsksInTheGamesOwnBox()
     QFETCH(bool, yes);
     m_stats.wins[2] = 5;
     DialogPrompts prompts;
-    Ttarihform window(m_stats, *m_store, prompts);
+    Ttarihform window(*m_match, prompts);
+    wire(window);
     prompts.setParent(&window);
     window.show();
     QString asked;

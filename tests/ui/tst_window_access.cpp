@@ -342,7 +342,7 @@ void TestWindowAccess::boardsAreReadLineByLine()
                              "7     1342      1   3", "8     4213      0   4", "9     2143      2   2",
                              "0     2134      1   3", "1     2314      0   4", "2     2341      0   4",
                              "3     3412      0   4"})
-        f.window->appendBoardLine(1, QString::fromLatin1(line));
+        f.window->appendBoardLine(GuessSide::first, QString::fromLatin1(line));
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(board);
     QCOMPARE(list->role(), QAccessible::List);
     QCOMPARE(list->childCount(), 13);
@@ -376,7 +376,7 @@ void TestWindowAccess::boardsAreReadLineByLine()
     QTest::keyClick(board, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("m2"));
     // a new match empties the board
-    f.window->clearBoards();
+    f.window->showMatchStart(TGameMode::humanVsComputer);
     QCOMPARE(list->childCount(), 0);
     QCOMPARE(board->currentLine(), -1);
     if (turkish)

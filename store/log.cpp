@@ -1,5 +1,0 @@
-#include "store/log.h"
-
-namespace kodavci {
-Q_LOGGING_CATEGORY(lcStore, "kodavci.store", QtInfoMsg)
-} // namespace kodavci
