@@ -30,6 +30,7 @@ private slots:
     void chatClosedBringsBackWhatItHid();
     void panesDockedIntoTheMainWindow();
     void dockedChatButtonHidesOnlyTheNotePad();
+    void dockedChatLineMarkedOnlyOutOfView();
     void titlesFitInQtsOwnTitleBar_data();
     void titlesFitInQtsOwnTitleBar();
     void fixedWindowsRefuseToMaximise();
@@ -285,6 +286,28 @@ void TestWindowFamily::dockedChatButtonHidesOnlyTheNotePad()
     f.window->findChild<QAction *>(QStringLiteral("ChatItem"))->trigger();
     hideOthers->click();
     QVERIFY(f.window->notePad()->isVisible());
+}
+
+// A docked chat in the window the player is in shows its line: no mark. Put away, the line is
+// marked, and opening the chat reads it.
+void TestWindowFamily::dockedChatLineMarkedOnlyOutOfView()
+{
+    WindowFixture f(storePath());
+    openEverything(f, Placement::docked);
+    HelpWindow::instance()->close();
+    QApplication::setActiveWindow(f.window);
+    QTRY_VERIFY(f.window->isActiveWindow());
+    f.window->signalChatLine();
+    QVERIFY(!f.window->chatLineWaiting());
+    f.window->chatWindow()->close();
+    f.window->signalChatLine();
+    QVERIFY(f.window->chatLineWaiting());
+    // the main window activated again does not read a line in a pane that is put away
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(f.window);
+    QVERIFY(f.window->chatLineWaiting());
+    f.window->findChild<QAction *>(QStringLiteral("ChatItem"))->trigger();
+    QVERIFY(!f.window->chatLineWaiting());
 }
 
 void TestWindowFamily::titlesFitInQtsOwnTitleBar_data()
