@@ -26,9 +26,9 @@ QAccessibleInterface *notePadFactory(const QString &className, QObject *object)
 }
 
 constexpr int sideButtonWidth = 41;
-// a dock's title bar: its margins and the close button beside the title
-constexpr int kPaneTitleRoom = 32;
 constexpr int sideButtonHeight = 17;
+// a dock's title bar: its margins and the close button beside the title
+constexpr int paneTitleRoom = 32;
 QString cellAccessibleName(const NotePadModel &model, int c, int d)
 {
     QString name = QStringLiteral("position %1, digit %2").arg(c).arg(d);
@@ -315,7 +315,7 @@ void Tcetvelform::fitToFrame()
     // in its dock's, beside the close button
     const NotePadLayout &layout = *m_layout;
     const int title = isWindow() ? titleFittingWidth(windowTitle())
-                                 : fontMetrics().horizontalAdvance(windowTitle()) + kPaneTitleRoom;
+                                 : fontMetrics().horizontalAdvance(windowTitle()) + paneTitleRoom;
     const int width = std::max(layout.clientWidth, title);
     m_pad->setGeometry((width - layout.clientWidth) / 2, 0, layout.clientWidth, layout.clientHeight);
     setFixedSize(width, layout.clientHeight);

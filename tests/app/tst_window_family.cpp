@@ -221,8 +221,16 @@ void TestWindowFamily::panesDockedIntoTheMainWindow()
     QCOMPARE(f.window->minimumSize(), f.window->maximumSize());
     // the chat's line has the keyboard, as in its own window
     QTRY_COMPARE(QApplication::focusWidget(), chat->findChild<QLineEdit *>(QStringLiteral("kutu")));
-
+    // the big pad takes more room, still beside the board and the chat
     const int withBoth = f.window->width();
+    auto *bigSmall = pad->findChild<QPushButton *>(QStringLiteral("Button2"));
+    QTest::mouseClick(bigSmall, Qt::LeftButton);
+    QTRY_VERIFY(f.window->rect().contains(rectIn(chat)) && !rectIn(pad).intersects(rectIn(chat)));
+    QVERIFY(f.window->rect().contains(rectIn(pad)));
+    QVERIFY(!rectIn(pad).intersects(board));
+    QTest::mouseClick(bigSmall, Qt::LeftButton);
+    QTRY_COMPARE(f.window->width(), withBoth);
+
     // a hidden pane gives its room back
     rintintin->trigger();
     QVERIFY(!pad->isVisible());
