@@ -17,12 +17,13 @@ namespace kodavci {
 namespace {
 
 // A window of its own, whatever its frame: a screen reader says "frame" as it does for the
-// main window, not "filler".
+// main window, not "filler". Docked, its dock is the frame and the pad a panel in it.
 QAccessibleInterface *notePadFactory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("kodavci::Tcetvelform") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
+    if (className != QLatin1String("kodavci::Tcetvelform") || !object || !object->isWidgetType())
+        return nullptr;
+    auto *pad = static_cast<QWidget *>(object);
+    return new QAccessibleWidget(pad, pad->isWindow() ? QAccessible::Window : QAccessible::Pane);
 }
 
 constexpr int sideButtonWidth = 41;

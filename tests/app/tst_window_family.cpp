@@ -11,6 +11,7 @@
 #include "ui/statistics_window.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDockWidget>
 #include <QToolButton>
@@ -214,6 +215,12 @@ void TestWindowFamily::panesDockedIntoTheMainWindow()
     QVERIFY(rectIn(pad).left() >= board.right());
     QVERIFY(rectIn(chat).left() >= rectIn(pad).right());
     QCOMPARE(f.get<QWidget>(QStringLiteral("client"))->geometry(), board);
+    // a screen reader hears the dock by the pane's title, the pad as a panel in it
+    for (QWidget *pane : {static_cast<QWidget *>(pad), static_cast<QWidget *>(chat)}) {
+        QAccessibleInterface *dock = QAccessible::queryAccessibleInterface(pane->parentWidget());
+        QCOMPARE(dock->text(QAccessible::Name), pane->windowTitle());
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(pad)->role(), QAccessible::Pane);
     // the pad's title is in its dock's bar: no wider than its cells need (or that title)
     QVERIFY(pad->width() < 2 * pad->findChild<QWidget *>(QStringLiteral("pad"))->width());
     QVERIFY(f.window->width() >= bare.width() + pad->width() + chat->width());
