@@ -33,7 +33,8 @@ public:
 
     Tchatform(const Clock &clock, Prompts &prompts, QWidget *parent = nullptr);
 
-    // The windows BitBtn2 shows and hides, and the one closing brings back.
+    // The windows BitBtn2 shows and hides, and the one closing brings back; a chat docked into
+    // the main window as a pane leaves that window alone.
     void setMainWindow(QWidget *window) { m_mainWindow = window; }
     void setNotePad(QWidget *window) { m_notePad = window; }
 

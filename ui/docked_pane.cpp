@@ -2,6 +2,7 @@
 
 #include "ui/log.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMainWindow>
 
@@ -23,6 +24,12 @@ DockedPane::DockedPane(QWidget *pane, QMainWindow *window) : QDockWidget(window)
     window->addDockWidget(Qt::RightDockWidgetArea, this, Qt::Horizontal);
     setVisible(shown);
     pane->setVisible(shown);
+    // put away (hidden, not merely inside a hidden window) while it had the keyboard
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *) {
+        QWidget *inside = widget();
+        if (old && inside && inside->isHidden() && inside->isAncestorOf(old))
+            emit keyboardLeft();
+    });
     qCDebug(lcUi) << "docked as a pane:" << pane->objectName();
 }
 

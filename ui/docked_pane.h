@@ -17,6 +17,11 @@ public:
     // area, after the panes already there; shown and hidden with it from then on.
     DockedPane(QWidget *pane, QMainWindow *window);
 
+signals:
+    // The pane was put away with the keyboard in it; the keyboard is somewhere in the main
+    // window now, wherever the Tab order took it.
+    void keyboardLeft();
+
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

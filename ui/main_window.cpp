@@ -1197,8 +1197,10 @@ void Tkodavciform::dockPanes()
     // the note pad next to the board whose guess box it fills, the chat beyond it; the board
     // keeps its place and the window grows by the width of the panes shown
     for (QWidget *pane : {static_cast<QWidget *>(m_notePad), static_cast<QWidget *>(m_chat)}) {
-        if (pane && pane->isWindow())
-            new DockedPane(pane, this);
+        if (!pane || !pane->isWindow())
+            continue;
+        // as from a window put away: back to where the player types, not along the Tab order
+        connect(new DockedPane(pane, this), &DockedPane::keyboardLeft, this, [this] { parkFocus(focusWidget()); });
     }
 }
 

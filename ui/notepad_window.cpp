@@ -17,18 +17,19 @@ namespace kodavci {
 namespace {
 
 // A window of its own, whatever its frame: a screen reader says "frame" as it does for the
-// main window, not "filler".
+// main window, not "filler". Docked, its dock is the frame and the pad a panel in it.
 QAccessibleInterface *notePadFactory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("kodavci::Tcetvelform") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
-    return nullptr;
+    if (className != QLatin1String("kodavci::Tcetvelform") || !object || !object->isWidgetType())
+        return nullptr;
+    auto *pad = static_cast<QWidget *>(object);
+    return new QAccessibleWidget(pad, pad->isWindow() ? QAccessible::Window : QAccessible::Pane);
 }
 
 constexpr int sideButtonWidth = 41;
-// a dock's title bar: its margins and the close button beside the title
-constexpr int kPaneTitleRoom = 32;
 constexpr int sideButtonHeight = 17;
+// a dock's title bar: its margins and the close button beside the title
+constexpr int paneTitleRoom = 32;
 QString cellAccessibleName(const NotePadModel &model, int c, int d)
 {
     QString name = QStringLiteral("position %1, digit %2").arg(c).arg(d);
@@ -315,7 +316,7 @@ void Tcetvelform::fitToFrame()
     // in its dock's, beside the close button
     const NotePadLayout &layout = *m_layout;
     const int title = isWindow() ? titleFittingWidth(windowTitle())
-                                 : fontMetrics().horizontalAdvance(windowTitle()) + kPaneTitleRoom;
+                                 : fontMetrics().horizontalAdvance(windowTitle()) + paneTitleRoom;
     const int width = std::max(layout.clientWidth, title);
     m_pad->setGeometry((width - layout.clientWidth) / 2, 0, layout.clientWidth, layout.clientHeight);
     setFixedSize(width, layout.clientHeight);

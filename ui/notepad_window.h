@@ -1,5 +1,5 @@
 // The RinTinTin note pad: a small always-on-top tool window of digit cells beside the
-// main window. It knows nothing of the match; the main window decides whether a
+// main window, or a pane docked into it where windows cannot be kept above it. It knows nothing of the match; the main window decides whether a
 // composed code may go into its guess box.
 #pragma once
 

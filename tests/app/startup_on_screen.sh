@@ -167,6 +167,8 @@ EOF
         exit 0
     fi
 
+    # the menus' letters in the language the game came up in, told by the dialog's title
+    if grep -q "Yeni Oyun|" "$work/tree.txt"; then keys=(o r i s); else keys=(g r i h); fi
     # Shift+Tab to the checked game style, Down to the internet game, Tab back to the code.
     # wtype stays a moment after its last key: its keyboard leaves the game when it ends, and
     # a shortcut is only taken while the game has the keyboard.
@@ -178,8 +180,6 @@ EOF
     wait_for read_tree || fail "no window tree from sway"
     read -r width_before height_before <<<"$(main_size)"
     [ -n "$width_before" ] || fail "no size of the main window in the tree: $(cat "$work/tree.txt")"
-    # the menus' letters in the language the game came up in
-    if grep -q "Yeni Oyun|" "$work/tree.txt"; then keys=(o r i s); else keys=(g r i h); fi
     WAYLAND_DISPLAY="$socket" wtype -s 300 -M alt -k "${keys[0]}" -m alt -s 500 -k "${keys[1]}" -s 500 \
         -M alt -k "${keys[2]}" -m alt -s 500 -k "${keys[3]}" -s 1000 || fail "wtype could not type"
     docked() { grep -q "docked as a pane: \"$1\"" "$work/out"; }
@@ -197,7 +197,14 @@ EOF
         || fail "a window other than the main window appeared: $(cat "$work/tree.txt")"
     grep -Eq "^focused=Kodavci v[^|]*\|$app_id$" "$work/tree.txt" \
         || fail "the main window, holding the chat, does not have the focus: $(cat "$work/tree.txt")"
-    echo "on sway: the note pad and the chat are panes of the main window ($(main_size | tr ' ' x), was ${width_before}x$height_before), no window of their own"
+    # the compositor's close request with both panes open ends the program, and cleanly
+    game_pid=${pids[-1]}
+    swaymsg "[app_id=\"$app_id\"] kill" >/dev/null || fail "sway could not ask the game to close"
+    wait_for sh -c "! kill -0 $game_pid" || fail "the game was still running after the close request"
+    wait "$game_pid"
+    status=$?
+    [ "$status" -eq 0 ] || fail "the game ended with status $status after the close request"
+    echo "on sway: the note pad and the chat are panes of the main window ($(main_size | tr ' ' x), was ${width_before}x$height_before), no window of their own; a close request ended the game"
     exit 0
 fi
 

@@ -11,6 +11,7 @@
 #include "ui/statistics_window.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDockWidget>
 #include <QToolButton>
@@ -30,6 +31,7 @@ private slots:
     void chatClosedBringsBackWhatItHid();
     void panesDockedIntoTheMainWindow();
     void dockedChatButtonHidesOnlyTheNotePad();
+    void dockedChatLineMarkedOnlyOutOfView();
     void titlesFitInQtsOwnTitleBar_data();
     void titlesFitInQtsOwnTitleBar();
     void fixedWindowsRefuseToMaximise();
@@ -213,6 +215,12 @@ void TestWindowFamily::panesDockedIntoTheMainWindow()
     QVERIFY(rectIn(pad).left() >= board.right());
     QVERIFY(rectIn(chat).left() >= rectIn(pad).right());
     QCOMPARE(f.get<QWidget>(QStringLiteral("client"))->geometry(), board);
+    // a screen reader hears the dock by the pane's title, the pad as a panel in it
+    for (QWidget *pane : {static_cast<QWidget *>(pad), static_cast<QWidget *>(chat)}) {
+        QAccessibleInterface *dock = QAccessible::queryAccessibleInterface(pane->parentWidget());
+        QCOMPARE(dock->text(QAccessible::Name), pane->windowTitle());
+    }
+    QCOMPARE(QAccessible::queryAccessibleInterface(pad)->role(), QAccessible::Pane);
     // the pad's title is in its dock's bar: no wider than its cells need (or that title)
     QVERIFY(pad->width() < 2 * pad->findChild<QWidget *>(QStringLiteral("pad"))->width());
     QVERIFY(f.window->width() >= bare.width() + pad->width() + chat->width());
@@ -220,8 +228,16 @@ void TestWindowFamily::panesDockedIntoTheMainWindow()
     QCOMPARE(f.window->minimumSize(), f.window->maximumSize());
     // the chat's line has the keyboard, as in its own window
     QTRY_COMPARE(QApplication::focusWidget(), chat->findChild<QLineEdit *>(QStringLiteral("kutu")));
-
+    // the big pad takes more room, still beside the board and the chat
     const int withBoth = f.window->width();
+    auto *bigSmall = pad->findChild<QPushButton *>(QStringLiteral("Button2"));
+    QTest::mouseClick(bigSmall, Qt::LeftButton);
+    QTRY_VERIFY(f.window->rect().contains(rectIn(chat)) && !rectIn(pad).intersects(rectIn(chat)));
+    QVERIFY(f.window->rect().contains(rectIn(pad)));
+    QVERIFY(!rectIn(pad).intersects(board));
+    QTest::mouseClick(bigSmall, Qt::LeftButton);
+    QTRY_COMPARE(f.window->width(), withBoth);
+
     // a hidden pane gives its room back
     rintintin->trigger();
     QVERIFY(!pad->isVisible());
@@ -230,6 +246,15 @@ void TestWindowFamily::panesDockedIntoTheMainWindow()
     rintintin->trigger();
     QVERIFY(pad->isVisible());
     QTRY_COMPARE(f.window->width(), withBoth);
+    // put away by the main window's own menu of panes, the pad goes with its dock and comes
+    // back whole from its item, not as an empty dock
+    auto *padDock = qobject_cast<QDockWidget *>(pad->parentWidget());
+    QVERIFY(padDock);
+    padDock->toggleViewAction()->trigger();
+    QVERIFY(!padDock->isVisible());
+    rintintin->trigger();
+    QVERIFY(padDock->isVisible());
+    QVERIFY(pad->isVisible());
 
     // the pane's close button closes the chat; the item opens it again
     auto *chatDock = qobject_cast<QDockWidget *>(chat->parentWidget());
@@ -252,6 +277,8 @@ void TestWindowFamily::panesDockedIntoTheMainWindow()
     pad->cellButton(1, 1)->setFocus();
     QTest::keyClick(pad->cellButton(1, 1), Qt::Key_Escape);
     QVERIFY(!pad->isVisible());
+    // the keyboard goes back to the board's side, not on along the Tab order into the chat
+    QVERIFY(f.get<QWidget>(QStringLiteral("client"))->isAncestorOf(QApplication::focusWidget()));
     chat->close();
     QTRY_COMPARE(f.window->size(), bare);
 }
@@ -274,6 +301,28 @@ void TestWindowFamily::dockedChatButtonHidesOnlyTheNotePad()
     f.window->findChild<QAction *>(QStringLiteral("ChatItem"))->trigger();
     hideOthers->click();
     QVERIFY(f.window->notePad()->isVisible());
+}
+
+// A docked chat in the window the player is in shows its line: no mark. Put away, the line is
+// marked, and opening the chat reads it.
+void TestWindowFamily::dockedChatLineMarkedOnlyOutOfView()
+{
+    WindowFixture f(storePath());
+    openEverything(f, Placement::docked);
+    HelpWindow::instance()->close();
+    QApplication::setActiveWindow(f.window);
+    QTRY_VERIFY(f.window->isActiveWindow());
+    f.window->signalChatLine();
+    QVERIFY(!f.window->chatLineWaiting());
+    f.window->chatWindow()->close();
+    f.window->signalChatLine();
+    QVERIFY(f.window->chatLineWaiting());
+    // the main window activated again does not read a line in a pane that is put away
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(f.window);
+    QVERIFY(f.window->chatLineWaiting());
+    f.window->findChild<QAction *>(QStringLiteral("ChatItem"))->trigger();
+    QVERIFY(!f.window->chatLineWaiting());
 }
 
 void TestWindowFamily::titlesFitInQtsOwnTitleBar_data()
