@@ -72,4 +72,13 @@ status=$?
 exit $status
 INNER
 chmod +x "$work/session.sh"
-timeout 300 dbus-run-session -- "$work/session.sh" "$work" "$here" "$game" "$py" "$@"
+# A session that runs out of time is tried once more from a fresh bus: on a machine loaded to
+# its limits the accessibility bus has been seen to stop answering for minutes. A check that
+# fails, or a second attempt that also runs out of time, fails the test.
+for attempt in 1 2; do
+    timeout "${KODAVCI_A11Y_TIMEOUT:-300}" dbus-run-session -- "$work/session.sh" "$work" "$here" "$game" "$py" "$@"
+    status=$?
+    [ "$status" -eq 124 ] && [ "$attempt" -eq 1 ] || exit "$status"
+    echo "the match on the accessibility bus ran out of time (${KODAVCI_A11Y_TIMEOUT:-300} s); trying once more in a fresh session"
+    sleep 2
+done
