@@ -150,6 +150,8 @@ void Composition::buildSecondaryWindows()
     // stay-on-top and places windows itself (Wayland), and no reason for the program to go
     // on once the main window has closed
     auto *notePad = new Tcetvelform(window);
+    MatchController *controller = m_controller.get();
+    notePad->setTargetPolicy([controller] { return controller->notePadWritesGuess(); });
     m_chat = new Tchatform(*m_services.clock, *m_services.prompts, window);
     ConnectionManager *connection = m_connection.get();
     connect(m_chat, &Tchatform::sendRequested, connection,

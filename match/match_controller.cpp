@@ -153,6 +153,30 @@ void MatchController::showTallies()
     m_view.showTallies(m_state.winTally1, m_state.winTally2);
 }
 
+void MatchController::showMatchStart(TGameMode mode)
+{
+    // over the internet the boxes stay closed until the peer's code comes
+    m_openBox = mode == TGameMode::internet ? std::nullopt : std::optional(GuessSide::first);
+    m_view.showMatchStart(mode);
+}
+
+void MatchController::openGuessBox(GuessSide side)
+{
+    m_openBox = side;
+    m_view.openGuessBox(side);
+}
+
+void MatchController::closeGuessBoxes()
+{
+    m_openBox.reset();
+    m_view.closeGuessBoxes();
+}
+
+bool MatchController::notePadWritesGuess() const
+{
+    return m_state.isVsComputer || (m_state.isInternet && m_openBox == GuessSide::first);
+}
+
 void MatchController::countWin(std::uint8_t &tally)
 {
     ++tally;
@@ -264,7 +288,7 @@ void MatchController::startMatch(const MatchSetup &setup)
     m_peerInMatch = m_peerLeft = false;
     qCDebug(lcMatch) << "match started:"
                      << (s.isInternet ? "internet" : s.isVsComputer ? "against the computer" : "two players");
-    m_view.showMatchStart(s.mode());
+    showMatchStart(s.mode());
     m_lampLit = LampsLit{};
     showLamps();
 
@@ -432,7 +456,7 @@ void MatchController::firstGuessAgainstComputer()
 
 void MatchController::firstGuessHotseat()
 {
-    m_view.openGuessBox(GuessSide::second);
+    openGuessBox(GuessSide::second);
     stopAtGuessLimit();
 }
 
@@ -440,11 +464,11 @@ void MatchController::firstGuessInternet(const TCode &guess)
 {
     TMatchState &s = m_state;
     if (!guessGoesToPeer(s)) {
-        m_view.openGuessBox(GuessSide::first);
+        openGuessBox(GuessSide::first);
         stopAtGuessLimit();
         return;
     }
-    m_view.closeGuessBoxes();
+    closeGuessBoxes();
     if (m_peer)
         m_peer->send(PeerGuess{guess});
     m_view.setStatusText(tr("Waiting for %1. guess of the opponent.").arg(s.guessCount2 + 1));
@@ -462,9 +486,9 @@ void MatchController::secondGuessHotseat(const std::optional<TCode> &guess)
     scoreAndShow(GuessSide::second, s.guessCount2, s.guess2, *guess, s.firstSecret);
     if (s.lastPlus == 4) {
         s.found2 = true;
-        m_view.closeGuessBoxes();
+        closeGuessBoxes();
     } else {
-        m_view.openGuessBox(GuessSide::first);
+        openGuessBox(GuessSide::first);
     }
     declare(roundOutcome(s, RoundMoment::secondPlayerGuessed));
 }
@@ -513,7 +537,7 @@ bool MatchController::computerTurn()
     if (s.lastPlus == 4 || s.computerGaveUp) {
         s.computerFound = true;
     } else if (!s.found1) {
-        m_view.openGuessBox(GuessSide::first);
+        openGuessBox(GuessSide::first);
     }
     return true;
 }
@@ -525,7 +549,7 @@ void MatchController::abandonUnscoredMatch()
     // taken for 0 and 0, which could only make a false contradiction and a saved loss;
     // the match stops undecided, with nothing counted.
     m_state.matchOver = true;
-    m_view.closeGuessBoxes();
+    closeGuessBoxes();
     m_view.showMatchOver(QStringLiteral("****"), QStringLiteral("****"));
 }
 
@@ -546,7 +570,7 @@ void MatchController::declareDraw()
     m_prompts.message(tr("Draw."));
     s.matchOver = true;
     concludeMatch();
-    m_view.closeGuessBoxes();
+    closeGuessBoxes();
     if (s.isInternet)
         m_view.setStatusText(QString::number(s.opponentGuessNo)
                              + QStringLiteral("Berabere kaldık...   :"));
@@ -568,7 +592,7 @@ void MatchController::declarePlayer1Won()
         m_view.setStatusText(tr("We won!"));
     countWin(s.winTally1);
     concludeMatch();
-    m_view.closeGuessBoxes();
+    closeGuessBoxes();
 }
 
 void MatchController::declarePlayer2Won()
@@ -578,7 +602,7 @@ void MatchController::declarePlayer2Won()
         declareDraw();
         return;
     }
-    m_view.closeGuessBoxes();
+    closeGuessBoxes();
     s.matchOver = true;
     m_prompts.message(s.isInternet ? tr("Our opponent has found out our code. We lost. How sad.")
                                    : tr("Second player won. Congratulations!"));
@@ -612,7 +636,7 @@ void MatchController::declareComputerWon()
     concludeMatch();
     m_lampLit = LampsLit{true, true, true};
     showLamps();
-    m_view.closeGuessBoxes();
+    closeGuessBoxes();
     showRemark(computerWonRemark(s.level, s.opponentPrefix, s.winTally1, s.winTally2,
                                  s.guessCount1, m_random));
 }
@@ -626,7 +650,7 @@ void MatchController::giveUp()
     countLossToComputer();
     countWin(m_state.winTally2);
     concludeMatch();
-    m_view.closeGuessBoxes();
+    closeGuessBoxes();
     // the last remark would stand there as if the match went on
     m_view.setStatusText(tr("You gave up. Kodavci's code was %1.").arg(codeText(m_state.secondSecret)));
 }
@@ -651,7 +675,7 @@ void MatchController::endMatchWithoutPeer()
     s.matchOver = true;
     m_peerLeft = true;
     concludeMatch();
-    m_view.closeGuessBoxes();
+    closeGuessBoxes();
     m_view.setStatusText(isAdmissible(s.secondSecret)
                              ? tr("Connection lost, no result. Their code was %1.").arg(codeText(s.secondSecret))
                              : tr("Connection lost, no result."));
@@ -675,7 +699,7 @@ void MatchController::concludeMatch()
 
 void MatchController::guessLimitStop()
 {
-    m_view.closeGuessBoxes();
+    closeGuessBoxes();
     if (!m_state.matchOver)
         m_prompts.message(tr("You can take maximum 250 guesses in a game. "
                              "Press F2 to start a new game."));
@@ -696,7 +720,7 @@ void MatchController::restartMatchFromPeer()
     s.matchOver = s.found1 = s.found2 = false;
     m_record = TMatchRecord{};
     // the window of a new internet match; the box opens once the restart is through
-    m_view.showMatchStart(TGameMode::internet);
+    showMatchStart(TGameMode::internet);
 }
 
 void MatchController::receive(const PeerMessage &message)
@@ -834,7 +858,7 @@ void MatchController::afterPeerMessage()
     TMatchState &s = m_state;
     if (s.matchOver)
         return;
-    m_view.openGuessBox(GuessSide::first);
+    openGuessBox(GuessSide::first);
     if (s.guessCount2 > 0)
         m_view.setStatusText(
             tr("%1. guess of the opponent is received. Your turn.").arg(s.opponentGuessNo));

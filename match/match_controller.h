@@ -52,6 +52,9 @@ public:
     {
         return m_matchStarted && m_state.isVsComputer && !m_state.matchOver;
     }
+    // A code chosen on the note pad goes into the first guess box: against the computer, and
+    // over the internet while that box is open; never in a two-player game.
+    bool notePadWritesGuess() const;
     // A match has been started in this run (a first New Game that was cancelled starts none).
     bool matchStarted() const { return m_matchStarted; }
 
@@ -170,6 +173,10 @@ private:
                       const TCode &secret);
     void updateLamps();
     void showLamps();
+    // the view's turns for the boxes, with the box that is open kept here
+    void showMatchStart(TGameMode mode);
+    void openGuessBox(GuessSide side);
+    void closeGuessBoxes();
     void showTallies();
     // a won match on one side's tally, both wrapped as they are drawn
     void countWin(std::uint8_t &tally);
@@ -191,6 +198,7 @@ private:
     std::int32_t m_rating = 0;
     // the lamps of the match against the computer; the view shows them as it is told
     LampsLit m_lampLit{};
+    std::optional<GuessSide> m_openBox;
 
     TMatchRecord m_record;
     bool m_matchStarted = false;

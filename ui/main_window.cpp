@@ -539,10 +539,6 @@ void Tkodavciform::adoptSecondaryWindows(Tcetvelform *notePad, Tchatform *chat, 
 {
     m_notePad = notePad;
     m_notePad->placeBeside(frameGeometry());
-    m_notePad->setTargetPolicy([this] {
-        const TMatchState &s = m_controller->state();
-        return s.isVsComputer || (s.isInternet && tahminkutusu1->isEnabled());
-    });
     connect(m_notePad, &Tcetvelform::codeComposed, this, &Tkodavciform::writeComposedCode);
     m_chat = chat;
     m_chat->setMainWindow(this);

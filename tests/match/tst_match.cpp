@@ -612,12 +612,14 @@ void TestMatch::internetStartAndTurnRule()
     QVERIFY(!link.a.view.boxEnabled[1]);
     QVERIFY(!link.a.view.okEnabled[1]);
     QVERIFY(link.a.view.internetItems);
+    QVERIFY(!link.a.controller.notePadWritesGuess());  // the note pad's code waits for our turn
     link.b.start(TGameMode::internet, QStringLiteral("5678"), QStringLiteral("????"));
     link.a.controller.sendOwnCode();
     link.b.controller.sendOwnCode();
     QCOMPARE(link.toB.front(), QStringLiteral("!1234"));
     link.pump();
     QVERIFY(link.a.view.boxEnabled[1] && link.a.view.okEnabled[1]);
+    QVERIFY(link.a.controller.notePadWritesGuess());
     QCOMPARE(link.a.view.status, QStringLiteral("Game is started, you can make your first guess."));
 
     // both take their first guess before either arrives
@@ -625,6 +627,7 @@ void TestMatch::internetStartAndTurnRule()
     link.b.guess1(QStringLiteral("2345"));
     QCOMPARE(link.a.view.status, QStringLiteral("Waiting for 1. guess of the opponent."));
     QVERIFY(!link.a.view.boxEnabled[1]);
+    QVERIFY(!link.a.controller.notePadWritesGuess());
     link.a.view.guess[1] = QStringLiteral("1568");
     link.a.controller.submitGuess(GuessSide::first, link.a.view.guess[1]);   // a second guess waits for the opponent's first
     QCOMPARE(link.a.state().guessCount1, std::uint8_t(1));
@@ -632,6 +635,7 @@ void TestMatch::internetStartAndTurnRule()
     link.pump();
     QCOMPARE(link.a.view.board[2], QStringList{QStringLiteral("1     2345      0   3")});
     QCOMPARE(link.a.view.status, QStringLiteral("1. guess of the opponent is received. Your turn."));
+    QVERIFY(link.a.controller.notePadWritesGuess());
     link.a.guess1(QStringLiteral("1568"));
     QCOMPARE(link.a.state().guessCount1, std::uint8_t(2));
 }
