@@ -149,8 +149,8 @@ void TestNetGameDiscovery::advertises()
     QCOMPARE(bed.avahi->published.values(), QStringList{"Kodavci on alice"});
 
     advertiser.withdraw();
-    WAIT_FOR(bed.avahi->published.isEmpty());
-    QVERIFY(!advertiser.isEstablished());
+    // the daemon drops the game before its answer reaches the advertiser
+    WAIT_FOR(bed.avahi->published.isEmpty() && !advertiser.isEstablished());
     // the same group is used again
     advertiser.advertise(4321);
     WAIT_FOR(advertiser.isEstablished());
