@@ -12,8 +12,7 @@ namespace kodavci {
 enum class TGameMode : std::uint8_t { humanVsHuman, humanVsComputer, internet };
 
 struct TMatchState {
-    bool isVsComputer = false;
-    bool isInternet = false;
+    TGameMode mode = TGameMode::humanVsHuman;
     TOpponentLevel level = TOpponentLevel::william;
     bool autoScoring = true;
 
@@ -53,12 +52,8 @@ struct TMatchState {
     std::uint16_t startSecond = 0;
     std::uint16_t startMsec = 0;
 
-    TGameMode mode() const
-    {
-        if (isInternet)
-            return TGameMode::internet;
-        return isVsComputer ? TGameMode::humanVsComputer : TGameMode::humanVsHuman;
-    }
+    constexpr bool isVsComputer() const { return mode == TGameMode::humanVsComputer; }
+    constexpr bool isInternet() const { return mode == TGameMode::internet; }
 };
 
 } // namespace kodavci

@@ -26,7 +26,7 @@ RoundOutcome roundOutcome(const TMatchState &state, RoundMoment moment);
 // Internet: a player may be one guess ahead of the peer, no more.
 constexpr bool mayGuessNow(const TMatchState &s)
 {
-    return !s.isInternet || s.guessCount1 <= s.guessCount2;
+    return !s.isInternet() || s.guessCount1 <= s.guessCount2;
 }
 
 // Internet: our guess just taken goes to the peer when the peer still owes this round's

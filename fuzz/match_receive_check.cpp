@@ -260,7 +260,7 @@ private:
         if (m_view.board[2].size() != s.guessCount2)
             fail(QStringLiteral("board 2 holds %1 lines for %2 guesses of the opponent")
                      .arg(m_view.board[2].size()).arg(s.guessCount2));
-        if (s.isInternet && s.guessCount1 > s.guessCount2 + 1)
+        if (s.isInternet() && s.guessCount1 > s.guessCount2 + 1)
             fail(QStringLiteral("%1 own guesses against %2 of the opponent")
                      .arg(s.guessCount1).arg(s.guessCount2));
         // A guess is sent only once it is taken, and a taken one has its line.

@@ -63,12 +63,12 @@ QString roundHeard(const TMatchState &s, const TMatchRecord &record, std::size_t
         heard << answer(record.humanBoard.back());
     if (record.computerBoard.size() > secondBefore) {
         const TReviewEntry &e = record.computerBoard.back();
-        if (s.isVsComputer)
+        if (s.isVsComputer())
             heard << MatchController::tr("%1 guessed %2: %3 plus, %4 minus")
                          .arg(levelName(s.level), codeText(e.guess))
                          .arg(e.score.plus)
                          .arg(e.score.minus);
-        else if (s.isInternet)
+        else if (s.isInternet())
             heard << MatchController::tr("The opponent guessed %1: %2 plus, %3 minus")
                          .arg(codeText(e.guess))
                          .arg(e.score.plus)
@@ -80,9 +80,9 @@ QString roundHeard(const TMatchState &s, const TMatchRecord &record, std::size_t
         return {};
     if (s.matchOver)
         heard << MatchController::tr("The match is over.");
-    else if (s.isVsComputer)
+    else if (s.isVsComputer())
         heard << MatchController::tr("Your turn.");
-    else if (s.isInternet)
+    else if (s.isInternet())
         heard << (s.guessCount1 <= s.guessCount2 ? MatchController::tr("Your turn.")
                                                  : MatchController::tr("Waiting for the opponent's guess."));
     else
@@ -145,7 +145,7 @@ void MatchController::setTimeOfDay(const LocalTime &t)
 
 void MatchController::showLamps()
 {
-    m_view.showLamps(m_state.isVsComputer, m_lampLit);
+    m_view.showLamps(m_state.isVsComputer(), m_lampLit);
 }
 
 void MatchController::showTallies()
@@ -174,7 +174,7 @@ void MatchController::closeGuessBoxes()
 
 bool MatchController::notePadWritesGuess() const
 {
-    return m_state.isVsComputer || (m_state.isInternet && m_openBox == GuessSide::first);
+    return m_state.isVsComputer() || (m_state.isInternet() && m_openBox == GuessSide::first);
 }
 
 void MatchController::countWin(std::uint8_t &tally)
@@ -239,7 +239,7 @@ NewGameContext MatchController::newGameContext() const
 {
     NewGameContext context;
     context.level = m_state.level;
-    context.isVsComputer = m_state.isVsComputer;
+    context.isVsComputer = m_state.isVsComputer();
     context.winTally1 = m_state.winTally1;
     context.winTally2 = m_state.winTally2;
     return context;
@@ -272,8 +272,7 @@ void MatchController::startMatch(const MatchSetup &setup)
 {
     Command command(*this);
     TMatchState &s = m_state;
-    s.isVsComputer = setup.mode == TGameMode::humanVsComputer;
-    s.isInternet = setup.mode == TGameMode::internet;
+    s.mode = setup.mode;
     s.level = setup.level;
     s.autoScoring = setup.autoScoring;
 
@@ -287,21 +286,21 @@ void MatchController::startMatch(const MatchSetup &setup)
     // a peer of the match before is none of this one's (closing it below must not end it)
     m_peerInMatch = m_peerLeft = false;
     qCDebug(lcMatch) << "match started:"
-                     << (s.isInternet ? "internet" : s.isVsComputer ? "against the computer" : "two players");
-    showMatchStart(s.mode());
+                     << (s.isInternet() ? "internet" : s.isVsComputer() ? "against the computer" : "two players");
+    showMatchStart(s.mode);
     m_lampLit = LampsLit{};
     showLamps();
 
     if (setup.resetScores)
         s.winTally1 = s.winTally2 = 0;
 
-    if (s.isVsComputer && !s.autoScoring)
+    if (s.isVsComputer() && !s.autoScoring)
         m_prompts.message(tr("Game is starting, please take your code."));
 
     showTallies();
 
     // the computer's code came with the setup; what is missing is no code yet
-    if (s.isVsComputer && !setup.secondSecret)
+    if (s.isVsComputer() && !setup.secondSecret)
         qCWarning(lcMatch) << "a match against the computer started without the computer's code";
     s.firstSecret = setup.firstSecret.value_or(TCode{});
     s.secondSecret = setup.secondSecret.value_or(TCode{});
@@ -317,7 +316,7 @@ void MatchController::startMatch(const MatchSetup &setup)
 
     s.opponentPrefix = opponentPrefixFor(s.level);
 
-    if (s.isInternet) {
+    if (s.isInternet()) {
         // the secret is set first, so a peer that is still connected gets the new code
         const PeerPort::InternetStart start = m_peer ? m_peer->startInternetMatch()
                                                      : PeerPort::InternetStart{};
@@ -336,7 +335,7 @@ void MatchController::appendLine(GuessSide board, std::uint8_t number, const TCo
     (board == GuessSide::first ? m_record.humanBoard : m_record.computerBoard).push_back(entry);
     m_view.appendBoardLine(board, QString::fromLatin1(
                                       boardLine(number, code, m_state.lastPlus, m_state.lastMinus)));
-    if (m_state.isVsComputer)
+    if (m_state.isVsComputer())
         updateLamps();
 }
 
@@ -402,7 +401,7 @@ void MatchController::submitGuess(GuessSide side, const QString &typed)
         return;
     }
     TMatchState &s = m_state;
-    if (s.isInternet && (!secretOrNone(s.firstSecret) || !secretOrNone(s.secondSecret))) {
+    if (s.isInternet() && (!secretOrNone(s.firstSecret) || !secretOrNone(s.secondSecret))) {
         m_prompts.message(QStringLiteral(
             "Connection Error #7. Please Disconnect, open a New Game and Connect again."));
         if (m_peer)
@@ -412,7 +411,7 @@ void MatchController::submitGuess(GuessSide side, const QString &typed)
     }
     if (!takeFirstGuess(guess))
         return;
-    switch (s.mode()) {
+    switch (s.mode) {
     case TGameMode::humanVsComputer: firstGuessAgainstComputer(); break;
     case TGameMode::humanVsHuman: firstGuessHotseat(); break;
     case TGameMode::internet: firstGuessInternet(*guess); break;
@@ -571,7 +570,7 @@ void MatchController::declareDraw()
     s.matchOver = true;
     concludeMatch();
     closeGuessBoxes();
-    if (s.isInternet)
+    if (s.isInternet())
         m_view.setStatusText(QString::number(s.opponentGuessNo)
                              + QStringLiteral("Berabere kaldık...   :"));
 }
@@ -580,15 +579,15 @@ void MatchController::declarePlayer1Won()
 {
     TMatchState &s = m_state;
     s.matchOver = true;
-    m_prompts.message(s.isVsComputer ? tr("You won! Congratulations!")
+    m_prompts.message(s.isVsComputer() ? tr("You won! Congratulations!")
                                      : tr("First player won! Congratulations!"));
-    if (s.isVsComputer) {
+    if (s.isVsComputer()) {
         increment(m_statistics.wins[std::size_t(s.level)]);
         saveStatistics();
         showRemark(computerLostRemark(s.level, s.opponentPrefix, s.winTally1, s.winTally2,
                                       m_random));
     }
-    if (s.isInternet)
+    if (s.isInternet())
         m_view.setStatusText(tr("We won!"));
     countWin(s.winTally1);
     concludeMatch();
@@ -604,9 +603,9 @@ void MatchController::declarePlayer2Won()
     }
     closeGuessBoxes();
     s.matchOver = true;
-    m_prompts.message(s.isInternet ? tr("Our opponent has found out our code. We lost. How sad.")
+    m_prompts.message(s.isInternet() ? tr("Our opponent has found out our code. We lost. How sad.")
                                    : tr("Second player won. Congratulations!"));
-    if (s.isInternet)
+    if (s.isInternet())
         m_view.setStatusText(statusWithNumber(tr("We lost. Sad but true."), s.opponentGuessNo));
     countWin(s.winTally2);
     concludeMatch();
@@ -669,7 +668,7 @@ void MatchController::connectionLost()
 void MatchController::endMatchWithoutPeer()
 {
     TMatchState &s = m_state;
-    if (!m_matchStarted || !s.isInternet || s.matchOver || !m_peerInMatch)
+    if (!m_matchStarted || !s.isInternet() || s.matchOver || !m_peerInMatch)
         return;
     // nobody won: nothing is counted, the tallies and the rating stay
     s.matchOver = true;
@@ -688,10 +687,10 @@ void MatchController::concludeMatch()
     refreshRating();
     s.matchOver = true;
     // Scored by hand, the human's secret is known only when the computer found it.
-    const bool humanSecretKnown = !s.isVsComputer || s.autoScoring
+    const bool humanSecretKnown = !s.isVsComputer() || s.autoScoring
                                   || (!s.computerGaveUp && s.computerGuessCount > 0
                                       && m_computer.lastScore().plus == 4);
-    if (s.isVsComputer && !s.autoScoring && humanSecretKnown)
+    if (s.isVsComputer() && !s.autoScoring && humanSecretKnown)
         s.firstSecret = s.computerGuess;
     m_view.showMatchOver(codeText(s.secondSecret),
                          humanSecretKnown ? codeText(s.firstSecret) : QStringLiteral("****"));
@@ -726,7 +725,7 @@ void MatchController::restartMatchFromPeer()
 void MatchController::receive(const PeerMessage &message)
 {
     // codes and guesses belong to an internet match only, chat lines to the chat window
-    if (!m_state.isInternet || std::holds_alternative<PeerChat>(message))
+    if (!m_state.isInternet() || std::holds_alternative<PeerChat>(message))
         return;
     if (m_commandDepth > 0) {
         queuePeerMessage(message);
@@ -769,7 +768,7 @@ void MatchController::handlePendingPeerMessages()
 void MatchController::handlePeerMessage(const PeerMessage &message)
 {
     // a queued message may have outlived the internet match it was sent to
-    if (!m_state.isInternet)
+    if (!m_state.isInternet())
         return;
     if (const auto *code = std::get_if<PeerCode>(&message))
         receiveCode(*code);

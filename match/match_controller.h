@@ -50,7 +50,7 @@ public:
     // Giving up ends a running match against the computer.
     bool canGiveUp() const
     {
-        return m_matchStarted && m_state.isVsComputer && !m_state.matchOver;
+        return m_matchStarted && m_state.isVsComputer() && !m_state.matchOver;
     }
     // A code chosen on the note pad goes into the first guess box: against the computer, and
     // over the internet while that box is open; never in a two-player game.

@@ -1009,8 +1009,8 @@ void Tkodavciform::reviewClick()
     const TMatchState &s = m_controller->state();
     ReviewInput input;
     input.record = m_controller->matchRecord();
-    input.mode = s.mode();
-    input.handScored = s.isVsComputer && !s.autoScoring;
+    input.mode = s.mode;
+    input.handScored = s.isVsComputer() && !s.autoScoring;
     // what a board searched for, where the match has shown it
     if (isAdmissible(s.secondSecret))
         input.firstBoardTarget = s.secondSecret;

@@ -89,8 +89,10 @@ void TestRoundRules::outcome()
     QFETCH(Row, row);
     QFETCH(RoundOutcome, expected);
     TMatchState s;
-    s.isVsComputer = moment == RoundMoment::computerAnswered;
-    s.isInternet = moment == RoundMoment::ownGuessSent || moment == RoundMoment::peerGuessScored;
+    s.mode = moment == RoundMoment::computerAnswered ? TGameMode::humanVsComputer
+             : moment == RoundMoment::ownGuessSent || moment == RoundMoment::peerGuessScored
+                 ? TGameMode::internet
+                 : TGameMode::humanVsHuman;
     s.found1 = row.found1;
     s.found2 = row.found2;
     s.computerFound = row.computerFound;
@@ -127,7 +129,7 @@ void TestRoundRules::internetTurn()
     QFETCH(bool, mayGuess);
     QFETCH(bool, sent);
     TMatchState s;
-    s.isInternet = true;
+    s.mode = TGameMode::internet;
     s.guessCount1 = std::uint8_t(guessCount1);
     s.guessCount2 = std::uint8_t(guessCount2);
     s.opponentGuessNo = std::uint8_t(opponentGuessNo);
@@ -135,7 +137,7 @@ void TestRoundRules::internetTurn()
     QCOMPARE(mayGuessNow(s), mayGuess);
     QCOMPARE(guessGoesToPeer(s), sent);
     // the other modes have no turn of this kind
-    s.isInternet = false;
+    s.mode = TGameMode::humanVsHuman;
     QVERIFY(mayGuessNow(s));
 }
 

@@ -263,15 +263,15 @@ void TestNewGameDialog::cancelLeavesTheMatchAlone()
     const TMatchState &s = f.controller.state();
     if (!start) {
         QCOMPARE(s.level, before.level);
-        QCOMPARE(s.isInternet, true);
-        QCOMPARE(s.isVsComputer, false);
+        QCOMPARE(s.isInternet(), true);
+        QCOMPARE(s.isVsComputer(), false);
         QCOMPARE(int(s.winTally1), 4);
         QCOMPARE(codeToText(s.firstSecret), std::string("9876"));
         QCOMPARE(codeToText(s.secondSecret), std::string("5432"));
         QCOMPARE(s.matchOver, before.matchOver);
     } else {
         QCOMPARE(s.level, TOpponentLevel::joe);
-        QVERIFY(s.isVsComputer && !s.isInternet);
+        QVERIFY(s.isVsComputer() && !s.isInternet());
         QCOMPARE(int(s.winTally1), 0);
         QCOMPARE(codeToText(s.firstSecret), d.tut()->text().toStdString());
     }
@@ -289,7 +289,7 @@ void TestNewGameDialog::startBeginsTheMatch()
     QCOMPARE(d.dialog.result(), int(QDialog::Accepted));
     f.apply(d.dialog.chosen());
     const TMatchState &s = f.controller.state();
-    QVERIFY(s.isVsComputer && !s.isInternet && s.autoScoring);
+    QVERIFY(s.isVsComputer() && !s.isInternet() && s.autoScoring);
     QCOMPARE(codeToText(s.firstSecret), std::string("1023"));
     QCOMPARE(s.opponentPrefix, std::string("Joe: "));
     QVERIFY(f.view.lampsVisible);
