@@ -271,7 +271,8 @@ def main():
                 fail("the second player's box does not have the keyboard: %r" % (f.name if f else None))
         play_round("3456", "1234", ["First player's turn."], second_board, None)
     finally:
-        time.sleep(2.0)  # a screen reader beside the game is given time to say the last words
+        if os.environ.get("KODAVCI_ORCA_LOG"):
+            time.sleep(2.0)  # the screen reader beside the game is given time to say the last words
         game.terminate()
         try:
             game.wait(10)

@@ -79,6 +79,10 @@ for attempt in 1 2; do
     timeout "${KODAVCI_A11Y_TIMEOUT:-300}" dbus-run-session -- "$work/session.sh" "$work" "$here" "$game" "$py" "$@"
     status=$?
     [ "$status" -eq 124 ] && [ "$attempt" -eq 1 ] || exit "$status"
-    echo "the match on the accessibility bus ran out of time (${KODAVCI_A11Y_TIMEOUT:-300} s); trying once more in a fresh session"
+    echo "the match on the accessibility bus ran out of time (${KODAVCI_A11Y_TIMEOUT:-300} s); what its session logged:"
+    for log in "$work"/*.log; do
+        [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 20 "$log"; }
+    done
+    echo "trying once more in a fresh session (a second time-out fails the test)"
     sleep 2
 done

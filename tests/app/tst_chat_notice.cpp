@@ -105,9 +105,8 @@ void TestChatNotice::init()
 
 void TestChatNotice::lineArrives(WindowFixture &f, const QString &text)
 {
-    // as the composition hands a peer's chat line on
-    f.window->chatWindow()->queuePeerLine(text);
-    f.window->signalChatLine();
+    // as the connection reports a peer's chat line, so the program's own routing hands it on
+    emit f.game->connection().messageReceived(PeerChat{text});
 }
 
 void TestChatNotice::roundTrip(const QString &service, const QString &path,

@@ -1,7 +1,7 @@
 // What every window offers a player beyond the mouse: frames without a maximise button on
 // the windows that cannot grow, Tab landing where a player expects it, and a name for every
 // control a screen reader can reach.
-#include "../app/window_fixture.h"
+#include "window_fixture.h"
 #include "ui/about_box.h"
 #include "ui/announce.h"
 #include "ui/board_view.h"
