@@ -33,9 +33,7 @@ Composition::Composition(const AppServices &services, QObject *parent)
             &MatchController::sendOwnCode);
     connect(m_connection.get(), &ConnectionManager::messageReceived, this, &Composition::route);
     // after the connection's own report of it, so the match's word on it is the last
-    connect(m_link.get(), &PeerLink::serverPeerDisconnected, m_controller.get(),
-            &MatchController::connectionLost);
-    connect(m_link.get(), &PeerLink::clientDisconnected, m_controller.get(),
+    connect(m_connection.get(), &ConnectionManager::peerLost, m_controller.get(),
             &MatchController::connectionLost);
 
     ConnectionManager *connection = m_connection.get();

@@ -333,7 +333,10 @@ void ConnectionManager::ServerSocketClientDisconnect()
 {
     m_link.stopListening();
     applyListenMark();
-    setStatus(tr("Disconnected."), m_link.isListening());
+    // not a listening text: the match's word on the lost peer follows it, and a late answer
+    // of the router must not replace that
+    setStatus(tr("Disconnected."), false);
+    emit peerLost();
 }
 
 void ConnectionManager::ClientSocketConnect(const QString &hostName)
@@ -345,7 +348,8 @@ void ConnectionManager::ClientSocketConnect(const QString &hostName)
 
 void ConnectionManager::ClientSocketDisconnect()
 {
-    setStatus(tr("Disconnected."), m_link.isListening());
+    setStatus(tr("Disconnected."), false);
+    emit peerLost();
 }
 
 void ConnectionManager::socketError(const QString &)

@@ -72,6 +72,8 @@ public:
 signals:
     // A peer is connected (either role): send it the own code.
     void peerEstablished();
+    // The peer is gone (either role), after the status line has said so.
+    void peerLost();
     // One whole message of the peer.
     void messageReceived(const kodavci::PeerMessage &message);
 
