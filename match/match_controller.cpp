@@ -20,11 +20,6 @@ QString toQString(const std::string &text)
     return decodeText(text);
 }
 
-QString codeText(const TCode &code)
-{
-    return QString::fromLatin1(codeToText(code));
-}
-
 // the most a counter of the statistics window shows
 constexpr std::int32_t kShownCounterLimit = 999999;
 // what a cleared record's rating shows until it is next computed
@@ -83,7 +78,7 @@ QString roundHeard(const TMatchState &s, const TMatchRecord &record, std::size_t
     else if (s.isVsComputer())
         heard << MatchController::tr("Your turn.");
     else if (s.isInternet())
-        heard << (s.guessCount1 <= s.guessCount2 ? MatchController::tr("Your turn.")
+        heard << (mayGuessNow(s) ? MatchController::tr("Your turn.")
                                                  : MatchController::tr("Waiting for the opponent's guess."));
     else
         heard << (s.guessCount1 > s.guessCount2 ? MatchController::tr("Second player's turn.")
@@ -597,10 +592,6 @@ void MatchController::declarePlayer1Won()
 void MatchController::declarePlayer2Won()
 {
     TMatchState &s = m_state;
-    if (s.found1) {
-        declareDraw();
-        return;
-    }
     closeGuessBoxes();
     s.matchOver = true;
     m_prompts.message(s.isInternet() ? tr("Our opponent has found out our code. We lost. How sad.")

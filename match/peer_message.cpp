@@ -12,12 +12,12 @@ struct Overloaded : Ts... {
 };
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
+} // namespace
 
-QString digitsText(const TCode &code)
+QString codeText(const TCode &code)
 {
     return QString::fromLatin1(codeToText(code));
 }
-} // namespace
 
 TCode codeFromText(QStringView text)
 {
@@ -38,8 +38,8 @@ std::optional<PeerMessage> parsePeerMessage(const QString &text)
 QString formatPeerMessage(const PeerMessage &message)
 {
     return std::visit(Overloaded{
-                          [](const PeerCode &m) { return kCodeMark + digitsText(m.code); },
-                          [](const PeerGuess &m) { return digitsText(m.guess); },
+                          [](const PeerCode &m) { return kCodeMark + codeText(m.code); },
+                          [](const PeerGuess &m) { return codeText(m.guess); },
                           [](const PeerChat &m) { return kChatMark + m.text; },
                       },
                       message);

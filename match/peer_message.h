@@ -33,6 +33,8 @@ using PeerMessage = std::variant<PeerCode, PeerGuess, PeerChat>;
 // Character i gives digit i; anything that is not a digit, or is missing, gives 0. A peer's
 // code or guess and the text of a box are read this one way.
 TCode codeFromText(QStringView text);
+// The four digits of a code as they are shown and sent.
+QString codeText(const TCode &code);
 
 // "!" and a code, "*" and a chat line, anything else a guess; nothing for an empty text.
 std::optional<PeerMessage> parsePeerMessage(const QString &text);

@@ -1,6 +1,7 @@
 #include "ui/review_window.h"
 
 #include "core/candidate_pool.h"
+#include "match/peer_message.h"
 #include "ui/code_entry.h"
 #include "ui/pictures.h"
 
@@ -32,11 +33,6 @@ namespace {
 
 enum Column { colNumber, colGuess, colAnswer, colBefore, colAfter, colBest, colBestSplit,
               colPlayedSplit, colVerdict, colConsidered, columnCount };
-
-QString codeText(const TCode &code)
-{
-    return QString::fromLatin1(codeToText(code));
-}
 
 QString scoreText(const TScore &score)
 {
