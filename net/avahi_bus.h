@@ -49,6 +49,16 @@ void call(const QDBusConnection &bus, const QString &path, const QString &interf
           const QString &method, const QList<QVariant> &arguments, int timeoutMs,
           QObject *context, std::function<void(const QDBusMessage &reply)> onReply);
 
+// A reply that is an error (the daemon's, the bus's or the timeout's), and its text for the log.
+inline bool failed(const QDBusMessage &reply)
+{
+    return reply.type() != QDBusMessage::ReplyMessage;
+}
+inline QString errorText(const QDBusMessage &reply)
+{
+    return reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
+}
+
 // Sends a call whose answer nobody waits for.
 void send(const QDBusConnection &bus, const QString &path, const QString &interface,
           const QString &method, const QList<QVariant> &arguments = {});

@@ -150,16 +150,6 @@ void GameAdvertiser::request(const QString &path, const QString &interface, cons
                 });
 }
 
-static bool failed(const QDBusMessage &reply)
-{
-    return reply.type() != QDBusMessage::ReplyMessage;
-}
-
-static QString errorText(const QDBusMessage &reply)
-{
-    return reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
-}
-
 void GameAdvertiser::step()
 {
     if (m_busy || !m_available)
@@ -187,8 +177,8 @@ void GameAdvertiser::step()
     if (m_hostName.isEmpty()) {
         request(QStringLiteral("/"), avahi::kServerInterface, QStringLiteral("GetHostName"), {},
                 [this](const QDBusMessage &reply) {
-                    if (failed(reply) || reply.arguments().isEmpty())
-                        return unavailable(errorText(reply));
+                    if (avahi::failed(reply) || reply.arguments().isEmpty())
+                        return unavailable(avahi::errorText(reply));
                     m_hostName = reply.arguments().constFirst().toString();
                     if (m_name.isEmpty())
                         m_name = serviceName(m_hostName);
@@ -199,8 +189,8 @@ void GameAdvertiser::step()
     if (m_groupPath.isEmpty()) {
         request(QStringLiteral("/"), avahi::kServerInterface, QStringLiteral("EntryGroupNew"), {},
                 [this](const QDBusMessage &reply) {
-                    if (failed(reply) || reply.arguments().isEmpty())
-                        return unavailable(errorText(reply));
+                    if (avahi::failed(reply) || reply.arguments().isEmpty())
+                        return unavailable(avahi::errorText(reply));
                     m_groupPath = qvariant_cast<QDBusObjectPath>(reply.arguments().constFirst()).path();
                     m_bus.connect(avahi::kService, m_groupPath, avahi::kEntryGroupInterface,
                                   QStringLiteral("StateChanged"), this,
@@ -221,13 +211,13 @@ void GameAdvertiser::step()
                     takeAlternativeName();
                     return;
                 }
-                if (failed(reply))
-                    return unavailable(errorText(reply));
+                if (avahi::failed(reply))
+                    return unavailable(avahi::errorText(reply));
                 m_establishedEarly = false;
                 request(m_groupPath, avahi::kEntryGroupInterface, QStringLiteral("Commit"), {},
                         [this, port](const QDBusMessage &reply) {
-                            if (failed(reply))
-                                return unavailable(errorText(reply));
+                            if (avahi::failed(reply))
+                                return unavailable(avahi::errorText(reply));
                             m_committed = true;
                             m_committedPort = port;
                             if (std::exchange(m_establishedEarly, false))
@@ -243,8 +233,8 @@ void GameAdvertiser::takeAlternativeName()
     request(QStringLiteral("/"), avahi::kServerInterface,
             QStringLiteral("GetAlternativeServiceName"), {m_name},
             [this](const QDBusMessage &reply) {
-                if (failed(reply) || reply.arguments().isEmpty())
-                    return unavailable(errorText(reply));
+                if (avahi::failed(reply) || reply.arguments().isEmpty())
+                    return unavailable(avahi::errorText(reply));
                 const QString taken = m_name;
                 m_name = reply.arguments().constFirst().toString();
                 qCInfo(lcNet).noquote() << "the name" << taken << "is taken on this network:"
@@ -258,8 +248,8 @@ void GameAdvertiser::resetGroup(std::function<void()> afterReset)
 {
     request(m_groupPath, avahi::kEntryGroupInterface, QStringLiteral("Reset"), {},
             [this, afterReset](const QDBusMessage &reply) {
-                if (failed(reply))
-                    return unavailable(errorText(reply));
+                if (avahi::failed(reply))
+                    return unavailable(avahi::errorText(reply));
                 m_committed = false;
                 m_established = false;
                 if (afterReset)

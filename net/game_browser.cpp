@@ -16,15 +16,6 @@ namespace {
 // looking.
 constexpr int kLookingMs = 2000;
 
-bool failed(const QDBusMessage &reply)
-{
-    return reply.type() != QDBusMessage::ReplyMessage;
-}
-
-QString errorText(const QDBusMessage &reply)
-{
-    return reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
-}
 } // namespace
 
 GameBrowser::GameBrowser(const QDBusConnection &bus, quint16 gamePort, QObject *parent)
@@ -126,8 +117,8 @@ void GameBrowser::start()
                 m_timeoutMs, this, [this, generation](const QDBusMessage &reply) {
                     if (generation != m_generation)
                         return;
-                    if (failed(reply) || reply.arguments().isEmpty())
-                        return unavailable(errorText(reply));
+                    if (avahi::failed(reply) || reply.arguments().isEmpty())
+                        return unavailable(avahi::errorText(reply));
                     m_browserPath =
                         qvariant_cast<QDBusObjectPath>(reply.arguments().constFirst()).path();
                     connectBrowserSignals(true);
@@ -137,9 +128,9 @@ void GameBrowser::start()
                                     if (generation != m_generation)
                                         return;
                                     m_starting = false;
-                                    if (failed(reply)) {
+                                    if (avahi::failed(reply)) {
                                         stopBrowsing();
-                                        return unavailable(errorText(reply));
+                                        return unavailable(avahi::errorText(reply));
                                     }
                                     if (m_state != State::Listed || m_games.isEmpty())
                                         setState(State::Looking);
@@ -209,12 +200,12 @@ void GameBrowser::resolve(const QString &name, const Item &item)
                                                       [](const Item &i) { return i.resolved; });
                     QHostAddress address;
                     quint16 port = 0;
-                    if (!failed(reply) && reply.arguments().size() >= 9) {
+                    if (!avahi::failed(reply) && reply.arguments().size() >= 9) {
                         address = QHostAddress(reply.arguments().at(7).toString());
                         port = quint16(reply.arguments().at(8).toUInt());
                     }
                     if (address.isNull() || port == 0) {
-                        qCDebug(lcNet).noquote() << "could not resolve" << name << errorText(reply);
+                        qCDebug(lcNet).noquote() << "could not resolve" << name << avahi::errorText(reply);
                         if (!item.resolved)
                             return;
                         item.resolved = false;
