@@ -9,10 +9,14 @@
     </message>
 </context>
 <context>
-    <name>kodavci::Tchatform</name>
+    <name>kodavci::Announcer</name>
     <message>
         <source>The opponent wrote: %1</source>
         <translation>Rakip yazdı: %1</translation>
+    </message>
+    <message>
+        <source>%1 new lines, the newest: %2</source>
+        <translation>%1 yeni satır, en yenisi: %2</translation>
     </message>
 </context>
 <context>
