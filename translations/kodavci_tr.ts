@@ -792,6 +792,13 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
     </message>
 </context>
 <context>
+    <name>kodavci::Ttarihform</name>
+    <message>
+        <source>Clear all results? Every win and loss goes back to 0.</source>
+        <translation>Tüm sonuçlar silinsin mi? Her galibiyet ve yenilgi 0&apos;a döner.</translation>
+    </message>
+</context>
+<context>
     <name>StatisticsStore</name>
     <message>
         <source>The statistics are not being saved: writing %1 failed.</source>

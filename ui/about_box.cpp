@@ -1,6 +1,7 @@
 #include "ui/about_box.h"
 
 #include "core/version.h"
+#include "ui/dialog_prompts.h"
 #include "ui/log.h"
 #include "ui/pictures.h"
 
@@ -85,6 +86,7 @@ void Thakkindaform::visitbuttonClick()
     box.setObjectName(QStringLiteral("nobrowserbox"));
     box.setTextFormat(Qt::PlainText);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    fitTitle(box);
     box.exec();
 }
 

@@ -211,7 +211,7 @@ void Ttarihform::Button1Click()
 
 bool Ttarihform::confirmClear()
 {
-    return m_prompts.confirm(QStringLiteral("Clear all results? Every win and loss goes back to 0."));
+    return m_prompts.confirm(tr("Clear all results? Every win and loss goes back to 0."));
 }
 
 void Ttarihform::Button2Click()
