@@ -75,6 +75,14 @@ Tchatform::Tchatform(const Clock &clock, Prompts &prompts, QWidget *parent)
     m_log->setAcceptRichText(false);
     m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_log->setGeometry(0, 0, kLogWidth, kLogHeight);
+    // The lines have fixed colours (black stamps, blue and red texts): the log has the white
+    // they are made for, whatever the desktop's palette.
+    QPalette logPalette = m_log->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        logPalette.setColor(group, QPalette::Base, Qt::white);
+        logPalette.setColor(group, QPalette::Text, Qt::black);
+    }
+    m_log->setPalette(logPalette);
 
     m_kutu = new QLineEdit(this);
     m_kutu->setAccessibleName(QStringLiteral("your message"));
