@@ -74,6 +74,10 @@ const char *const kNoFolder = QT_TRANSLATE_NOOP(
 
 const char *const kWriteFailed = QT_TRANSLATE_NOOP(
     "StatisticsStore", "The statistics are not being saved: writing %1 failed.");
+const char *const kOpenToOthers = QT_TRANSLATE_NOOP(
+    "StatisticsStore", "The statistics are not being saved: other users may write in %1.");
+const char *const kLockHeld = QT_TRANSLATE_NOOP(
+    "StatisticsStore", "The statistics are not being saved: another copy of the game holds %1.");
 
 const char *noticeFor(store_file::Refusal refusal)
 {
@@ -86,7 +90,10 @@ const char *noticeFor(store_file::Refusal refusal)
     case Refusal::LinkToNothing:
         return kLinkToNothing;
     case Refusal::FolderOfOther:
+    case Refusal::FileOfOther:
         return kFolderOfOther;
+    case Refusal::OpenToOthers:
+        return kOpenToOthers;
     case Refusal::LockIsLink:
         return kLockIsLink;
     case Refusal::LockNotFile:
@@ -227,17 +234,24 @@ StatisticsStore::Snapshot StatisticsStore::snapshot(bool createFolder)
     return snap;
 }
 
-std::unique_ptr<store_file::Lock> StatisticsStore::lock(const store_file::Place &place)
+std::unique_ptr<store_file::Lock> StatisticsStore::lock(const store_file::Place &place, bool saving)
 {
     // The lock QSettings takes for this file, so an instance of an older build still keeps out.
     store_file::Lock::Outcome outcome;
     store_file::Refusal refusal;
-    std::unique_ptr<store_file::Lock> held =
-        store_file::Lock::take(place.lockFolder, place.lockName, m_lockWait, outcome, refusal);
-    if (outcome == store_file::Lock::Refused)
-        tell(noticeFor(refusal), place.lockFolder.path() + u'/' + place.lockName);
-    else if (outcome == store_file::Lock::Busy)
+    const QString lockPath = place.lockFolder.path() + u'/' + place.lockName;
+    std::unique_ptr<store_file::Lock> held = store_file::Lock::take(
+        place.lockFolder, place.lockName, m_lockWait, outcome, refusal,
+        [this](const QString &path) { return belongsToUser(path); });
+    if (outcome == store_file::Lock::Refused) {
+        tell(noticeFor(refusal), lockPath);
+    } else if (outcome == store_file::Lock::Busy && saving) {
         qCWarning(lcStore) << "statistics not saved: the store stays locked by another copy";
+        tell(kLockHeld, lockPath);
+    } else if (outcome == store_file::Lock::Failed && saving) {
+        qCWarning(lcStore) << "statistics not saved: no lock could be made at" << lockPath;
+        tell(kWriteFailed, place.path());
+    }
     return held;
 }
 
@@ -264,7 +278,7 @@ void StatisticsStore::clearLeftovers(const store_file::Place &place)
     // other instance is in the middle of a save.
     if (!place.folder.isOpen() || store_file::countLeftovers(place.folder, place.name) == 0)
         return;
-    const std::unique_ptr<store_file::Lock> held = lock(place);
+    const std::unique_ptr<store_file::Lock> held = lock(place, false);
     if (held)
         store_file::clearLeftovers(place.folder, place.name);
 }
@@ -274,7 +288,7 @@ void StatisticsStore::commit(const TStatistics *stats, std::optional<std::uint16
     const Snapshot before = snapshot(true);
     if (before.state != Snapshot::Missing && before.state != Snapshot::Present)
         return;
-    const std::unique_ptr<store_file::Lock> held = lock(before.place);
+    const std::unique_ptr<store_file::Lock> held = lock(before.place, true);
     if (!held)
         return;
     // Read again under the lock: another instance may have saved since.

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <deque>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -20,6 +21,8 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <unistd.h>
 #endif
@@ -107,6 +110,38 @@ bool readAll(int fd, QByteArray &bytes, qint64 limit)
     }
     bytes.truncate(got);
     return true;
+}
+
+// The user's own group, by the convention of one group a user named after them: a folder open
+// to it is open to no one else.
+bool isPrivateGroup(gid_t gid)
+{
+    if (gid != ::getegid())
+        return false;
+    std::vector<char> buffer(16384);
+    struct passwd pw;
+    struct passwd *user = nullptr;
+    if (::getpwuid_r(::geteuid(), &pw, buffer.data(), buffer.size(), &user) != 0 || !user)
+        return false;
+    const QByteArray name(user->pw_name);
+    struct group gr;
+    struct group *group = nullptr;
+    if (::getgrgid_r(gid, &gr, buffer.data(), buffer.size(), &group) != 0 || !group || name != group->gr_name)
+        return false;
+    for (char **member = group->gr_mem; member && *member; ++member) {
+        if (name != *member)
+            return false;
+    }
+    return true;
+}
+
+// Whether users other than the owner may make, rename and remove entries in the open folder.
+bool openToOthers(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return true;
+    return (st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && !isPrivateGroup(st.st_gid));
 }
 
 } // namespace
@@ -355,6 +390,17 @@ Place locate(const QString &location, bool createFolder, const OwnerCheck &owns)
         return refused(place, walker);
     }
     place.lockFolder = walker.current();
+    if (openToOthers(place.lockFolder.fd())) {
+        walker.refuse(Refusal::OpenToOthers, place.lockFolder.path());
+        return refused(place, walker);
+    }
+    // The folder a link at the file's place leads to is held to the same rule.
+    const auto refusedOpenFolder = [&]() {
+        if (!place.viaLink || !openToOthers(walker.current().fd()))
+            return false;
+        walker.refuse(Refusal::OpenToOthers, walker.current().path());
+        return true;
+    };
 
     // The file's place: a link there is followed to a file of the user's.
     QString name = place.name;
@@ -369,6 +415,8 @@ Place locate(const QString &location, bool createFolder, const OwnerCheck &owns)
                 walker.refuse(Refusal::LinkToNothing, link);
                 return refused(place, walker);
             }
+            if (refusedOpenFolder())
+                return refused(place, walker);
             place.folder = walker.current();
             place.name = name;
             place.kind = Place::Missing;
@@ -412,10 +460,13 @@ Place locate(const QString &location, bool createFolder, const OwnerCheck &owns)
             place.about = path;
             return place;
         }
-        if (place.viaLink && !walker.isUsers(st.st_uid, path)) {
-            walker.refuse(Refusal::LinkToOther, link);
+        if (!walker.isUsers(st.st_uid, path)) {
+            // another user's file renamed over the player's is not read as theirs
+            walker.refuse(place.viaLink ? Refusal::LinkToOther : Refusal::FileOfOther, place.viaLink ? link : path);
             return refused(place, walker);
         }
+        if (refusedOpenFolder())
+            return refused(place, walker);
         place.folder = walker.current();
         place.name = name;
         place.kind = Place::File;
@@ -431,7 +482,7 @@ std::optional<Contents> read(const Folder &folder, const QString &name, qint64 l
     if (fd < 0)
         return std::nullopt;
     Contents contents;
-    bool ok = ::fstat(fd, &contents.st) == 0 && S_ISREG(contents.st.st_mode);
+    bool ok = ::fstat(fd, &contents.st) == 0 && S_ISREG(contents.st.st_mode) && contents.st.st_uid == ::geteuid();
     ok = ok && readAll(fd, contents.bytes, limit + 1);
     ::close(fd);
     if (!ok)
@@ -494,7 +545,7 @@ Lock::~Lock()
 }
 
 std::unique_ptr<Lock> Lock::take(const Folder &folder, const QString &name, std::chrono::milliseconds wait,
-                                 Outcome &outcome, Refusal &refusal)
+                                 Outcome &outcome, Refusal &refusal, const OwnerCheck &owns)
 {
     outcome = Failed;
     refusal = Refusal::None;
@@ -554,6 +605,23 @@ std::unique_ptr<Lock> Lock::take(const Folder &folder, const QString &name, std:
                 outcome = Refused;
                 refusal = Refusal::LockNotFile;
                 return nullptr;
+            }
+            if (now.st_uid != ::geteuid() || !owns(joined(folder.path(), name))) {
+                // No copy of the player's made it: whatever it names (pid 1 always runs) and
+                // whatever flock its maker holds on it, it is no lock of theirs to wait for.
+                struct stat again;
+                const bool removed = cleared < 8
+                                     && ::fstatat(folder.fd(), native.constData(), &again, AT_SYMLINK_NOFOLLOW) == 0
+                                     && again.st_ino == now.st_ino && again.st_dev == now.st_dev
+                                     && ::unlinkat(folder.fd(), native.constData(), 0) == 0;
+                ::close(held);
+                if (!removed) {
+                    outcome = Refused;
+                    refusal = Refusal::FileOfOther;
+                    return nullptr;
+                }
+                ++cleared;
+                continue;
             }
             readAll(held, bytes, kLockSizeLimit + 1);
             // QLockFile takes over the lock of a dead process by itself, but waits half a minute
@@ -792,7 +860,7 @@ bool mayReplace(const Folder &, const QString &, bool)
 Lock::Lock(Folder folder, QString name, int fd) : m_folder(std::move(folder)), m_name(std::move(name)), m_fd(fd) {}
 Lock::~Lock() = default;
 std::unique_ptr<Lock> Lock::take(const Folder &, const QString &, std::chrono::milliseconds, Outcome &outcome,
-                                 Refusal &refusal)
+                                 Refusal &refusal, const OwnerCheck &)
 {
     outcome = Failed;
     refusal = Refusal::None;

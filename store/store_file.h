@@ -28,6 +28,8 @@ enum class Refusal {
     LinkToOther,    // a link to a file or folder of another user
     LinkToNothing,  // a link that leads nowhere (or round in circles)
     FolderOfOther,  // a folder on the way that belongs to another user
+    FileOfOther,    // the file itself, or the lock, belongs to another user
+    OpenToOthers,   // the folder the file or the lock is in may be written by other users
     LockIsLink,     // a link where the lock is made
     LockNotFile,    // something other than a file where the lock is made
     NotWritable,    // the file or its folder may not be written by the user
@@ -77,11 +79,15 @@ struct Place {
 // Finds the store at location (an absolute path). The folders are walked from the root down:
 // a folder or a link is accepted when it belongs to the user, or to root while no folder of the
 // user's has been passed yet (root's own folders above the home); a link is followed only when
-// it and what it leads to are the user's. createFolder makes the missing folders of the
+// it and what it leads to are the user's. The file must be the user's, and the folders it and
+// its lock are in may be written by no one else (a folder open to its group is the user's own
+// only when the group is the user's private one): there anyone may put a file of their own in
+// the store's place, or take the player's away. createFolder makes the missing folders of the
 // location itself (never those a link leads to).
 Place locate(const QString &location, bool createFolder, const OwnerCheck &owns);
 
-// The file's bytes, at most limit + 1 of them; nothing when it cannot be read as a regular file.
+// The file's bytes, at most limit + 1 of them; nothing when it cannot be read as a regular file
+// of the user's.
 struct Contents {
     QByteArray bytes;
     qint64 size = 0;
@@ -100,9 +106,10 @@ class Lock {
 public:
     enum Outcome { Held, Busy, Refused, Failed };
     // Waits up to wait for a live holder to let go; a lock no live instance holds is cleared
-    // at once. On Refused, refusal says why.
+    // at once, and so is one of another user's (no copy of the player's made it). On Refused,
+    // refusal says why.
     static std::unique_ptr<Lock> take(const Folder &folder, const QString &name, std::chrono::milliseconds wait,
-                                      Outcome &outcome, Refusal &refusal);
+                                      Outcome &outcome, Refusal &refusal, const OwnerCheck &owns);
     ~Lock();
     Lock(const Lock &) = delete;
     Lock &operator=(const Lock &) = delete;

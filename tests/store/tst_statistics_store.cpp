@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QMap>
@@ -178,6 +179,8 @@ public:
 // Another user's uid: no account needs to exist for a file to be theirs.
 constexpr uid_t kUser = 54321;
 constexpr uid_t kOtherUser = 54322;
+// A user of every system: what another user's files are made as.
+constexpr uid_t kNobody = 65534;
 
 bool isRoot()
 {
@@ -309,6 +312,10 @@ private slots:
     void fifoFlickeringAtTheLockNeverHangs();
     void leftoversOfKilledSavesAreCleared();
     void privateCopyStaysBesideTheStore();
+    void storeOpenToOthersIsRefused_data();
+    void storeOpenToOthersIsRefused();
+    void lockOfAnotherUserIsNotHonoured_data();
+    void lockOfAnotherUserIsNotHonoured();
 
 private:
     void writeStore(const QByteArray &text);
@@ -1396,6 +1403,106 @@ void TestStatisticsStore::privateCopyStaysBesideTheStore()
     QCOMPARE(reloaded.wins[0], 77);
     // the copies are gone again
     QCOMPARE(entries(QFileInfo(m_path).absolutePath()), QStringList{QStringLiteral("statistics.ini")});
+}
+
+void TestStatisticsStore::storeOpenToOthersIsRefused_data()
+{
+    if (!isRoot())
+        QSKIP("needs root: makes files of another user (nobody)");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<bool>("othersGroup"); // the folder's group is not the player's own
+    QTest::addColumn<bool>("othersFile");  // another user's file was renamed over the store
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("folder writable by all, another user's file over the store") << 0777 << false << true << true;
+    QTest::newRow("folder writable by all, the player's own file") << 0777 << false << false << true;
+    QTest::newRow("folder writable by all, sticky") << 01777 << false << false << true;
+    QTest::newRow("folder writable by another group") << 0775 << true << false << true;
+    QTest::newRow("another user's file in the player's folder") << 0755 << false << true << true;
+    QTest::newRow("folder writable by the player's own group") << 0775 << false << false << false;
+}
+
+void TestStatisticsStore::storeOpenToOthersIsRefused()
+{
+    QFETCH(int, folderMode);
+    QFETCH(bool, othersGroup);
+    QFETCH(bool, othersFile);
+    QFETCH(bool, refused);
+    const QString folder = QFileInfo(m_path).absolutePath();
+    writeStore(iniWith(kGood));
+    if (othersFile) {
+        const QString theirs = folder + QStringLiteral("/theirs");
+        writeFile(theirs, iniWith(fullRecord({7, 7, 7, 7, 7, 7, 7, 7}, 0, 0, 1)));
+        QCOMPARE(::chown(QFile::encodeName(theirs).constData(), kNobody, kNobody), 0);
+        QCOMPARE(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(m_path).constData()), 0);
+    }
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    QCOMPARE(::chown(nativeFolder.constData(), 0, othersGroup ? kNobody : ::getegid()), 0);
+    QCOMPARE(::chmod(nativeFolder.constData(), mode_t(folderMode)), 0);
+    const QByteArray before = fileBytes(m_path);
+
+    StatisticsStore store(m_path);
+    TStatistics record;
+    store.loadStatisticsAtStart(record);
+    const TStatistics loaded = record;
+    record.wins[0] = 42;
+    store.saveStatistics(record);
+    store.saveStatistics(record);
+    const QString notice = store.takeNotice();
+    if (!refused) {
+        QCOMPARE(loaded, stats(kCounters, true, 0, 4));
+        QCOMPARE(valuesInFile(m_path).value(QStringLiteral("A")), QStringLiteral("42"));
+        QCOMPARE(notice, QString());
+        return;
+    }
+    // Neither read as the player's nor written: the defaults stand, and the player is told once.
+    QCOMPARE(loaded, TStatistics{});
+    QCOMPARE(fileBytes(m_path), before);
+    QCOMPARE(temporariesBeside(m_path), QStringList());
+    QVERIFY2(notice.contains(QDir::toNativeSeparators(folderMode == 0755 ? m_path : folder)), qPrintable(notice));
+    QCOMPARE(store.takeNotice(), QString());
+}
+
+void TestStatisticsStore::lockOfAnotherUserIsNotHonoured_data()
+{
+    QTest::addColumn<bool>("others"); // the lock is another user's, not a live copy's of the player
+    QTest::newRow("another user's fresh lock naming pid 1") << true;
+    QTest::newRow("a live copy's lock") << false;
+}
+
+void TestStatisticsStore::lockOfAnotherUserIsNotHonoured()
+{
+    QFETCH(bool, others);
+    if (others && !isRoot())
+        QSKIP("needs root: makes a lock of another user (nobody)");
+    writeStore(iniWith(kGood));
+    const QString lockPath = m_path + QStringLiteral(".lock");
+    QLockFile live(lockPath);
+    if (others) {
+        // pid 1 always runs: a lock of the player's naming it would be a live holder's
+        writeFile(lockPath, "1\nkodavci\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+        QCOMPARE(::chown(QFile::encodeName(lockPath).constData(), kNobody, kNobody), 0);
+    } else {
+        QVERIFY(live.tryLock());
+    }
+    StatisticsStore store(m_path);
+    store.setLockWait(std::chrono::milliseconds(others ? 3000 : 20));
+    QElapsedTimer clock;
+    clock.start();
+    store.saveStatistics(stats({}, false, 0, 0));
+    store.saveStatistics(stats({}, false, 0, 0));
+    const qint64 took = clock.elapsed();
+    const QString notice = store.takeNotice();
+    if (others) {
+        QVERIFY2(took < 1000, qPrintable(QStringLiteral("two saves took %1 ms").arg(took)));
+        QCOMPARE(valuesInFile(m_path), fullRecord({}, 0, 0, 0));
+        QCOMPARE(notice, QString());
+        QCOMPARE(entries(QFileInfo(m_path).absolutePath()), QStringList{QStringLiteral("statistics.ini")});
+        return;
+    }
+    // A save that cannot be made is told, once for the two.
+    QCOMPARE(valuesInFile(m_path), kGood);
+    QVERIFY2(notice.contains(QDir::toNativeSeparators(lockPath)), qPrintable(notice));
+    QCOMPARE(store.takeNotice(), QString());
 }
 
 int main(int argc, char **argv)
