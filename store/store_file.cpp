@@ -298,6 +298,9 @@ public:
         return (owner == m_me && m_owns(path)) || (owner == 0 && !m_userSeen);
     }
     bool isUsers(uid_t owner, const QString &path) const { return owner == m_me && m_owns(path); }
+    // A file in the user's own folder may be root's as well: root may put anything anywhere,
+    // and what an older build run by root left there becomes the user's at the next save.
+    bool mayUseFile(uid_t owner, const QString &path) const { return (owner == m_me || owner == 0) && m_owns(path); }
     uid_t me() const { return m_me; }
     bool refuse(Refusal why, const QString &path)
     {
@@ -460,7 +463,7 @@ Place locate(const QString &location, bool createFolder, const OwnerCheck &owns)
             place.about = path;
             return place;
         }
-        if (!walker.isUsers(st.st_uid, path)) {
+        if (place.viaLink ? !walker.isUsers(st.st_uid, path) : !walker.mayUseFile(st.st_uid, path)) {
             // another user's file renamed over the player's is not read as theirs
             walker.refuse(place.viaLink ? Refusal::LinkToOther : Refusal::FileOfOther, place.viaLink ? link : path);
             return refused(place, walker);
@@ -482,7 +485,8 @@ std::optional<Contents> read(const Folder &folder, const QString &name, qint64 l
     if (fd < 0)
         return std::nullopt;
     Contents contents;
-    bool ok = ::fstat(fd, &contents.st) == 0 && S_ISREG(contents.st.st_mode) && contents.st.st_uid == ::geteuid();
+    bool ok = ::fstat(fd, &contents.st) == 0 && S_ISREG(contents.st.st_mode)
+              && (contents.st.st_uid == ::geteuid() || contents.st.st_uid == 0);
     ok = ok && readAll(fd, contents.bytes, limit + 1);
     ::close(fd);
     if (!ok)
@@ -495,8 +499,17 @@ bool mayReplace(const Folder &folder, const QString &name, bool exists)
 {
     if (::faccessat(folder.fd(), ".", W_OK | X_OK, AT_EACCESS) != 0)
         return false;
-    // The entry was found to be a regular file, not a link.
-    return !exists || ::faccessat(folder.fd(), nativeName(name).constData(), R_OK | W_OK, AT_EACCESS) == 0;
+    if (!exists)
+        return true;
+    // The entry was found to be a regular file, not a link. One of root's in the user's folder
+    // says nothing of the user's wishes, as a file the user made read-only does: it is replaced,
+    // and so made the user's.
+    const QByteArray native = nativeName(name);
+    struct stat st;
+    if (::geteuid() != 0 && ::fstatat(folder.fd(), native.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(st.st_mode) && st.st_uid == 0)
+        return true;
+    return ::faccessat(folder.fd(), native.constData(), R_OK | W_OK, AT_EACCESS) == 0;
 }
 
 namespace {

@@ -79,11 +79,11 @@ struct Place {
 // Finds the store at location (an absolute path). The folders are walked from the root down:
 // a folder or a link is accepted when it belongs to the user, or to root while no folder of the
 // user's has been passed yet (root's own folders above the home); a link is followed only when
-// it and what it leads to are the user's. The file must be the user's, and the folders it and
-// its lock are in may be written by no one else (a folder open to its group is the user's own
-// only when the group is the user's private one): there anyone may put a file of their own in
-// the store's place, or take the player's away. createFolder makes the missing folders of the
-// location itself (never those a link leads to).
+// it and what it leads to are the user's. The file must be the user's (or root's, in the user's
+// own folder), and no one else may write in the folders it and its lock are in (a folder open
+// to its group counts as the user's alone when the group is the user's private one): there
+// anyone could put a file of theirs in the store's place, or take the player's away.
+// createFolder makes the missing folders of the location itself (never those a link leads to).
 Place locate(const QString &location, bool createFolder, const OwnerCheck &owns);
 
 // The file's bytes, at most limit + 1 of them; nothing when it cannot be read as a regular file
@@ -97,7 +97,8 @@ struct Contents {
 };
 std::optional<Contents> read(const Folder &folder, const QString &name, qint64 limit);
 
-// Whether the user may replace the file (write the folder, and read and write the file).
+// Whether the user may replace the file (write the folder, and read and write the file, unless
+// it is root's).
 bool mayReplace(const Folder &folder, const QString &name, bool exists);
 
 // The lock QSettings takes for a file (a QLockFile's "<file>.lock"), made through a descriptor

@@ -72,6 +72,7 @@ private slots:
     void placesNotThePlayersAreLeftAlone_data();
     void placesNotThePlayersAreLeftAlone();
     void fifoInItsPlaceNeverHangs();
+    void rootsFileInThePlayersFolderBecomesTheirs();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -201,6 +202,35 @@ void TestRouterSetting::fifoInItsPlaceNeverHangs()
     struct stat st;
     QCOMPARE(::lstat(native.constData(), &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));
+}
+
+void TestRouterSetting::rootsFileInThePlayersFolderBecomesTheirs()
+{
+    // What an older build run by root left in the player's folder is root's, not another
+    // player's: it is read, and the next write makes it the player's.
+    if (!isRoot())
+        QSKIP("needs root: leaves a file of root's for a user");
+    constexpr uid_t kUser = 54321;
+    const QString folder = QFileInfo(m_path).absolutePath();
+    QVERIFY(QDir().mkpath(folder));
+    writeFile(m_path, "[Internet]\nAskRouter=false\n");
+    for (const QString &path : {m_dir->path(), m_dir->filePath(QStringLiteral("config")), folder}) {
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), kUser, kUser), 0);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+    }
+    QCOMPARE(::setegid(kUser), 0);
+    QCOMPARE(::seteuid(kUser), 0);
+    RouterSetting setting(m_path);
+    const bool read = setting.askRouter();
+    setting.setAskRouter(true);
+    const bool again = setting.askRouter();
+    QCOMPARE(::seteuid(0), 0);
+    QCOMPARE(::setegid(0), 0);
+    QVERIFY(!read);
+    QVERIFY(again);
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &st), 0);
+    QCOMPARE(st.st_uid, kUser);
 }
 
 QTEST_GUILESS_MAIN(TestRouterSetting)
