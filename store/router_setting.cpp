@@ -69,7 +69,7 @@ std::optional<store_file::Place> usablePlace(const QString &path, bool writing)
     if (!place.folder.isOpen())
         return std::nullopt;
     if (writing
-        && (!store_file::mayReplace(place.folder, place.name, place.kind == store_file::Place::File)
+        && (!store_file::mayReplace(place.folder, place.name, place.kind == store_file::Place::File, place.rootsFile)
             || !store_file::mayReplace(place.lockFolder, place.lockName, false))) {
         qCWarning(lcStore) << "router setting not saved:" << place.path() << "may not be written";
         return std::nullopt;

@@ -204,7 +204,7 @@ StatisticsStore::Snapshot StatisticsStore::snapshot(bool createFolder)
     // The file is replaced through a temporary file beside it, and the lock is made beside the
     // store's own name, so both folders must be writable too. A store the user may not write
     // counts as not opened, and the player is told it is not being saved.
-    if (!store_file::mayReplace(place.folder, place.name, exists)
+    if (!store_file::mayReplace(place.folder, place.name, exists, place.rootsFile)
         || !store_file::mayReplace(place.lockFolder, place.lockName, false)) {
         tell(kNotWritable, exists ? place.path() : place.folder.path());
         return snap;

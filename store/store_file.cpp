@@ -135,13 +135,9 @@ bool isPrivateGroup(gid_t gid)
     return true;
 }
 
-// Whether users other than the owner may make, rename and remove entries in the open folder.
-bool openToOthers(int fd)
+bool isOpenToOthers(const struct stat &folder)
 {
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return true;
-    return (st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && !isPrivateGroup(st.st_gid));
+    return (folder.st_mode & S_IWOTH) || ((folder.st_mode & S_IWGRP) && !isPrivateGroup(folder.st_gid));
 }
 
 } // namespace
@@ -200,6 +196,7 @@ public:
             return false;
         }
         m_userSeen = st.st_uid == m_me;
+        m_currentOpen = isOpenToOthers(st);
         if (st.st_uid != m_me && st.st_uid != 0)
             return refuse(Refusal::FolderOfOther, QStringLiteral("/"));
         return true;
@@ -292,6 +289,8 @@ public:
     }
 
     const Folder &current() const { return m_current; }
+    // Whether users other than its owner may make, rename and remove entries in it.
+    bool currentOpenToOthers() const { return m_currentOpen; }
     bool userSeen() const { return m_userSeen; }
     bool mayPass(uid_t owner, const QString &path) const
     {
@@ -343,12 +342,14 @@ private:
         if (isUsers(st.st_uid, path))
             m_userSeen = true;
         m_current = std::move(next);
+        m_currentOpen = isOpenToOthers(st);
         return true;
     }
 
     const OwnerCheck &m_owns;
     uid_t m_me;
     Folder m_current;
+    bool m_currentOpen = true;
     bool m_userSeen = false;
     int m_hops = 0;
 };
@@ -393,13 +394,13 @@ Place locate(const QString &location, bool createFolder, const OwnerCheck &owns)
         return refused(place, walker);
     }
     place.lockFolder = walker.current();
-    if (openToOthers(place.lockFolder.fd())) {
+    if (walker.currentOpenToOthers()) {
         walker.refuse(Refusal::OpenToOthers, place.lockFolder.path());
         return refused(place, walker);
     }
     // The folder a link at the file's place leads to is held to the same rule.
     const auto refusedOpenFolder = [&]() {
-        if (!place.viaLink || !openToOthers(walker.current().fd()))
+        if (!place.viaLink || !walker.currentOpenToOthers())
             return false;
         walker.refuse(Refusal::OpenToOthers, walker.current().path());
         return true;
@@ -473,6 +474,7 @@ Place locate(const QString &location, bool createFolder, const OwnerCheck &owns)
         place.folder = walker.current();
         place.name = name;
         place.kind = Place::File;
+        place.rootsFile = st.st_uid == 0 && walker.me() != 0;
         return place;
     }
 }
@@ -495,21 +497,14 @@ std::optional<Contents> read(const Folder &folder, const QString &name, qint64 l
     return contents;
 }
 
-bool mayReplace(const Folder &folder, const QString &name, bool exists)
+bool mayReplace(const Folder &folder, const QString &name, bool exists, bool rootsFile)
 {
     if (::faccessat(folder.fd(), ".", W_OK | X_OK, AT_EACCESS) != 0)
         return false;
-    if (!exists)
-        return true;
     // The entry was found to be a regular file, not a link. One of root's in the user's folder
     // says nothing of the user's wishes, as a file the user made read-only does: it is replaced,
     // and so made the user's.
-    const QByteArray native = nativeName(name);
-    struct stat st;
-    if (::geteuid() != 0 && ::fstatat(folder.fd(), native.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
-        && S_ISREG(st.st_mode) && st.st_uid == 0)
-        return true;
-    return ::faccessat(folder.fd(), native.constData(), R_OK | W_OK, AT_EACCESS) == 0;
+    return !exists || rootsFile || ::faccessat(folder.fd(), nativeName(name).constData(), R_OK | W_OK, AT_EACCESS) == 0;
 }
 
 namespace {
@@ -865,7 +860,7 @@ std::optional<Contents> read(const Folder &, const QString &, qint64)
     return std::nullopt;
 }
 
-bool mayReplace(const Folder &, const QString &, bool)
+bool mayReplace(const Folder &, const QString &, bool, bool)
 {
     return false;
 }

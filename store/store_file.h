@@ -71,6 +71,7 @@ struct Place {
     Folder lockFolder;
     QString lockName;
     bool viaLink = false;
+    bool rootsFile = false; // the file is root's, and the user is not root
     Refusal refusal = Refusal::None;
     QString about; // the entry the refusal is about
     QString path() const { return folder.path() + u'/' + name; }
@@ -99,7 +100,7 @@ std::optional<Contents> read(const Folder &folder, const QString &name, qint64 l
 
 // Whether the user may replace the file (write the folder, and read and write the file, unless
 // it is root's).
-bool mayReplace(const Folder &folder, const QString &name, bool exists);
+bool mayReplace(const Folder &folder, const QString &name, bool exists, bool rootsFile = false);
 
 // The lock QSettings takes for a file (a QLockFile's "<file>.lock"), made through a descriptor
 // that follows no link and never waits on what is not a regular file. Removed when destroyed.
