@@ -207,6 +207,7 @@ StatisticsStore::Snapshot StatisticsStore::snapshot(bool createFolder)
     if (!store_file::mayReplace(place.folder, place.name, exists, place.rootsFile)
         || !store_file::mayReplace(place.lockFolder, place.lockName, false)) {
         tell(kNotWritable, exists ? place.path() : place.folder.path());
+        snap.state = Snapshot::Refused;
         return snap;
     }
     if (!exists) {
@@ -283,17 +284,27 @@ void StatisticsStore::clearLeftovers(const store_file::Place &place)
         store_file::clearLeftovers(place.folder, place.name);
 }
 
+bool StatisticsStore::mayWrite(const Snapshot &snap)
+{
+    if (snap.state == Snapshot::Missing || snap.state == Snapshot::Present)
+        return true;
+    // A refusal has been told with its reason; a place that could not be looked at is told too.
+    if (snap.state == Snapshot::Unusable && !m_location.isEmpty())
+        tell(kWriteFailed, m_location);
+    return false;
+}
+
 void StatisticsStore::commit(const TStatistics *stats, std::optional<std::uint16_t> mark, bool kept)
 {
     const Snapshot before = snapshot(true);
-    if (before.state != Snapshot::Missing && before.state != Snapshot::Present)
+    if (!mayWrite(before))
         return;
     const std::unique_ptr<store_file::Lock> held = lock(before.place, true);
     if (!held)
         return;
     // Read again under the lock: another instance may have saved since.
     const Snapshot snap = snapshot(true);
-    if (snap.state != Snapshot::Missing && snap.state != Snapshot::Present)
+    if (!mayWrite(snap))
         return;
     // At most one temporary file stands beside the store: the one this save makes.
     store_file::clearLeftovers(snap.place.folder, snap.place.name);
@@ -522,7 +533,7 @@ void StatisticsStore::saveStatistics(const TStatistics &stats)
         return;
     }
     const Snapshot snap = snapshot(true);
-    if (snap.state != Snapshot::Missing && snap.state != Snapshot::Present)
+    if (!mayWrite(snap))
         return;
     // A save that changes nothing (the one every start-up makes) neither locks nor writes.
     if (snap.state == Snapshot::Present && snap.own) {

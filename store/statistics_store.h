@@ -104,6 +104,8 @@ private:
 
     // The file as it is now: where it is, whether it may be used, the bytes it starts with.
     Snapshot snapshot(bool createFolder);
+    // Whether a write may go on at the place the snapshot found; when not, the player has been told.
+    bool mayWrite(const Snapshot &snap);
     // The lock held for one write at the place; null when the write must not happen, and then
     // the player is told why when it was to save.
     std::unique_ptr<store_file::Lock> lock(const store_file::Place &place, bool saving);

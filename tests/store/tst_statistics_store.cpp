@@ -314,8 +314,9 @@ private slots:
     void privateCopyStaysBesideTheStore();
     void storeOpenToOthersIsRefused_data();
     void storeOpenToOthersIsRefused();
-    void lockOfAnotherUserIsNotHonoured_data();
     void lockOfAnotherUserIsNotHonoured();
+    void saveThatCannotBeMadeIsTold_data();
+    void saveThatCannotBeMadeIsTold();
 
 private:
     void writeStore(const QByteArray &text);
@@ -1462,47 +1463,67 @@ void TestStatisticsStore::storeOpenToOthersIsRefused()
     QCOMPARE(store.takeNotice(), QString());
 }
 
-void TestStatisticsStore::lockOfAnotherUserIsNotHonoured_data()
-{
-    QTest::addColumn<bool>("others"); // the lock is another user's, not a live copy's of the player
-    QTest::newRow("another user's fresh lock naming pid 1") << true;
-    QTest::newRow("a live copy's lock") << false;
-}
-
 void TestStatisticsStore::lockOfAnotherUserIsNotHonoured()
 {
-    QFETCH(bool, others);
-    if (others && !isRoot())
+    if (!isRoot())
         QSKIP("needs root: makes a lock of another user (nobody)");
     writeStore(iniWith(kGood));
     const QString lockPath = m_path + QStringLiteral(".lock");
-    QLockFile live(lockPath);
-    if (others) {
-        // pid 1 always runs: a lock of the player's naming it would be a live holder's
-        writeFile(lockPath, "1\nkodavci\n" + QSysInfo::machineHostName().toUtf8() + '\n');
-        QCOMPARE(::chown(QFile::encodeName(lockPath).constData(), kNobody, kNobody), 0);
-    } else {
-        QVERIFY(live.tryLock());
-    }
+    // Fresh, and naming pid 1, which always runs: a lock of the player's saying that would be a
+    // live holder's.
+    writeFile(lockPath, "1\nkodavci\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+    QCOMPARE(::chown(QFile::encodeName(lockPath).constData(), kNobody, kNobody), 0);
     StatisticsStore store(m_path);
-    store.setLockWait(std::chrono::milliseconds(others ? 3000 : 20));
+    store.setLockWait(std::chrono::milliseconds(3000));
     QElapsedTimer clock;
     clock.start();
     store.saveStatistics(stats({}, false, 0, 0));
-    store.saveStatistics(stats({}, false, 0, 0));
+    store.saveStatistics(stats(kCounters, true, 0, 4));
     const qint64 took = clock.elapsed();
-    const QString notice = store.takeNotice();
-    if (others) {
-        QVERIFY2(took < 1000, qPrintable(QStringLiteral("two saves took %1 ms").arg(took)));
-        QCOMPARE(valuesInFile(m_path), fullRecord({}, 0, 0, 0));
-        QCOMPARE(notice, QString());
-        QCOMPARE(entries(QFileInfo(m_path).absolutePath()), QStringList{QStringLiteral("statistics.ini")});
-        return;
-    }
-    // A save that cannot be made is told, once for the two.
+    QVERIFY2(took < 1000, qPrintable(QStringLiteral("two saves took %1 ms").arg(took)));
     QCOMPARE(valuesInFile(m_path), kGood);
-    QVERIFY2(notice.contains(QDir::toNativeSeparators(lockPath)), qPrintable(notice));
     QCOMPARE(store.takeNotice(), QString());
+    QCOMPARE(entries(QFileInfo(m_path).absolutePath()), QStringList{QStringLiteral("statistics.ini")});
+}
+
+void TestStatisticsStore::saveThatCannotBeMadeIsTold_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("a live copy holds the lock") << "locked";
+    QTest::newRow("the store's folder cannot be looked into") << "unsearchable";
+}
+
+void TestStatisticsStore::saveThatCannotBeMadeIsTold()
+{
+    QFETCH(QString, cause);
+    writeStore(iniWith(kGood));
+    const QString folder = QFileInfo(m_path).absolutePath();
+    QLockFile live(m_path + QStringLiteral(".lock"));
+    std::optional<AsUser> user;
+    QString named = m_path;
+    if (cause == u"locked") {
+        QVERIFY(live.tryLock());
+        named = m_path + QStringLiteral(".lock");
+    } else {
+        // root looks into any folder: it plays the user whose folder it is
+        if (!isRoot())
+            QSKIP("needs root: plays a user whose folder cannot be searched");
+        QVERIFY(chownTree(m_dir->path(), kUser));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0600), 0);
+        user.emplace(kUser, m_dir->path());
+        QVERIFY(user->ok());
+    }
+    StatisticsStore store(m_path);
+    store.setLockWait(std::chrono::milliseconds(20));
+    store.saveStatistics(stats({}, false, 0, 0));
+    store.saveStatistics(stats({}, false, 0, 0));
+    const QString notice = store.takeNotice();
+    const QString second = store.takeNotice();
+    user.reset();
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    QCOMPARE(valuesInFile(m_path), kGood);
+    QVERIFY2(notice.contains(QDir::toNativeSeparators(named)), qPrintable(notice));
+    QCOMPARE(second, QString()); // once for the two
 }
 
 int main(int argc, char **argv)
