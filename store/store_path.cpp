@@ -392,8 +392,9 @@ std::optional<Contents> read(const Folder &folder, const QString &name, qint64 l
     if (fd < 0)
         return std::nullopt;
     Contents contents;
-    bool ok = ::fstat(fd, &contents.st) == 0 && S_ISREG(contents.st.st_mode)
-              && (contents.st.st_uid == ::geteuid() || contents.st.st_uid == 0);
+    // No one else may write in the folder (locate() refused it otherwise), so what is there now is
+    // what was found to be the user's.
+    bool ok = ::fstat(fd, &contents.st) == 0 && S_ISREG(contents.st.st_mode);
     ok = ok && readAll(fd, contents.bytes, limit + 1);
     ::close(fd);
     if (!ok)

@@ -84,8 +84,7 @@ struct Place {
 // createFolder makes the missing folders of the location itself (never those a link leads to).
 Place locate(const QString &location, bool createFolder, const OwnerCheck &owns);
 
-// The file's bytes, at most limit + 1 of them; nothing when it cannot be read as a regular file
-// of the user's.
+// The file's bytes, at most limit + 1 of them; nothing when it cannot be read as a regular file.
 struct Contents {
     QByteArray bytes;
     qint64 size = 0;
