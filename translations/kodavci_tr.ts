@@ -809,6 +809,14 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
         <translation>İstatistikler kaydedilmiyor: %1 başka bir kullanıcıya ait.</translation>
     </message>
     <message>
+        <source>The statistics are not being saved: other users may write in %1.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 içine başka kullanıcılar da yazabiliyor.</translation>
+    </message>
+    <message>
+        <source>The statistics are not being saved: another copy of the game holds %1.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 oyunun başka bir kopyasının elinde.</translation>
+    </message>
+    <message>
         <source>The statistics are not being saved: %1 is not a file, and the lock cannot be made there.</source>
         <translation>İstatistikler kaydedilmiyor: %1 bir dosya değil, kilit orada oluşturulamaz.</translation>
     </message>
