@@ -18,9 +18,10 @@ Composition::Composition(const AppServices &services, QObject *parent)
     WindowServices windowServices;
     windowServices.random = services.random;
     m_window = std::make_unique<Tkodavciform>(windowServices);
-    m_networkScreen = std::make_unique<NetworkScreen>(*m_window);
+    m_statusLine = std::make_unique<StatusLine>(*m_window);
+    m_networkScreen = std::make_unique<NetworkScreen>(*m_window, *m_statusLine);
 
-    m_controller = std::make_unique<MatchController>(*m_window, *services.prompts, *services.random,
+    m_controller = std::make_unique<MatchController>(m_statusLine->matchView(), *services.prompts, *services.random,
                                                      *services.clock, m_statistics,
                                                      services.store ? &m_sink : nullptr);
     m_window->setController(*m_controller);

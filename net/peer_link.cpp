@@ -70,6 +70,16 @@ bool PeerLink::hasServerPeer() const
     return m_serverPeer != nullptr;
 }
 
+bool PeerLink::serverPeerHasSpoken() const
+{
+    return m_serverPeer && m_serverPeer->hasSpoken();
+}
+
+bool PeerLink::clientHasSpoken() const
+{
+    return m_client && m_client->hasSpoken();
+}
+
 int PeerLink::waitingConnections() const
 {
     int n = 0;
@@ -142,9 +152,9 @@ void PeerLink::addWaiting(PeerConnection *connection)
         // Full: the oldest connection of the source that holds most places goes, so one that
         // keeps connecting only ever pushes out its own.
         const auto countOf = [this, &source](const QHostAddress &a) {
-            qsizetype n = a.isEqual(source, QHostAddress::ConvertV4MappedToIPv4) ? 1 : 0;
+            qsizetype n = sameSource(a, source) ? 1 : 0;
             for (const Waiting &w : m_waiting)
-                n += w.source.isEqual(a, QHostAddress::ConvertV4MappedToIPv4) ? 1 : 0;
+                n += sameSource(w.source, a) ? 1 : 0;
             return n;
         };
         qsizetype victim = 0;
@@ -203,7 +213,7 @@ void PeerLink::onServerPeerClosed(PeerConnection *connection)
         // with what remains of its own time.
         qsizetype next = 0;
         for (qsizetype i = 0; i < m_waiting.size(); ++i) {
-            if (!m_waiting.at(i).source.isEqual(source, QHostAddress::ConvertV4MappedToIPv4)) {
+            if (!sameSource(m_waiting.at(i).source, source)) {
                 next = i;
                 break;
             }
@@ -238,6 +248,9 @@ void PeerLink::connectToHost(const QString &host, quint16 port)
         if (m_client == connection)
             onClientSocketConnected();
     });
+    // a service that answers is no game: its first words must be a code
+    if (m_codeFirstFromCalled)
+        connection->requireCodeFirst();
     connect(connection, &PeerConnection::closed, this, [this, connection] {
         if (m_client != connection)
             return;
@@ -249,6 +262,8 @@ void PeerLink::connectToHost(const QString &host, quint16 port)
             if (connection->stoppedReading())
                 emit peerStoppedReading();
         }
+        if (connection->ending() == PeerConnection::Ending::notAGame)
+            emit clientNotAGame();
     });
     socket->connectToHost(host, port != 0 ? port : m_peerPort);
 }
@@ -326,6 +341,21 @@ void PeerLink::shutdown()
     m_clientWasConnected = false;
 }
 
+bool PeerLink::sameSource(const QHostAddress &a, const QHostAddress &b)
+{
+    // an IPv4 peer that came in through the IPv6 socket is the IPv4 address it maps
+    const auto plain = [](const QHostAddress &x) {
+        bool isV4 = false;
+        const quint32 v4 = x.toIPv4Address(&isV4);
+        return isV4 ? QHostAddress(v4) : x;
+    };
+    const QHostAddress x = plain(a);
+    const QHostAddress y = plain(b);
+    if (x.protocol() != y.protocol())
+        return false;
+    return y.isInSubnet(x, x.protocol() == QAbstractSocket::IPv4Protocol ? kSourcePrefixV4 : kSourcePrefixV6);
+}
+
 QString PeerLink::addressText(const QHostAddress &address)
 {
     bool isV4 = false;
@@ -337,10 +367,7 @@ QString PeerLink::addressText(const QHostAddress &address)
 
 QStringList PeerLink::localAddresses()
 {
-    const QString name = QHostInfo::localHostName().left(63);
-    const QList<QHostAddress> byName = name.isEmpty() ? QList<QHostAddress>()
-                                                      : QHostInfo::fromName(name).addresses();
-    return pickLocalAddresses(byName, QNetworkInterface::allAddresses());
+    return pickLocalAddresses({}, QNetworkInterface::allAddresses());
 }
 
 QStringList PeerLink::pickLocalAddresses(const QList<QHostAddress> &byName,
@@ -368,6 +395,46 @@ QStringList PeerLink::pickLocalAddresses(const QList<QHostAddress> &byName,
     if (list.isEmpty())
         list = loopback;
     return list.mid(0, kMaxLocalAddresses);
+}
+
+OwnAddresses::OwnAddresses(QObject *parent)
+    : OwnAddresses(
+          [](const QString &name, QObject *context, std::function<void(const QList<QHostAddress> &)> done) {
+              // Qt's lookup runs on a thread of its own and answers here
+              QHostInfo::lookupHost(name, context, [done](const QHostInfo &info) {
+                  done(info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>());
+              });
+          },
+          &QNetworkInterface::allAddresses, parent)
+{
+}
+
+OwnAddresses::OwnAddresses(Lookup lookup, Interfaces interfaces, QObject *parent)
+    : QObject(parent), m_lookup(std::move(lookup)), m_interfaces(std::move(interfaces))
+{
+    refresh();
+}
+
+QStringList OwnAddresses::current() const
+{
+    return PeerLink::pickLocalAddresses(m_byName, m_interfaces());
+}
+
+void OwnAddresses::refresh()
+{
+    if (m_asking)
+        return;
+    const QString name = QHostInfo::localHostName().left(63);
+    if (name.isEmpty())
+        return;
+    m_asking = true;
+    m_lookup(name, this, [this](const QList<QHostAddress> &addresses) {
+        m_asking = false;
+        const QStringList before = current();
+        m_byName = addresses;
+        if (current() != before)
+            emit changed();
+    });
 }
 
 } // namespace kodavci

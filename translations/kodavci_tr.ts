@@ -522,6 +522,26 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
         <source>Asking your router to open port %1...</source>
         <translation>Yönlendiricinizden %1 portunu açması isteniyor...</translation>
     </message>
+    <message>
+        <source>This computer is on no network: connect it to one, then listen again.</source>
+        <translation>Bu bilgisayar hiçbir ağa bağlı değil: bir ağa bağlayın, sonra yeniden bağlantı bekleyin.</translation>
+    </message>
+    <message>
+        <source>This computer is on no network.</source>
+        <translation>Bu bilgisayar hiçbir ağa bağlı değil.</translation>
+    </message>
+    <message>
+        <source>%1 is an address of your home network: a friend elsewhere can connect only if your router forwards TCP port %2 to it.</source>
+        <translation>%1 ev ağınızın bir adresidir: başka yerdeki bir arkadaşınız ancak yönlendiriciniz TCP %2 portunu bu adrese yönlendirirse bağlanabilir.</translation>
+    </message>
+    <message>
+        <source>That is not a Kodavci game.</source>
+        <translation>Bu bir Kodavci oyunu değil.</translation>
+    </message>
+    <message>
+        <source>If your friend is waiting for you, choose Connect in the Internet menu.</source>
+        <translation>Arkadaşınız sizi bekliyorsa Internet menüsünden Bağlan'ı seçin.</translation>
+    </message>
 </context>
 <context>
     <name>kodavci::Tinsanasorform</name>

@@ -26,8 +26,8 @@ struct Pair {
 
     Pair()
     {
-        QObject::connect(&server, &PeerLink::messageReceived, [this](const QString &m) { serverGot << m; });
-        QObject::connect(&client, &PeerLink::messageReceived, [this](const QString &m) { clientGot << m; });
+        QObject::connect(&server, &PeerLink::messageReceived, [this](const PeerMessage &m) { serverGot << formatPeerMessage(m); });
+        QObject::connect(&client, &PeerLink::messageReceived, [this](const PeerMessage &m) { clientGot << formatPeerMessage(m); });
     }
     bool listen()
     {
@@ -116,7 +116,7 @@ void TestNetPeerLink::clientHearsNothingBeforeItIsAnnounced()
                      [&] { p.server.sendToPeer(QStringLiteral("!1234")); });
     QStringList events;
     QObject::connect(&p.client, &PeerLink::clientConnected, [&] { events << "connected"; });
-    QObject::connect(&p.client, &PeerLink::messageReceived, [&](const QString &m) { events << m; });
+    QObject::connect(&p.client, &PeerLink::messageReceived, [&](const PeerMessage &m) { events << formatPeerMessage(m); });
     p.client.connectToHost(QStringLiteral("localhost"));
     WAIT_FOR(events.size() == 2);
     QCOMPARE(events, (QStringList{"connected", "!1234"}));
@@ -164,7 +164,7 @@ void TestNetPeerLink::silentConnectionLosesThePlace()
     QVERIFY(server.startListening());
     QStringList events;
     QObject::connect(&server, &PeerLink::serverPeerConnected, [&] { events << "connected"; });
-    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { events << m; });
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const PeerMessage &m) { events << formatPeerMessage(m); });
     QObject::connect(&server, &PeerLink::serverPeerDisconnected, [&] { events << "gone"; });
 
     auto stranger = rawPeer(server.serverPort());
@@ -214,7 +214,7 @@ void TestNetPeerLink::strangerWhoNeverSendsACodeLosesThePlace()
     server.setFirstMessageTimeout(timeout);
     QVERIFY(server.startListening());
     QStringList events;
-    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { events << m; });
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const PeerMessage &m) { events << formatPeerMessage(m); });
     QObject::connect(&server, &PeerLink::serverPeerDisconnected, [&] { events << "gone"; });
     auto stranger = rawPeer(server.serverPort());
     WAIT_FOR(server.hasServerPeer());
@@ -235,7 +235,7 @@ void TestNetPeerLink::firstValidCodeGetsTheMatch()
     QVERIFY(server.startListening());
     QStringList events;
     QObject::connect(&server, &PeerLink::serverPeerConnected, [&] { events << "connected"; });
-    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { events << m; });
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const PeerMessage &m) { events << formatPeerMessage(m); });
     QObject::connect(&server, &PeerLink::serverPeerDisconnected, [&] { events << "gone"; });
 
     auto silent = rawPeer(server.serverPort());
@@ -278,7 +278,7 @@ void TestNetPeerLink::reconnectingSquattersCannotKeepThePlayerOut()
             QSKIP("127.0.0.2 cannot be bound here");
     }
     QStringList got;
-    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { got << m; });
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const PeerMessage &m) { got << formatPeerMessage(m); });
     std::vector<std::unique_ptr<QTcpSocket>> squatters;
     int reconnects = 0;
     std::function<void(std::size_t)> squat = [&](std::size_t slot) {
@@ -385,7 +385,7 @@ void TestNetPeerLink::peerDepartureComesAfterItsLastMessage()
     QVERIFY(server.startListening());
     QStringList events;
     QObject::connect(&server, &PeerLink::serverPeerConnected, [&] { events << "connected"; });
-    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { events << m; });
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const PeerMessage &m) { events << formatPeerMessage(m); });
     QObject::connect(&server, &PeerLink::serverPeerDisconnected, [&] { events << "gone"; });
 
     auto peer = rawPeer(server.serverPort());
@@ -424,7 +424,7 @@ void TestNetPeerLink::overflowDropsTheConnection()
     QVERIFY(server.startListening());
     QSignalSpy gone(&server, &PeerLink::serverPeerDisconnected);
     QStringList got;
-    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { got << m; });
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const PeerMessage &m) { got << formatPeerMessage(m); });
 
     auto peer = rawPeer(server.serverPort());
     peer->write("!1234\n");
@@ -440,7 +440,7 @@ void TestNetPeerLink::unframedPeerIsUnderstood()
     PeerLink server(0);
     QVERIFY(server.startListening());
     QStringList got;
-    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { got << m; });
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const PeerMessage &m) { got << formatPeerMessage(m); });
 
     // One message per write, no line feed, each write read before the next.
     auto peer = rawPeer(server.serverPort());
@@ -464,7 +464,8 @@ void TestNetPeerLink::messageDuringNestedLoopIsHandledOnceWhole()
     WAIT_FOR(connected.size() == 1 && p.server.hasServerPeer());
 
     QStringList events;
-    QObject::connect(&p.client, &PeerLink::messageReceived, [&](const QString &m) {
+    QObject::connect(&p.client, &PeerLink::messageReceived, [&](const PeerMessage &message) {
+        const QString m = formatPeerMessage(message);
         events << "begin " + m;
         if (m == QLatin1String("!1234")) {
             p.server.sendToPeer(QStringLiteral("5678"));
