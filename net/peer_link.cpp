@@ -7,6 +7,7 @@
 #include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <optional>
 #include <utility>
 
 namespace kodavci {
@@ -149,18 +150,23 @@ void PeerLink::addWaiting(PeerConnection *connection)
     const QHostAddress source = connection->socket()->peerAddress();
     m_waiting.removeIf([](const Waiting &w) { return !w.connection; });
     if (m_waiting.size() >= kMaxWaitingConnections) {
-        // Full: the oldest connection of the source that holds most places goes, so one that
-        // keeps connecting only ever pushes out its own.
-        const auto countOf = [this, &source](const QHostAddress &a) {
-            qsizetype n = sameSource(a, source) ? 1 : 0;
+        // Full: the oldest connection of the network that holds most places goes, and within
+        // it, of the address that holds most; so one host, or one home network with many
+        // addresses, that keeps connecting only ever pushes out its own.
+        const auto countOf = [this, &source](const QHostAddress &a, bool sameAddress) {
+            const auto same = [&](const QHostAddress &x) {
+                return sameAddress ? x.isEqual(a, QHostAddress::ConvertV4MappedToIPv4) : sameSource(x, a);
+            };
+            qsizetype n = same(source) ? 1 : 0;
             for (const Waiting &w : m_waiting)
-                n += sameSource(w.source, a) ? 1 : 0;
+                n += same(w.source) ? 1 : 0;
             return n;
         };
         qsizetype victim = 0;
-        qsizetype most = -1;
+        std::pair<qsizetype, qsizetype> most{-1, -1};
         for (qsizetype i = 0; i < m_waiting.size(); ++i) {
-            const qsizetype n = countOf(m_waiting.at(i).source);
+            const QHostAddress &a = m_waiting.at(i).source;
+            const std::pair<qsizetype, qsizetype> n{countOf(a, false), countOf(a, true)};
             if (n > most) {
                 most = n;
                 victim = i;
@@ -211,13 +217,18 @@ void PeerLink::onServerPeerClosed(PeerConnection *connection)
     if (!spoken && !m_waiting.isEmpty()) {
         // It never sent its code: one that waits takes its place, one of another source first,
         // with what remains of its own time.
-        qsizetype next = 0;
-        for (qsizetype i = 0; i < m_waiting.size(); ++i) {
-            if (!sameSource(m_waiting.at(i).source, source)) {
-                next = i;
-                break;
+        const auto firstOf = [this](auto &&differs) -> std::optional<qsizetype> {
+            for (qsizetype i = 0; i < m_waiting.size(); ++i) {
+                if (differs(m_waiting.at(i).source))
+                    return i;
             }
-        }
+            return std::nullopt;
+        };
+        const qsizetype next =
+            firstOf([&](const QHostAddress &a) { return !sameSource(a, source); })
+                .value_or(firstOf([&](const QHostAddress &a) {
+                              return !a.isEqual(source, QHostAddress::ConvertV4MappedToIPv4);
+                          }).value_or(0));
         PeerConnection *successor = m_waiting.takeAt(next).connection;
         acceptServerPeer(successor);
         return;

@@ -1,6 +1,7 @@
 #include "net/framing.h"
 #include "net/peer_link.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -76,6 +77,10 @@ private slots:
     void takenPortFailsToListen();
     void sendingWithoutPeerSendsNothing();
     void localAddressesAreDottedIPv4();
+    void sourcesCountByNetwork_data();
+    void sourcesCountByNetwork();
+    void manyAddressesOfOneNetworkPushOutOnlyTheirOwn();
+    void silentNameServerKeepsNoOneWaiting();
 };
 
 void TestNetPeerLink::peersMeetAndTalkBothWays()
@@ -556,6 +561,101 @@ void TestNetPeerLink::ownAddressesLeaveLoopbackOut()
         return list;
     };
     QCOMPARE(PeerLink::pickLocalAddresses(addresses(byName), addresses(interfaces)), expected);
+}
+
+void TestNetPeerLink::sourcesCountByNetwork_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("one IPv4 /24") << "192.0.2.1" << "192.0.2.254" << true;
+    QTest::newRow("the next /24") << "192.0.2.1" << "192.0.3.1" << false;
+    QTest::newRow("loopback of one /24") << "127.0.0.1" << "127.0.0.200" << true;
+    QTest::newRow("an IPv4 peer through the IPv6 socket") << "::ffff:192.0.2.7" << "192.0.2.9" << true;
+    QTest::newRow("one IPv6 /64") << "2001:db8:1:2::1" << "2001:db8:1:2:ffff:ffff:ffff:ffff" << true;
+    QTest::newRow("the next /64") << "2001:db8:1:2::1" << "2001:db8:1:3::1" << false;
+    QTest::newRow("IPv4 and IPv6") << "192.0.2.1" << "2001:db8::1" << false;
+}
+
+void TestNetPeerLink::sourcesCountByNetwork()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, same);
+    QCOMPARE(PeerLink::sameSource(QHostAddress(a), QHostAddress(b)), same);
+    QCOMPARE(PeerLink::sameSource(QHostAddress(b), QHostAddress(a)), same);
+}
+
+void TestNetPeerLink::manyAddressesOfOneNetworkPushOutOnlyTheirOwn()
+{
+    // Silent connections from 253 addresses of one network, one at a time, while the player
+    // waits behind the first: each pushes out one of its own, never the player, who then
+    // sends its code and gets the match.
+    PeerLink server(0);
+    QVERIFY(server.startListening());
+    const QHostAddress playerAddress(QStringLiteral("127.0.1.1"));
+    {
+        QTcpSocket probe;
+        if (!probe.bind(playerAddress, 0) || !QTcpSocket().bind(QHostAddress(QStringLiteral("127.0.0.254")), 0))
+            QSKIP("127.0.0.0/16 cannot be bound here");
+    }
+    QStringList got;
+    QObject::connect(&server, &PeerLink::messageReceived,
+                     [&](const PeerMessage &m) { got << formatPeerMessage(m); });
+    std::vector<std::unique_ptr<QTcpSocket>> strangers;
+    int dropped = 0;
+    const auto stranger = [&](int host) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(host)), 0);
+        QObject::connect(socket.get(), &QTcpSocket::disconnected, [&] { ++dropped; });
+        socket->connectToHost(QHostAddress::LocalHost, server.serverPort());
+        strangers.push_back(std::move(socket));
+    };
+    int host = 2;
+    // one takes the accepted place, the next fill the waiting ones
+    for (; host < 3 + PeerLink::kMaxWaitingConnections; ++host)
+        stranger(host);
+    WAIT_FOR(server.hasServerPeer() && server.waitingConnections() == PeerLink::kMaxWaitingConnections);
+    auto player = rawPeer(server.serverPort(), playerAddress);
+    QObject::connect(player.get(), &QTcpSocket::disconnected, [&] { ++dropped; });
+    WAIT_FOR(dropped == 1);
+    for (int made = 1; host <= 254; ++host, ++made) {
+        stranger(host);
+        WAIT_FOR(dropped == 1 + made);
+        QCOMPARE(player->state(), QAbstractSocket::ConnectedState);
+    }
+    player->write("!1234\n");
+    WAIT_FOR(got.contains(QStringLiteral("!1234")));
+    QCOMPARE(got, QStringList{"!1234"});
+}
+
+void TestNetPeerLink::silentNameServerKeepsNoOneWaiting()
+{
+    // A name server that never answers: the own addresses are there at once, from the
+    // interfaces, and the host name's order follows if an answer ever comes.
+    std::function<void(const QList<QHostAddress> &)> answer;
+    int lookups = 0;
+    OwnAddresses own(
+        [&](const QString &, QObject *, std::function<void(const QList<QHostAddress> &)> done) {
+            ++lookups;
+            answer = std::move(done);
+        },
+        [] { return QList<QHostAddress>{QHostAddress(QStringLiteral("127.0.0.1")),
+                                        QHostAddress(QStringLiteral("192.168.1.5")),
+                                        QHostAddress(QStringLiteral("10.0.0.2"))}; });
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(own.current(), (QStringList{"192.168.1.5", "10.0.0.2"}));
+    own.refresh();
+    QCOMPARE(own.current(), (QStringList{"192.168.1.5", "10.0.0.2"}));
+    QVERIFY(timer.elapsed() < 500);
+    // one lookup waits, however often the addresses are asked for
+    QCOMPARE(lookups, 1);
+    QVERIFY(answer);
+    QSignalSpy changed(&own, &OwnAddresses::changed);
+    answer({QHostAddress(QStringLiteral("10.0.0.2")), QHostAddress(QStringLiteral("127.0.1.1"))});
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(own.current(), QStringList{"10.0.0.2"});
 }
 
 QTEST_GUILESS_MAIN(TestNetPeerLink)
