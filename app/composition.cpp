@@ -31,7 +31,7 @@ Composition::Composition(const AppServices &services, QObject *parent)
     m_controller->setPeerPort(m_connection.get());
 
     connect(m_connection.get(), &ConnectionManager::peerEstablished, m_controller.get(),
-            &MatchController::sendOwnCode);
+            &MatchController::peerConnected);
     connect(m_connection.get(), &ConnectionManager::messageReceived, this, &Composition::route);
     // after the connection's own report of it, so the match's word on it is the last
     connect(m_connection.get(), &ConnectionManager::peerLost, m_controller.get(),

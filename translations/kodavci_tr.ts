@@ -143,6 +143,18 @@ Press F2 to start a new game.</source>
         <source>Game is started, you can make your first guess.</source>
         <translation>Oyun başladı, tahmin yapabilirsiniz.</translation>
     </message>
+    <message>
+        <source>Your opponent started a new match, and the game has been restarted.</source>
+        <translation>Rakibiniz yeni bir oyun başlattı ve oyun yeniden başlatıldı.</translation>
+    </message>
+    <message>
+        <source>To play with a new code, start a New Game yourself.</source>
+        <translation>Yeni bir kodla oynamak için siz de Yeni Oyun başlatın.</translation>
+    </message>
+    <message>
+        <source>Your opponent connected again, and the game has been restarted.</source>
+        <translation>Rakibiniz yeniden bağlandı ve oyun yeniden başlatıldı.</translation>
+    </message>
 </context>
 <context>
     <name>kodavci::Tkodavciform</name>
