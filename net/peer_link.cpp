@@ -251,7 +251,7 @@ void PeerLink::connectToHost(const QString &host, quint16 port)
     auto *connection = new PeerConnection(socket, this);
     connection->setSendLimits(m_maxUnsentBytes, m_sendStallTimeout);
     m_client = connection;
-    m_clientWasConnected = false;
+    m_clientStage = ClientStage::connecting;
     // The peer is announced after the reverse lookup; its messages wait for that.
     connection->setHeld(true);
     wireConnection(connection);
@@ -267,8 +267,8 @@ void PeerLink::connectToHost(const QString &host, quint16 port)
             return;
         m_client = nullptr;
         connection->deleteLater();
-        if (m_clientWasConnected) {
-            m_clientWasConnected = false;
+        const ClientStage stage = std::exchange(m_clientStage, ClientStage::none);
+        if (stage == ClientStage::lookingUp || stage == ClientStage::announced) {
             emit clientDisconnected();
             if (connection->stoppedReading())
                 emit peerStoppedReading();
@@ -281,7 +281,7 @@ void PeerLink::connectToHost(const QString &host, quint16 port)
 
 void PeerLink::onClientSocketConnected()
 {
-    m_clientWasConnected = true;
+    m_clientStage = ClientStage::lookingUp;
     const QHostAddress address = m_client->socket()->peerAddress();
     const QString text = addressText(address);
     QPointer<PeerConnection> connection = m_client;
@@ -293,6 +293,7 @@ void PeerLink::onClientSocketConnected()
         // A lookup that finds no name answers with the address itself.
         if (name == text || QHostAddress(name) == QHostAddress(text))
             name.clear();
+        m_clientStage = ClientStage::announced;
         emit clientConnected(name);
         if (connection && m_client == connection)
             connection->setHeld(false);
@@ -310,8 +311,8 @@ void PeerLink::closeClient()
     PeerConnection *connection = m_client;
     m_client = nullptr;
     // Connected and its departure not yet reported: the report is this close.
-    const bool wasConnected = m_clientWasConnected;
-    m_clientWasConnected = false;
+    const ClientStage stage = std::exchange(m_clientStage, ClientStage::none);
+    const bool wasConnected = stage == ClientStage::lookingUp || stage == ClientStage::announced;
     connection->discard();
     if (wasConnected)
         emit clientDisconnected();
@@ -349,7 +350,7 @@ void PeerLink::shutdown()
     if (m_client)
         m_client->discard();
     m_client = nullptr;
-    m_clientWasConnected = false;
+    m_clientStage = ClientStage::none;
 }
 
 bool PeerLink::sameSource(const QHostAddress &a, const QHostAddress &b)

@@ -156,8 +156,15 @@ private:
     QHostAddress m_serverPeerSource;
     QList<Waiting> m_waiting;
     QPointer<PeerConnection> m_client;
-    bool m_clientWasConnected = false;
-    int m_lookupId = -1;
+    // Where the client connection is: its departure is reported once it has connected.
+    enum class ClientStage {
+        none,       // no client connection
+        connecting,
+        lookingUp,  // connected; the peer's name is being looked up before it is announced
+        announced,  // clientConnected() emitted
+    };
+    ClientStage m_clientStage = ClientStage::none;
+    int m_lookupId = -1;  // the reverse lookup while lookingUp
     bool m_isServer = false;
     bool m_codeFirstFromCalled = false;
 };
