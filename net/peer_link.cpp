@@ -7,8 +7,19 @@
 #include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
+#include <vector>
+
+#ifdef Q_OS_WIN
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#endif
 
 namespace kodavci {
 
@@ -409,22 +420,70 @@ QStringList PeerLink::pickLocalAddresses(const QList<QHostAddress> &byName,
     return list.mid(0, kMaxLocalAddresses);
 }
 
-OwnAddresses::OwnAddresses(QObject *parent)
-    : OwnAddresses(
-          [](const QString &name, QObject *context, std::function<void(const QList<QHostAddress> &)> done) {
-              // Qt's lookup runs on a thread of its own and answers here
-              QHostInfo::lookupHost(name, context, [done](const QHostInfo &info) {
-                  done(info.error() == QHostInfo::NoError ? info.addresses() : QList<QHostAddress>());
-              });
-          },
-          &QNetworkInterface::allAddresses, parent)
+struct OwnAddresses::Mailbox {
+    std::mutex mutex;
+    OwnAddresses *owner = nullptr;
+};
+
+namespace {
+
+// The IPv4 addresses of a host name, by the system's resolver: it blocks for as long as the
+// name server takes, so it runs only on a thread of its own.
+std::vector<quint32> resolveIPv4(const std::string &name)
 {
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    std::vector<quint32> addresses;
+    if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0)
+        return addresses;
+    for (const addrinfo *a = found; a; a = a->ai_next) {
+        if (a->ai_family == AF_INET)
+            addresses.push_back(ntohl(reinterpret_cast<const sockaddr_in *>(a->ai_addr)->sin_addr.s_addr));
+    }
+    freeaddrinfo(found);
+    return addresses;
+}
+
+} // namespace
+
+OwnAddresses::OwnAddresses(QObject *parent)
+    : QObject(parent), m_interfaces(&QNetworkInterface::allAddresses), m_mailbox(std::make_shared<Mailbox>())
+{
+    m_mailbox->owner = this;
+    m_lookup = [mailbox = m_mailbox](const QString &name, QObject *,
+                                     std::function<void(const QList<QHostAddress> &)> done) {
+        // detached: a name server that never answers keeps nobody waiting, and the program
+        // ends without it
+        std::thread([mailbox, host = name.toStdString(), done = std::move(done)] {
+            const std::vector<quint32> found = resolveIPv4(host);
+            const std::lock_guard lock(mailbox->mutex);
+            if (!mailbox->owner)
+                return;
+            QMetaObject::invokeMethod(mailbox->owner, [done, found] {
+                QList<QHostAddress> addresses;
+                for (quint32 a : found)
+                    addresses << QHostAddress(a);
+                done(addresses);
+            }, Qt::QueuedConnection);
+        }).detach();
+    };
+    refresh();
 }
 
 OwnAddresses::OwnAddresses(Lookup lookup, Interfaces interfaces, QObject *parent)
     : QObject(parent), m_lookup(std::move(lookup)), m_interfaces(std::move(interfaces))
 {
     refresh();
+}
+
+OwnAddresses::~OwnAddresses()
+{
+    if (m_mailbox) {
+        const std::lock_guard lock(m_mailbox->mutex);
+        m_mailbox->owner = nullptr;
+    }
 }
 
 QStringList OwnAddresses::current() const

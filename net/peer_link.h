@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 class QTcpServer;
 
@@ -180,9 +181,12 @@ public:
                                       std::function<void(const QList<QHostAddress> &)> done)>;
     using Interfaces = std::function<QList<QHostAddress>()>;
 
+    // The system's resolver, asked on a thread of its own that nothing ever waits for, not
+    // even the end of the program.
     explicit OwnAddresses(QObject *parent = nullptr);
     // For tests: the name server and the interfaces.
     OwnAddresses(Lookup lookup, Interfaces interfaces, QObject *parent = nullptr);
+    ~OwnAddresses() override;
 
     // What is known now; never waits.
     QStringList current() const;
@@ -193,8 +197,11 @@ signals:
     void changed();
 
 private:
+    struct Mailbox;
     Lookup m_lookup;
     Interfaces m_interfaces;
+    // where a lookup thread's answer goes; emptied when this goes
+    std::shared_ptr<Mailbox> m_mailbox;
     QList<QHostAddress> m_byName;
     bool m_asking = false;
 };

@@ -4,6 +4,7 @@
 #include "net/peer_link.h"
 #include "scripted_prompts.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -75,6 +76,7 @@ private slots:
     void rematchKeepsThePeer_data();
     void rematchKeepsThePeer();
     void takenPortPointsToConnect();
+    void listenAndMyAddressWaitForNoNameServer();
 
 private:
     // A listening server and a client connected to it.
@@ -519,6 +521,23 @@ void TestNetConnectionManager::takenPortPointsToConnect()
     QVERIFY2(a.prompts.texts("error").at(0).endsWith(
                  QStringLiteral("If your friend is waiting for you, choose Connect in the Internet menu.")),
              qPrintable(a.prompts.texts("error").at(0)));
+}
+
+void TestNetConnectionManager::listenAndMyAddressWaitForNoNameServer()
+{
+    // The machine's own addresses, as the program finds them: with a name server that drops
+    // every query (2 s a lookup), neither Listen nor My IP Address waits for it.
+    PeerLink link(0);
+    ScriptedPrompts prompts;
+    RecordingView view;
+    ConnectionManager manager(link, prompts, view);
+    QElapsedTimer timer;
+    timer.start();
+    manager.FileListenItemClick();
+    manager.MyIpAddress1Click();
+    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(view.status().startsWith(QStringLiteral("Listening Mode On. Your Ip Address is: ")));
+    QVERIFY(prompts.texts("message").at(0).startsWith(QStringLiteral("Your IP address is : ")));
 }
 
 QTEST_GUILESS_MAIN(TestNetConnectionManager)
