@@ -257,6 +257,18 @@ void PeerLink::wireConnection(PeerConnection *connection)
 
 void PeerLink::connectToHost(const QString &host, quint16 port)
 {
+    QTcpSocket *socket = openClient();
+    socket->connectToHost(host, port != 0 ? port : m_peerPort);
+}
+
+void PeerLink::connectToAddress(const QHostAddress &address, quint16 port)
+{
+    QTcpSocket *socket = openClient();
+    socket->connectToHost(address, port != 0 ? port : m_peerPort);
+}
+
+QTcpSocket *PeerLink::openClient()
+{
     closeClient();
     auto *socket = new QTcpSocket;
     auto *connection = new PeerConnection(socket, this);
@@ -287,7 +299,7 @@ void PeerLink::connectToHost(const QString &host, quint16 port)
         if (connection->ending() == PeerConnection::Ending::notAGame)
             emit clientNotAGame();
     });
-    socket->connectToHost(host, port != 0 ? port : m_peerPort);
+    return socket;
 }
 
 void PeerLink::onClientSocketConnected()

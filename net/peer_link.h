@@ -14,6 +14,7 @@
 #include <memory>
 
 class QTcpServer;
+class QTcpSocket;
 
 namespace kodavci {
 
@@ -82,6 +83,8 @@ public:
     // A host name or an address; it is resolved as the socket opens. An open
     // client connection is closed first. Port 0: the peer port.
     void connectToHost(const QString &host, quint16 port = 0);
+    // An address already held (a game found on this network), its scope id kept.
+    void connectToAddress(const QHostAddress &address, quint16 port = 0);
     // Closes the client socket; clientDisconnected() follows at once when it was connected.
     void closeClient();
     // True while the client socket is connecting or connected.
@@ -133,6 +136,8 @@ signals:
 
 private:
     void onNewConnection();
+    // The client connection, set up and wired, its socket not yet connecting.
+    QTcpSocket *openClient();
     void onClientSocketConnected();
     void wireConnection(PeerConnection *connection);
     // Makes connection the accepted peer and announces it.

@@ -81,6 +81,8 @@ private slots:
     void sourcesCountByNetwork();
     void manyAddressesOfOneNetworkPushOutOnlyTheirOwn();
     void silentNameServerKeepsNoOneWaiting();
+    void calledServiceIsNoGame_data();
+    void calledServiceIsNoGame();
 };
 
 void TestNetPeerLink::peersMeetAndTalkBothWays()
@@ -656,6 +658,47 @@ void TestNetPeerLink::silentNameServerKeepsNoOneWaiting()
     answer({QHostAddress(QStringLiteral("10.0.0.2")), QHostAddress(QStringLiteral("127.0.1.1"))});
     QCOMPARE(changed.size(), 1);
     QCOMPARE(own.current(), QStringList{"10.0.0.2"});
+}
+
+void TestNetPeerLink::calledServiceIsNoGame_data()
+{
+    QTest::addColumn<bool>("heldAddress");  // a found game's address, else a typed name
+    QTest::addColumn<QByteArray>("says");
+    QTest::addColumn<bool>("game");
+    QTest::newRow("typed: a banner") << false << QByteArray("220 mail ready\r\n") << false;
+    QTest::newRow("held: a banner") << true << QByteArray("SSH-2.0-x\r\n") << false;
+    QTest::newRow("held: a copy of the game") << true << QByteArray("!1234\n") << true;
+}
+
+void TestNetPeerLink::calledServiceIsNoGame()
+{
+    QFETCH(bool, heldAddress);
+    QFETCH(QByteArray, says);
+    QFETCH(bool, game);
+    QTcpServer service;
+    const QHostAddress where = heldAddress ? QHostAddress(QHostAddress::LocalHostIPv6) : QHostAddress(QHostAddress::LocalHost);
+    if (!service.listen(where, 0))
+        QSKIP("no loopback for this address family");
+    QObject::connect(&service, &QTcpServer::newConnection,
+                     [&] { service.nextPendingConnection()->write(says + "5678\n"); });
+    PeerLink client(service.serverPort());
+    client.setCodeFirstFromCalled(true);
+    QStringList got;
+    QObject::connect(&client, &PeerLink::messageReceived, [&](const PeerMessage &m) { got << formatPeerMessage(m); });
+    QSignalSpy notAGame(&client, &PeerLink::clientNotAGame);
+    if (heldAddress)
+        client.connectToAddress(where);
+    else
+        client.connectToHost(QStringLiteral("127.0.0.1"));
+    if (game) {
+        WAIT_FOR(got.size() == 2);
+        QCOMPARE(got, (QStringList{"!1234", "5678"}));
+        QCOMPARE(notAGame.size(), 0);
+    } else {
+        WAIT_FOR(notAGame.size() == 1);
+        QVERIFY(!client.clientOpen());
+        QCOMPARE(got, QStringList{});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNetPeerLink)
