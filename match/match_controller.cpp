@@ -702,6 +702,12 @@ void MatchController::sendOwnCode()
         m_peer->send(PeerCode{m_state.firstSecret});
 }
 
+void MatchController::peerConnected()
+{
+    m_codeRoute = CodeRoute::newConnection;
+    sendOwnCode();
+}
+
 void MatchController::restartMatchFromPeer()
 {
     TMatchState &s = m_state;
@@ -788,6 +794,10 @@ void MatchController::receiveCode(const PeerCode &message)
         ++s.opponentGuessNo;
     // a code over a new connection after the peer left starts the ended match again
     const bool restart = s.opponentGuessNo > 1 || m_peerLeft;
+    const bool peerLeft = m_peerLeft;
+    const CodeRoute route = m_codeRoute;
+    if (route != CodeRoute::unknown)
+        m_codeRoute = CodeRoute::sameConnection;
     m_peerInMatch = true;
     m_peerLeft = false;
     if (restart)
@@ -803,9 +813,17 @@ void MatchController::receiveCode(const PeerCode &message)
         if (ask) {
             // one restart question at a time: restarts that come while it is open fold into it
             m_restartQuestionOpen = true;
-            m_prompts.message(QStringLiteral(
-                "Due to our opponents connection problems, the game has been restarted.\r\n"
-                "If the game will not run properly please disconnect and connect again."));
+            // the connection problems are the peer's only when it left in the middle of the match
+            if (route == CodeRoute::sameConnection)
+                m_prompts.message(tr("Your opponent started a new match, and the game has been restarted.")
+                                  + QStringLiteral("\r\n")
+                                  + tr("To play with a new code, start a New Game yourself."));
+            else if (route == CodeRoute::newConnection && !peerLeft)
+                m_prompts.message(tr("Your opponent connected again, and the game has been restarted."));
+            else
+                m_prompts.message(QStringLiteral(
+                    "Due to our opponents connection problems, the game has been restarted.\r\n"
+                    "If the game will not run properly please disconnect and connect again."));
             m_restartQuestionOpen = false;
             m_restartAnsweredAt = std::chrono::steady_clock::now();
             foldPendingRestarts();

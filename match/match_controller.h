@@ -108,6 +108,9 @@ public:
     void receive(const PeerMessage &message);
     // A peer has just connected: it needs our code.
     void sendOwnCode();
+    // The connection says a peer has just connected: it gets our code, and a code that
+    // restarts the match is told as the friend connecting again, not as the peer restarting.
+    void peerConnected();
     // The human gives up: the running match against the computer is lost, counted as a
     // lost match is, and the computer's code shown.
     void giveUp();
@@ -210,6 +213,10 @@ private:
     bool m_peerInMatch = false;
     bool m_peerLeft = false;
     bool m_connectionLostPending = false;
+    // How the peer's next code comes: over a connection just made, over the one its last
+    // code came by, or unknown (no connection has told).
+    enum class CodeRoute { unknown, newConnection, sameConnection };
+    CodeRoute m_codeRoute = CodeRoute::unknown;
     std::deque<PeerMessage> m_pending;
 };
 
