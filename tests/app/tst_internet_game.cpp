@@ -49,7 +49,7 @@ TestInternetGame::Pair TestInternetGame::connectedPair(const QString &tag)
     client.prompts.textAnswers.push_back(QStringLiteral("127.0.0.1"));
     client.get<QAction>(QStringLiteral("FileConnectItem"))->trigger();
     [&] { QTRY_VERIFY(client.box(1)->isEnabled() && server.box(1)->isEnabled()); }();
-    [&] { QTRY_COMPARE(codeToText(server.state().secondSecret), std::string("5678")); }();
+    [&] { QTRY_COMPARE(codeOrNone(server.state().secondSecret), std::string("5678")); }();
     return pair;
 }
 
@@ -71,8 +71,8 @@ void TestInternetGame::wholeMatchAndChat()
     client.get<QAction>(QStringLiteral("FileConnectItem"))->trigger();
 
     QTRY_VERIFY(client.box(1)->isEnabled() && server.box(1)->isEnabled());
-    QTRY_COMPARE(codeToText(server.state().secondSecret), std::string("5678"));
-    QCOMPARE(codeToText(client.state().secondSecret), std::string("1234"));
+    QTRY_COMPARE(codeOrNone(server.state().secondSecret), std::string("5678"));
+    QCOMPARE(codeOrNone(client.state().secondSecret), std::string("1234"));
     QCOMPARE(server.window->statusText(), QStringLiteral("Game is started, you can make your first guess."));
     // the box opens for our turn and the keyboard is there
     QCOMPARE(server.window->focusWidget(), server.box(1));
@@ -86,7 +86,7 @@ void TestInternetGame::wholeMatchAndChat()
     server.guess(1, QStringLiteral("5678"));
     QCOMPARE(server.window->statusText(), QStringLiteral("Waiting for 2. guess of the opponent."));
     client.guess(1, QStringLiteral("2346"));
-    QTRY_VERIFY(server.state().matchOver && client.state().matchOver);
+    QTRY_VERIFY(server.state().matchOver() && client.state().matchOver());
     QCOMPARE(server.messages(), QStringList{QStringLiteral("First player won! Congratulations!")});
     QCOMPARE(client.messages().last(), QStringLiteral("Our opponent has found out our code. We lost. How sad."));
     QCOMPARE(server.window->statusText(), QStringLiteral("We won!"));
@@ -198,7 +198,7 @@ void TestInternetGame::peerQuitEndsTheMatch()
 
     quitter.get<QAction>(QStringLiteral("cikis"))->trigger();
     // the match that stays behind ends as any ended match does, undecided
-    QTRY_VERIFY(stayer.state().matchOver);
+    QTRY_VERIFY(stayer.state().matchOver());
     QCOMPARE(stayer.window->statusText(),
              QStringLiteral("Connection lost, no result. Their code was %1.")
                  .arg(theirCode));
