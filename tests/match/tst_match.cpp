@@ -156,6 +156,8 @@ private slots:
     void internetOutcomes_data();
     void internetOutcomes();
     void internetOpponentAheadFindsFirst();
+    void internetEachCopyReadsItsOwnResult_data();
+    void internetEachCopyReadsItsOwnResult();
     void internetStaleAheadDoesNotHang();
     void internetCodeBeforeSecret();
     void internetRestartAfterReconnect();
@@ -769,6 +771,55 @@ void TestMatch::internetOpponentAheadFindsFirst()
         QCOMPARE(link.b.messages(), QStringList{aFindsToo ? QStringLiteral("Draw.")
                                                           : QStringLiteral("First player won! Congratulations!")});
     }
+}
+
+void TestMatch::internetEachCopyReadsItsOwnResult_data()
+{
+    QTest::addColumn<QString>("order");    // of the guesses in each round: "ab", "ba", or "x" (crossing)
+    QTest::addColumn<QString>("guessA");   // round 2; a holds 1234, b holds 5678
+    QTest::addColumn<QString>("guessB");
+    QTest::addColumn<QString>("readA");
+    QTest::addColumn<QString>("readB");
+    const QString won = QStringLiteral("First player won! Congratulations!");
+    const QString lost = QStringLiteral("Our opponent has found out our code. We lost. How sad.");
+    const QString draw = QStringLiteral("Draw.");
+    for (const char *order : {"ab", "ba", "x"}) {
+        const QString o = QLatin1String(order);
+        QTest::addRow("%s: a finds", order) << o << "5678" << "9871" << won << lost;
+        QTest::addRow("%s: b finds", order) << o << "9871" << "1234" << lost << won;
+        QTest::addRow("%s: both find", order) << o << "5678" << "1234" << draw << draw;
+    }
+}
+
+void TestMatch::internetEachCopyReadsItsOwnResult()
+{
+    QFETCH(QString, order);
+    QFETCH(QString, guessA);
+    QFETCH(QString, guessB);
+    QFETCH(QString, readA);
+    QFETCH(QString, readB);
+    Link link;
+    link.start(QStringLiteral("1234"), QStringLiteral("5678"));
+    const auto round = [&](const QString &a, const QString &b) {
+        if (order == QLatin1String("x")) {
+            link.a.guess1(a);
+            link.b.guess1(b);
+            link.pump();
+            return;
+        }
+        Side &firstSide = order.startsWith(QLatin1Char('a')) ? link.a : link.b;
+        Side &secondSide = &firstSide == &link.a ? link.b : link.a;
+        firstSide.guess1(&firstSide == &link.a ? a : b);
+        link.pump();
+        secondSide.guess1(&secondSide == &link.a ? a : b);
+        link.pump();
+    };
+    round(QStringLiteral("9870"), QStringLiteral("9870"));
+    round(guessA, guessB);
+    // the loser is told of its own loss, never that its own side (the first player) won
+    QCOMPARE(link.a.messages(), QStringList{readA});
+    QCOMPARE(link.b.messages(), QStringList{readB});
+    QVERIFY(link.a.state().matchOver() && link.b.state().matchOver());
 }
 
 void TestMatch::internetStaleAheadDoesNotHang()
