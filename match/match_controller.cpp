@@ -488,7 +488,8 @@ void MatchController::computerTurn()
             if (s.level != TOpponentLevel::averell)
                 showRemark(ownGuessRemark(s.opponentPrefix, answer->plus, answer->minus, m_random));
             move = computerGuessAnswered(m_state, guess, *answer);
-            showMove(GuessSide::second, move);
+            if (move.taken)
+                showMove(GuessSide::second, move);
         }
     }
     if (move.outcome == RoundOutcome::goOn && !s.matchOver())
