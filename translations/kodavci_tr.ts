@@ -159,6 +159,26 @@ Press F2 to start a new game.</source>
         <source>Your opponent connected again, and the game has been restarted.</source>
         <translation>Rakibiniz yeniden bağlandı ve oyun yeniden başlatıldı.</translation>
     </message>
+    <message>
+        <source>The first player has found the code: the second player has one last guess.</source>
+        <translation>Birinci oyuncu sayıyı buldu: ikinci oyuncunun son bir tahmin hakkı var.</translation>
+    </message>
+    <message>
+        <source>The second player has found the code: the first player has one last guess.</source>
+        <translation>İkinci oyuncu sayıyı buldu: birinci oyuncunun son bir tahmin hakkı var.</translation>
+    </message>
+    <message>
+        <source>You lost...
+
+The Review (Game &gt; Review) names the answers that cannot all be right.
+
+Press F2 to start a new game.</source>
+        <translation>Kaybettiniz...
+
+Maç analizi (Oyun &gt; Maç analizi) birlikte doğru olamayacak cevapları gösteriyor.
+
+Üzülmeyin, yeniden başlamak için F2 tuşlayın.</translation>
+    </message>
 </context>
 <context>
     <name>kodavci::Tkodavciform</name>

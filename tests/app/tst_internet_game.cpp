@@ -53,7 +53,7 @@ TestInternetGame::Pair TestInternetGame::connectedPair(const QString &tag)
     client.prompts.textAnswers.push_back(QStringLiteral("127.0.0.1"));
     client.get<QAction>(QStringLiteral("FileConnectItem"))->trigger();
     [&] { QTRY_VERIFY(client.box(1)->isEnabled() && server.box(1)->isEnabled()); }();
-    [&] { QTRY_COMPARE(codeToText(server.state().secondSecret), std::string("5678")); }();
+    [&] { QTRY_COMPARE(codeOrNone(server.state().secondSecret), std::string("5678")); }();
     return pair;
 }
 
@@ -75,8 +75,8 @@ void TestInternetGame::wholeMatchAndChat()
     client.get<QAction>(QStringLiteral("FileConnectItem"))->trigger();
 
     QTRY_VERIFY(client.box(1)->isEnabled() && server.box(1)->isEnabled());
-    QTRY_COMPARE(codeToText(server.state().secondSecret), std::string("5678"));
-    QCOMPARE(codeToText(client.state().secondSecret), std::string("1234"));
+    QTRY_COMPARE(codeOrNone(server.state().secondSecret), std::string("5678"));
+    QCOMPARE(codeOrNone(client.state().secondSecret), std::string("1234"));
     QCOMPARE(server.window->statusText(), QStringLiteral("Game is started, you can make your first guess."));
     // the box opens for our turn and the keyboard is there
     QCOMPARE(server.window->focusWidget(), server.box(1));
@@ -90,7 +90,7 @@ void TestInternetGame::wholeMatchAndChat()
     server.guess(1, QStringLiteral("5678"));
     QCOMPARE(server.window->statusText(), QStringLiteral("Waiting for 2. guess of the opponent."));
     client.guess(1, QStringLiteral("2346"));
-    QTRY_VERIFY(server.state().matchOver && client.state().matchOver);
+    QTRY_VERIFY(server.state().matchOver() && client.state().matchOver());
     QCOMPARE(server.messages(), QStringList{QStringLiteral("First player won! Congratulations!")});
     QCOMPARE(client.messages().last(), QStringLiteral("Our opponent has found out our code. We lost. How sad."));
     QCOMPARE(server.window->statusText(), QStringLiteral("We won!"));
@@ -202,7 +202,7 @@ void TestInternetGame::peerQuitEndsTheMatch()
 
     quitter.get<QAction>(QStringLiteral("cikis"))->trigger();
     // the match that stays behind ends as any ended match does, undecided
-    QTRY_VERIFY(stayer.state().matchOver);
+    QTRY_VERIFY(stayer.state().matchOver());
     QCOMPARE(stayer.window->statusText(),
              QStringLiteral("Connection lost, no result. Their code was %1.")
                  .arg(theirCode));
@@ -225,7 +225,7 @@ void TestInternetGame::serverWinsRoundOne(Pair &pair)
 {
     pair.server->guess(1, QStringLiteral("5678"));
     pair.client->guess(1, QStringLiteral("2345"));
-    QTRY_VERIFY(pair.server->state().matchOver && pair.client->state().matchOver);
+    QTRY_VERIFY(pair.server->state().matchOver() && pair.client->state().matchOver());
 }
 
 void TestInternetGame::rematchOnTheSameConnection()
@@ -240,9 +240,9 @@ void TestInternetGame::rematchOnTheSameConnection()
 
     server.next.first = QStringLiteral("4321");
     server.get<QAction>(QStringLiteral("yenioyunmenuitem"))->trigger();
-    QTRY_COMPARE(codeToText(client.state().secondSecret), std::string("4321"));
+    QTRY_COMPARE(codeOrNone(client.state().secondSecret), std::string("4321"));
     QTRY_VERIFY(server.box(1)->isEnabled() && client.box(1)->isEnabled());
-    QCOMPARE(codeToText(server.state().secondSecret), std::string("5678"));
+    QCOMPARE(codeOrNone(server.state().secondSecret), std::string("5678"));
     QCOMPARE(client.messages().mid(clientMessages),
              QStringList{"Your opponent started a new match, and the game has been restarted.\r\n"
                          "To play with a new code, start a New Game yourself."});
