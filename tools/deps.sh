@@ -10,6 +10,7 @@ kodavci_packages=(
     qt6-qpa-plugins libqt6svg6 libgl-dev
     fonts-dejavu-core
     libminiupnpc-dev libnatpmp-dev
+    qtkeychain-qt6-dev
 )
 
 # The benchmarks, the desktop file and metainfo validators, and what builds and checks the
