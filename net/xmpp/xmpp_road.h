@@ -22,6 +22,8 @@
 
 namespace kodavci {
 
+class XmppWorker;
+
 struct XmppAccount {
     QString jid;             // user@server; a resource given here is replaced by the game's
     QString password;
@@ -154,15 +156,27 @@ signals:
     // We are in the room (our own presence came back).
     void roomJoined();
 
-private:
+public:
     struct Shared;
-    friend struct XmppWorker;
+
+private:
+    friend class XmppWorker;
     void setState(XmppState state);
-    void post(std::function<void()> command);
+    void post(std::function<void(XmppWorker &)> command);
+    // Answers of the connection's thread; gen: the log-in they belong to.
+    void workerOnline(int gen, const QString &jid);
+    void workerState(int gen, XmppState state);
+    void workerFailed(int gen, XmppFailure failure, const QString &detail, XmppState after);
+    void workerMatchStarted(const QString &peer, const QString &code);
+    void workerMatchLost();
+    void workerLines(const QStringList &texts);
+    void logInDeadline(int gen);
 
     std::shared_ptr<Shared> m_shared;
     XmppTimings m_timings;
     XmppState m_state = XmppState::Offline;
+    int m_generation = 0;
+    QString m_domain;
     QString m_boundJid;
     bool m_inMatch = false;
     QString m_peerJid;
