@@ -10,7 +10,9 @@ kodavci_packages=(
     qt6-qpa-plugins libqt6svg6 libgl-dev
     fonts-dejavu-core
     libminiupnpc-dev libnatpmp-dev
-    qtkeychain-qt6-dev
+    # the XMPP road: the account's connection and the sealed lines; a remembered password in
+    # the desktop's keyring
+    libstrophe-dev libsodium-dev qtkeychain-qt6-dev
 )
 
 # The benchmarks, the desktop file and metainfo validators, and what builds and checks the
@@ -35,6 +37,9 @@ kodavci_test_packages=(
     # the router test: a home router in network namespaces. miniupnpd-nftables is the daemon
     # alone, without the miniupnpd package's service and questions; the test starts its own.
     iproute2 nftables miniupnpd-nftables miniupnpc
+    # the XMPP tests: a server of the test's own in a network namespace (never the system's),
+    # with a certificate authority the test makes
+    prosody openssl
 )
 
 kodavci_install_packages() {

@@ -524,6 +524,61 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
     </message>
 </context>
 <context>
+    <name>kodavci::XmppRoad</name>
+    <message>
+        <source>No network: the XMPP server cannot be reached.</source>
+        <translation>Ağ yok: XMPP sunucusuna ulaşılamıyor.</translation>
+    </message>
+    <message>
+        <source>XMPP server not found: %1.</source>
+        <translation>XMPP sunucusu bulunamadı: %1.</translation>
+    </message>
+    <message>
+        <source>The certificate of %1 is not valid for that server; the connection was refused.</source>
+        <translation>%1 sunucusunun sertifikası bu sunucu için geçerli değil; bağlantı reddedildi.</translation>
+    </message>
+    <message>
+        <source>Wrong password for this XMPP account.</source>
+        <translation>Bu XMPP hesabının parolası yanlış.</translation>
+    </message>
+    <message>
+        <source>This XMPP account is already in use by another copy of the game.</source>
+        <translation>Bu XMPP hesabı oyunun başka bir kopyası tarafından kullanılıyor.</translation>
+    </message>
+    <message>
+        <source>%1 refused to create the account.</source>
+        <translation>%1 hesabı oluşturmayı reddetti.</translation>
+    </message>
+    <message>
+        <source>The XMPP server %1 did not answer in time.</source>
+        <translation>%1 XMPP sunucusu zamanında yanıt vermedi.</translation>
+    </message>
+    <message>
+        <source>Connection to the XMPP server %1 lost.</source>
+        <translation>%1 XMPP sunucusuyla bağlantı koptu.</translation>
+    </message>
+    <message>
+        <source>The lobby %1 does not exist or is locked.</source>
+        <translation>%1 lobisi yok ya da kilitli.</translation>
+    </message>
+    <message>
+        <source>You were removed from the lobby %1.</source>
+        <translation>%1 lobisinden çıkarıldınız.</translation>
+    </message>
+    <message>
+        <source>You are banned from the lobby %1.</source>
+        <translation>%1 lobisine girmeniz yasaklandı.</translation>
+    </message>
+    <message>
+        <source>This nickname is already taken in the lobby %1.</source>
+        <translation>Bu takma ad %1 lobisinde zaten kullanılıyor.</translation>
+    </message>
+    <message>
+        <source>The lobby %1 did not let you in.</source>
+        <translation>%1 lobisi sizi içeri almadı.</translation>
+    </message>
+</context>
+<context>
     <name>kodavci::Tinsanasorform</name>
     <message>
         <source>What is the result of my estimation?</source>
