@@ -486,7 +486,9 @@ void XmppScreens::pairIfFinding()
     if (!looking.contains(m_model.self()))
         looking.append(m_model.self());
     const LobbyPairing pair = pairLookingPlayers(looking, m_model.self());
-    if (pair.partner.isEmpty() || !pair.selfInvites || pair.partner == m_invited)
+    // one invitation out at a time: should the pairs shift meanwhile, the one invited takes it
+    // anyway, since it is looking too
+    if (pair.partner.isEmpty() || !pair.selfInvites || !m_invited.isEmpty())
         return;
     m_invited = pair.partner;
     service()->invite(occupantAddress(pair.partner));

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "ui/xmpp/lobby_model.h"
+#include "ui/xmpp/lobby_window.h"
 #include "ui/xmpp/password_vault.h"
+#include "ui/xmpp/xmpp_dialogs.h"
 #include "ui/xmpp/xmpp_service.h"
 #include "ui/xmpp/xmpp_settings.h"
 
@@ -20,12 +22,7 @@ class QWidget;
 
 namespace kodavci {
 
-class CheckCodeBox;
 class DesktopNotice;
-class InvitationBox;
-class LobbyWindow;
-class XmppAccountDialog;
-class XmppInviteDialog;
 
 struct XmppScreensSetup {
     // The account's connection, made at the first use of any item; the screens do not own it.
