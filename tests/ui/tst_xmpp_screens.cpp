@@ -216,6 +216,13 @@ void TestXmppScreens::failureAndStateLines()
     QCOMPARE(status.last().at(0).toString(), QStringLiteral("The password is wrong."));
     QVERIFY2(rig.announced().endsWith(QStringLiteral("The password is wrong.")), qPrintable(rig.announced()));
     QCOMPARE(rig.in<QLabel>(d, "xmppStatus")->textFormat(), Qt::PlainText);
+    // the road goes offline after a failure: its line is the one that stays
+    rig.xmpp.setState(XmppLinkState::loggedOut);
+    QCOMPARE(d->statusText(), QStringLiteral("The password is wrong."));
+    rig.xmpp.setState(XmppLinkState::loggedIn);
+    // a server's name in a failure is shown safely too
+    emit rig.xmpp.failed(QStringLiteral("XMPP server not found: evil\n") + QChar(0x202e) + "gro.");
+    QVERIFY(safe(d->statusText()));
     rig.in<QPushButton>(d, "xmppLogOut")->click();
     QCOMPARE(rig.xmpp.take(), QStringList{"logOut"});
     QCOMPARE(d->statusText(), QStringLiteral("Not logged in."));

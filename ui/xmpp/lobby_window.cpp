@@ -68,8 +68,8 @@ LobbyWindow::LobbyWindow(LobbyModel &model, QWidget *parent)
     m_list->verticalHeader()->hide();
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->horizontalHeader()->setSectionResizeMode(LobbyModel::nickColumn, QHeaderView::Interactive);
-    m_list->setColumnWidth(LobbyModel::nickColumn, 180);
-    m_list->setColumnWidth(LobbyModel::stateColumn, 170);
+    m_list->setColumnWidth(LobbyModel::nickColumn, 170);
+    m_list->setColumnWidth(LobbyModel::stateColumn, 160);
     // the sort is the proxy's, by the nickname as it came; the rows only say who plays
     m_list->setSortingEnabled(true);
     m_list->sortByColumn(LobbyModel::nickColumn, Qt::AscendingOrder);
@@ -148,7 +148,7 @@ LobbyWindow::LobbyWindow(LobbyModel &model, QWidget *parent)
 
     connect(&m_model, &LobbyModel::batchApplied, this, &LobbyWindow::announceBatch);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, &LobbyWindow::updateButtons);
-    resize(720, 420);
+    resize(800, 440);
     retranslate();
     setJoined(false);
 }

@@ -106,14 +106,17 @@ XmppAccountDialog::XmppAccountDialog(QWidget *parent) : QDialog(parent)
     // the buttons act; none of them closes the dialog by its role
     disconnect(buttons, nullptr, this, nullptr);
     connect(m_logIn, &QPushButton::clicked, this, &XmppAccountDialog::logInClicked);
-    connect(m_logOut, &QPushButton::clicked, this, &XmppAccountDialog::logOutRequested);
+    connect(m_logOut, &QPushButton::clicked, this, [this] {
+        m_lastLine.clear();
+        emit logOutRequested();
+    });
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(m_status);
     layout->addWidget(buttons);
-    m_address->setMinimumWidth(260);
+    m_address->setMinimumWidth(300);
     retranslate();
     setLinkState(XmppLinkState::loggedOut, QString());
 }
@@ -178,6 +181,7 @@ void XmppAccountDialog::setKeyringNote(const QString &why)
     if (!why.isEmpty())
         m_remember->setChecked(false);
     m_remember->setAccessibleDescription(why);
+    adjustSize();
 }
 
 void XmppAccountDialog::setLinkState(XmppLinkState state, const QString &jid)
@@ -199,15 +203,19 @@ void XmppAccountDialog::setLinkState(XmppLinkState state, const QString &jid)
         line = tr("The connection to the server was lost; connecting again…");
         break;
     }
+    m_logOut->setEnabled(state != XmppLinkState::loggedOut);
+    // a failure ends the log-in: its line stays, not "Not logged in."
+    if (state == XmppLinkState::loggedOut && !m_lastLine.isEmpty())
+        return;
     m_lastLine.clear();
     m_status->setText(line);
-    m_logOut->setEnabled(state != XmppLinkState::loggedOut);
 }
 
 void XmppAccountDialog::showLine(const QString &line)
 {
     m_lastLine = line;
     m_status->setText(line);
+    adjustSize();
 }
 
 QString XmppAccountDialog::statusText() const
@@ -233,6 +241,7 @@ void XmppAccountDialog::logInClicked()
         m_password->setFocus();
         return;
     }
+    m_lastLine.clear();
     emit lobbyRoomChanged(m_room->text().trimmed());
     emit logInRequested(jid, m_password->text(), m_remember->isChecked(), m_create->isChecked());
 }
@@ -249,7 +258,7 @@ XmppInviteDialog::XmppInviteDialog(QWidget *parent) : QDialog(parent)
     m_address = new QLineEdit(this);
     m_address->setObjectName(QStringLiteral("xmppInviteAddress"));
     m_address->setPlaceholderText(QStringLiteral("friend@server"));
-    m_address->setMinimumWidth(260);
+    m_address->setMinimumWidth(300);
     m_label->setBuddy(m_address);
     m_status = plainLabel("xmppInviteStatus", this);
     m_invite = button("xmppInviteSend", this);

@@ -73,7 +73,9 @@ XmppService *XmppScreens::service()
     if (!m_service)
         return nullptr;
     connect(m_service, &XmppService::linkStateChanged, this, &XmppScreens::linkStateChanged);
-    connect(m_service, &XmppService::failed, this, [this](const QString &line) {
+    connect(m_service, &XmppService::failed, this, [this](const QString &text) {
+        // a server's name in it comes from the network too
+        const QString line = visibleText(text, kShownLineLength);
         if (m_account)
             m_account->showLine(line);
         tell(line);
@@ -442,8 +444,9 @@ void XmppScreens::leaveLobby()
     updateLobbyLine();
 }
 
-void XmppScreens::roomFailed(RoomFault fault, const QString &line)
+void XmppScreens::roomFailed(RoomFault fault, const QString &text)
 {
+    const QString line = visibleText(text, kShownLineLength);
     m_inRoom = false;
     m_invited.clear();
     m_model.clear();
