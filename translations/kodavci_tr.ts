@@ -996,6 +996,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
         <translation>%1 sizi bir maça davet ediyor.</translation>
     </message>
     <message>
+        <source>%1 in the lobby invites you to a match.</source>
+        <translation>Lobideki %1 sizi bir maça davet ediyor.</translation>
+    </message>
+    <message>
         <source>Invitation</source>
         <translation>Davet</translation>
     </message>

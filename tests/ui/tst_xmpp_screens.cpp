@@ -342,6 +342,20 @@ void TestXmppScreens::invitationBox()
     QVERIFY(box->isVisible());
     QTest::keyClick(box, Qt::Key_Escape);
     QCOMPARE(rig.xmpp.take(), QStringList{"decline"});
+    // from the lobby: the nickname, which anyone may pick, and where it comes from
+    rig.screens->settings().setLobbyRoom("lobby@rooms.example.org");
+    rig.screens->openLobby();
+    rig.in<QPushButton>(rig.screens->lobbyWindow(), "lobbyJoin")->click();
+    emit rig.xmpp.roomJoined();
+    rig.xmpp.take();
+    emit rig.xmpp.invitationReceived("lobby@rooms.example.org/bob@example.org");
+    QCOMPARE(box->text(), QStringLiteral("\u2068bob@example.org\u2069 in the lobby invites you to a match."));
+    QSignalSpy status(rig.screens.get(), &XmppScreens::statusLine);
+    emit rig.xmpp.invitationUnanswered("lobby@rooms.example.org/bob@example.org");
+    QCOMPARE(status.last().at(0).toString(), QStringLiteral("\u2068bob@example.org\u2069 did not answer."));
+    QCOMPARE(rig.screens->lobbyWindow()->lineText(), status.last().at(0).toString());
+    rig.in<QPushButton>(box, "xmppDecline")->click();
+    QCOMPARE(rig.xmpp.take(), QStringList{"decline"});
     // withdrawn before an answer: it goes away and answers nothing
     emit rig.xmpp.invitationReceived("dan@example.org");
     emit rig.xmpp.invitationWithdrawn("dan@example.org");

@@ -342,7 +342,8 @@ InvitationBox::InvitationBox(QWidget *parent) : QDialog(parent)
 
 QString InvitationBox::text() const
 {
-    return tr("%1 invites you to a match.").arg(isolatedText(m_from));
+    return m_fromLobby ? tr("%1 in the lobby invites you to a match.").arg(isolatedText(m_shown))
+                       : tr("%1 invites you to a match.").arg(isolatedText(m_shown));
 }
 
 void InvitationBox::retranslate()
@@ -351,7 +352,8 @@ void InvitationBox::retranslate()
     m_accept->setText(tr("&Accept"));
     m_decline->setText(tr("&Decline"));
     m_text->setText(text());
-    setAccessibleDescription(tr("%1 invites you to a match.").arg(visibleText(m_from)));
+    setAccessibleDescription(m_fromLobby ? tr("%1 in the lobby invites you to a match.").arg(visibleText(m_shown))
+                                         : tr("%1 invites you to a match.").arg(visibleText(m_shown)));
 }
 
 void InvitationBox::changeEvent(QEvent *event)
@@ -361,9 +363,11 @@ void InvitationBox::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
 }
 
-void InvitationBox::showInvitation(const QString &from)
+void InvitationBox::showInvitation(const QString &from, const QString &shown, bool fromLobby)
 {
     m_from = from;
+    m_shown = shown;
+    m_fromLobby = fromLobby;
     retranslate();
     show();
     raise();

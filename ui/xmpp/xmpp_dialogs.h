@@ -100,7 +100,9 @@ class InvitationBox : public QDialog {
 public:
     explicit InvitationBox(QWidget *parent = nullptr);
 
-    void showInvitation(const QString &from);
+    // from: the inviter's address; shown: how it is shown; fromLobby: shown is a nickname in
+    // the lobby, which anyone may choose, so the box says where it comes from
+    void showInvitation(const QString &from, const QString &shown, bool fromLobby = false);
     QString from() const { return m_from; }
     QString text() const;
     // the invitation went away unanswered: the box closes without answering
@@ -121,6 +123,8 @@ private:
     QPushButton *m_accept;
     QPushButton *m_decline;
     QString m_from;
+    QString m_shown;
+    bool m_fromLobby = false;
 };
 
 // The sealed match's check code, shown beside the chat until the match ends: six digits both

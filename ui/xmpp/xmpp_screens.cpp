@@ -84,19 +84,19 @@ XmppService *XmppScreens::service()
     connect(m_service, &XmppService::invitationWithdrawn, this, [this](const QString &from) {
         if (m_invitation && m_invitation->from() == from)
             m_invitation->withdraw();
-        tell(tr("%1 withdrew the invitation.").arg(isolatedText(from)));
+        tell(tr("%1 withdrew the invitation.").arg(isolatedText(shownAddress(from))));
     });
     connect(m_service, &XmppService::invitationDeclined, this, [this](const QString &who) {
         m_invited.clear();
-        inviteAnswer(tr("%1 declined.").arg(isolatedText(who)));
+        inviteAnswer(tr("%1 declined.").arg(isolatedText(shownAddress(who))));
     });
     connect(m_service, &XmppService::invitationBusy, this, [this](const QString &who) {
         m_invited.clear();
-        inviteAnswer(tr("%1 is busy with another invitation or a match.").arg(isolatedText(who)));
+        inviteAnswer(tr("%1 is busy with another invitation or a match.").arg(isolatedText(shownAddress(who))));
     });
     connect(m_service, &XmppService::invitationUnanswered, this, [this](const QString &who) {
         m_invited.clear();
-        inviteAnswer(tr("%1 did not answer.").arg(isolatedText(who)));
+        inviteAnswer(tr("%1 did not answer.").arg(isolatedText(shownAddress(who))));
     });
     connect(m_service, &XmppService::checkCode, this, &XmppScreens::showCheckCode);
     connect(m_service, &XmppService::roomPresences, this, &XmppScreens::presences);
@@ -277,11 +277,13 @@ void XmppScreens::invite(const QString &address)
     XmppService *s = service();
     const QString line = !s || s->linkState() != XmppLinkState::loggedIn
         ? tr("Log in to your XMPP account first (Internet > XMPP account…).")
-        : tr("Invitation sent to %1; waiting for the answer…").arg(isolatedText(address));
+        : tr("Invitation sent to %1; waiting for the answer…").arg(isolatedText(shownAddress(address)));
     if (s && s->linkState() == XmppLinkState::loggedIn)
         s->invite(address);
     if (m_invite)
         m_invite->showLine(line);
+    if (m_lobby && m_inRoom && shownAddress(address) != address)
+        m_lobby->showLine(line);
     tell(line);
 }
 
@@ -313,9 +315,9 @@ void XmppScreens::invitationReceived(const QString &from)
                 s->answerInvitation(accept);
         });
     }
-    m_invitation->showInvitation(from);
+    m_invitation->showInvitation(from, shownAddress(from), shownAddress(from) != from);
     // said once the box has the keyboard
-    Announcer::of(m_invitation)->announce(tr("%1 invites you to a match.").arg(visibleText(from)));
+    Announcer::of(m_invitation)->announce(m_invitation->accessibleDescription());
     // a player in another program hears of it from the desktop
     if (!QApplication::activeWindow()) {
         if (!m_notice)
@@ -503,6 +505,14 @@ void XmppScreens::pairIfFinding()
 QString XmppScreens::occupantAddress(const QString &nick) const
 {
     return m_room + QLatin1Char('/') + nick;
+}
+
+QString XmppScreens::shownAddress(const QString &address) const
+{
+    // a player of the lobby is known there by the nickname, not the room's address for it
+    if (!m_room.isEmpty() && address.startsWith(m_room + QLatin1Char('/')))
+        return address.mid(m_room.size() + 1);
+    return address;
 }
 
 } // namespace kodavci

@@ -96,6 +96,7 @@ private:
     void setFinding(bool finding);
     void pairIfFinding();
     QString occupantAddress(const QString &nick) const;
+    QString shownAddress(const QString &address) const;
 
     XmppScreensSetup m_setup;
     XmppSettings m_settings;
