@@ -11,8 +11,9 @@ kodavci_packages=(
     fonts-dejavu-core
     libminiupnpc-dev libnatpmp-dev
     # the XMPP road: the account's connection and the sealed lines; a remembered password in
-    # the desktop's keyring
-    libstrophe-dev libsodium-dev qtkeychain-qt6-dev
+    # the desktop's keyring (QtKeychain reaches a secret service through libsecret, which it
+    # loads when it runs)
+    libstrophe-dev libsodium-dev qtkeychain-qt6-dev libsecret-1-0
 )
 
 # The benchmarks, the desktop file and metainfo validators, and what builds and checks the
