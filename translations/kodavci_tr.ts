@@ -1141,7 +1141,7 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
         <translation>parola</translation>
     </message>
     <message>
-        <source>&amp;Remember the password</source>
+        <source>&amp;remember the password</source>
         <translation>Parolayı &amp;hatırla</translation>
     </message>
     <message>

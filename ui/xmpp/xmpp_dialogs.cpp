@@ -128,7 +128,7 @@ void XmppAccountDialog::retranslate()
     m_address->setAccessibleName(tr("XMPP address (user@server)"));
     m_passwordLabel->setText(tr("&Password:"));
     m_password->setAccessibleName(tr("password"));
-    m_remember->setText(tr("&Remember the password"));
+    m_remember->setText(tr("&remember the password"));
     m_create->setText(tr("&Create this account on the server"));
     m_roomLabel->setText(tr("Lobby &room:"));
     m_room->setAccessibleName(tr("address of the lobby room"));
