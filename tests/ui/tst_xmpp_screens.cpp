@@ -458,6 +458,12 @@ void TestXmppScreens::lobbyRowsChatAndInvite()
     emit rig.xmpp.roomPresences({{"zed", false, {}, {}}});
     QCOMPARE(list->model()->rowCount(), 2);
     QVERIFY2(rig.announced().endsWith(QStringLiteral("zed left the lobby.")), qPrintable(rig.announced()));
+    // a lost connection empties the list; the room lists everyone anew once it is back
+    rig.xmpp.setState(XmppLinkState::reconnecting);
+    QCOMPARE(list->model()->rowCount(), 0);
+    rig.xmpp.setState(XmppLinkState::loggedIn);
+    emit rig.xmpp.roomPresences({{"amy", true, {}, 1500, true}});
+    QCOMPARE(listTexts(list), QStringList{"\u2068amy\u2069 (you)"});
     // closing the window leaves the room
     lobby->close();
     QCOMPARE(rig.xmpp.take(), QStringList{"leave"});

@@ -211,6 +211,10 @@ void XmppScreens::linkStateChanged(XmppLinkState state)
         break;
     case XmppLinkState::reconnecting:
         tell(tr("The connection to the server was lost; connecting again…"));
+        // the road joins the room again by itself, and the room then lists everyone anew:
+        // whoever left meanwhile must not linger
+        m_model.clear();
+        m_invited.clear();
         break;
     case XmppLinkState::loggingIn:
         break;
