@@ -19,7 +19,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -126,6 +130,47 @@ bool sameJid(const QString &a, const QString &b)
 }
 
 thread_local class XmppWorker *tlsWorker = nullptr;
+
+// Why a server could not be reached: no network at all, or no server where we dialled. The
+// library reports a refused or unroutable connect as a bare failure.
+XmppFailure unreachable(const QString &host)
+{
+    const QByteArray h = host.toLatin1();
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    auto *v4 = reinterpret_cast<sockaddr_in *>(&address);
+    auto *v6 = reinterpret_cast<sockaddr_in6 *>(&address);
+    if (inet_pton(AF_INET, h.constData(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(5222);
+        length = sizeof *v4;
+    } else if (inet_pton(AF_INET6, h.constData(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(5222);
+        length = sizeof *v6;
+    }
+    if (length > 0) {
+        // a datagram socket's connect only looks the route up
+        const int fd = ::socket(address.ss_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const bool routed = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), length) == 0;
+        const int e = errno;
+        if (fd >= 0)
+            ::close(fd);
+        return routed || (e != ENETUNREACH && e != EHOSTUNREACH && e != ENETDOWN) ? XmppFailure::ServerNotFound
+                                                                                  : XmppFailure::NoNetwork;
+    }
+    // a name: without any link but loopback there is no network to ask
+    ifaddrs *list = nullptr;
+    bool link = false;
+    if (getifaddrs(&list) == 0) {
+        for (ifaddrs *i = list; i; i = i->ifa_next)
+            if (i->ifa_addr && (i->ifa_addr->sa_family == AF_INET || i->ifa_addr->sa_family == AF_INET6)
+                && (i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) && !(i->ifa_flags & IFF_LOOPBACK))
+                link = true;
+        freeifaddrs(list);
+    }
+    return link ? XmppFailure::ServerNotFound : XmppFailure::NoNetwork;
+}
 } // namespace
 
 class XmppWorker {
@@ -218,6 +263,7 @@ private:
     Clock::time_point m_deadline;
     std::optional<Clock::time_point> m_forceDrop;
     bool m_timedOut = false;
+    bool m_tcpConnected = false; // the connect went through (the server may still fail us)
     bool m_authFailed = false;
     QString m_certFailure;
     bool m_registered = false;
@@ -363,6 +409,7 @@ void XmppWorker::connectNow()
     m_authFailed = false;
     m_certFailure.clear();
     m_timedOut = false;
+    m_tcpConnected = false;
     m_forceDrop.reset();
     m_conn = xmpp_conn_new(m_ctx);
     // TLS or nothing; no stream management, so a copy that died leaves the lobby (and its
@@ -384,7 +431,7 @@ void XmppWorker::connectNow()
     if (r != XMPP_EOK) {
         qCInfo(lcNet).noquote() << "xmpp: no server found for" << escapedForLog(domainOf(m_account.jid));
         m_releaseConn = true;
-        lost(XmppFailure::ServerNotFound);
+        lost(unreachable(m_account.host));
     }
 }
 
@@ -475,8 +522,8 @@ void XmppWorker::onDisconnect(int error, xmpp_stream_error_t *streamError)
             f = XmppFailure::TimedOut;
         else if (error == ENETUNREACH || error == EHOSTUNREACH || error == ENETDOWN)
             f = XmppFailure::NoNetwork;
-        else if (error == ECONNREFUSED)
-            f = XmppFailure::ServerNotFound;
+        else if (error == ECONNREFUSED || !m_tcpConnected)
+            f = error == ECONNREFUSED ? XmppFailure::ServerNotFound : unreachable(m_account.host);
     }
     qCInfo(lcNet).noquote() << "xmpp: disconnected, error" << error << "stream error"
                             << (streamError ? int(streamError->type) : -1);
@@ -1080,6 +1127,11 @@ void XmppWorker::run()
         if (m_conn && nfds == 1)
             wait = milliseconds(5); // no socket known yet: the library is still dialling
         ::poll(fds, nfds, int(wait.count()));
+        if (nfds == 2 && !m_tcpConnected && (fds[1].revents & (POLLOUT | POLLIN))) {
+            sockaddr_storage peer{};
+            socklen_t length = sizeof peer;
+            m_tcpConnected = ::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) == 0;
+        }
         if (fds[0].revents & POLLIN) {
             quint64 n;
             [[maybe_unused]] auto r = ::read(m_shared->wakeFd, &n, sizeof n);
