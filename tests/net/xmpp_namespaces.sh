@@ -47,6 +47,8 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 1' INT TERM
+# a probe that has ended must not end the script when it is written to
+trap '' PIPE
 
 pass() { echo "PASS $*"; }
 fail() { echo "FAIL $*"; FAILS=$((FAILS + 1)); }
@@ -70,7 +72,7 @@ raw() {
     exec {fd}>"$W/$name.in"
     FD[$name]=$fd
 }
-to() { echo "$2" >&"${FD[$1]}"; }
+to() { echo "$2" >&"${FD[$1]}" 2>/dev/null; }
 bye() {
     local n
     for n in "$@"; do
@@ -271,10 +273,9 @@ seen h "state Online" && seen a "failed AccountInUse " 3000 && seen a "state Off
 bye h
 
 echo "== the window thread"
-to a quit; seen a "stall-max" 3000
+bye a
 stall=$(grep -E ' stall-max ' "$W/a.out" | cut -d' ' -f3)
 [ -n "$stall" ] && [ "$stall" -lt 50 ] && pass "alice's longest event on the window thread: $stall ms" || fail "stall $stall ms"
-bye a
 
 echo "xmpp namespaces: $FAILS failed"
 [ "$FAILS" = 0 ]
