@@ -24,6 +24,7 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -225,6 +226,7 @@ private:
     void timers();
     void flushBatch(bool force);
     void send(const XmlElement &stanza);
+    void flushOut();
     void clearMatch(bool tellPeer);
     void forgetOccupants();
 
@@ -253,6 +255,7 @@ private:
     xmpp_ctx_t *m_ctx = nullptr;
     xmpp_conn_t *m_conn = nullptr;
     bool m_releaseConn = false;
+    QByteArray m_out; // stanzas of this turn of the loop, not yet handed to the library
     XmppTimings m_timings;
     XmppAccount m_account;
     int m_gen = 0;
@@ -340,8 +343,13 @@ int XmppWorker::onCertFail(const xmpp_tlscert_t *, const char *const message)
 
 int XmppWorker::onSockopt(xmpp_conn_t *conn, void *sock)
 {
+    const int fd = *static_cast<int *>(sock);
     if (tlsWorker && conn == tlsWorker->m_conn)
-        tlsWorker->setSocket(*static_cast<int *>(sock));
+        tlsWorker->setSocket(fd);
+    // a game line is a few hundred bytes that should leave at once, not wait for an
+    // acknowledgement of the one before
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return xmpp_sockopt_cb_keepalive(conn, sock);
 }
 
@@ -391,6 +399,7 @@ void XmppWorker::logOut()
     if (m_conn && m_phase == Phase::Online) {
         if (m_inRoom)
             send(roomLeave(m_room, m_nick));
+        flushOut();
         xmpp_disconnect(m_conn);
         // a frozen server would keep the stream's close waiting
         m_forceDrop = Clock::now() + milliseconds(1000);
@@ -406,6 +415,7 @@ void XmppWorker::logOut()
 void XmppWorker::connectNow()
 {
     releaseConnection();
+    m_out.clear();
     m_authFailed = false;
     m_certFailure.clear();
     m_timedOut = false;
@@ -682,8 +692,18 @@ void XmppWorker::send(const XmlElement &stanza)
 {
     if (!m_conn || m_phase != Phase::Online)
         return;
-    const QByteArray xml = toXml(stanza);
-    xmpp_send_raw(m_conn, xml.constData(), size_t(xml.size()));
+    // what one turn of the loop sends leaves in one write: an answer and its presence in one
+    // segment, not the second held back by the first's acknowledgement
+    m_out += toXml(stanza);
+}
+
+void XmppWorker::flushOut()
+{
+    if (m_out.isEmpty())
+        return;
+    if (m_conn && m_phase == Phase::Online)
+        xmpp_send_raw(m_conn, m_out.constData(), size_t(m_out.size()));
+    m_out.clear();
 }
 
 int XmppWorker::onStanza(xmpp_stanza_t *stanza)
@@ -1105,6 +1125,7 @@ void XmppWorker::run()
         for (auto &c : commands)
             c(*this);
         timers();
+        flushOut();
         if (m_releaseConn)
             releaseConnection();
 
@@ -1138,10 +1159,19 @@ void XmppWorker::run()
         }
         // the library reads a few KiB a call, and TLS may hold decrypted bytes the socket no
         // longer shows: a few calls take what has come
+        flushOut();
+        const bool readable = nfds == 2 && (fds[1].revents & POLLIN);
         for (int i = 0; i < 4 && m_conn; ++i) {
             xmpp_run_once(m_ctx, 0);
+            flushOut();
             if (m_releaseConn)
                 break;
+        }
+        if (readable && !m_releaseConn) {
+            // acknowledge at once what came: a server that keeps Nagle's algorithm holds its
+            // next stanza to us until then, and a delayed acknowledgement costs 40 ms
+            const int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
         }
         if (m_releaseConn)
             releaseConnection();
