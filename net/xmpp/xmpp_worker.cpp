@@ -281,12 +281,14 @@ private:
 
     // one match at a time
     struct Outgoing {
+        QString shown; // the address the player invited (a lobby occupant's, or an account's)
         QString to;
         QString match;
         KeyPair keys;
         Clock::time_point deadline;
     };
     struct Pending {
+        QString shown; // the inviter as the player knows it: its lobby address when it is there
         QString from;
         QString match;
         QByteArray key;
@@ -303,7 +305,7 @@ private:
     bool m_wantRoom = false;
     bool m_inRoom = false;
     LobbyGame m_game;
-    QSet<QString> m_occupants;
+    QHash<QString, QString> m_occupants; // nick: where an invitation reaches it (may be empty)
     QList<LobbyPresence> m_batch;
     Clock::time_point m_batchStarted;
 };
@@ -550,12 +552,12 @@ void XmppWorker::lost(XmppFailure failure)
         toRoad([](XmppRoad &r) { r.workerMatchLost(); });
     }
     if (m_outgoing) {
-        const QString to = m_outgoing->to;
+        const QString to = m_outgoing->shown;
         m_outgoing.reset();
         toRoad([to](XmppRoad &r) { emit r.invitationUnanswered(to); });
     }
     if (m_pending) {
-        const QString from = m_pending->from;
+        const QString from = m_pending->shown;
         m_pending.reset();
         toRoad([from](XmppRoad &r) { emit r.invitationWithdrawn(from); });
     }
@@ -807,14 +809,17 @@ void XmppWorker::onMatchStanza(const QString &from, const MatchStanza &stanza)
             send(matchMessage(from, AnswerStanza{invite->match, Reply::Busy, {}}));
             return;
         }
-        m_pending = Pending{from, invite->match, invite->key, now + m_timings.invitationTimeout + milliseconds(5000)};
-        toRoad([from](XmppRoad &r) { emit r.invitationReceived(from); });
+        // the address the server vouches for, never a name the lobby's occupants give themselves
+        const QString shown = from;
+        m_pending = Pending{shown, from, invite->match, invite->key,
+                            now + m_timings.invitationTimeout + milliseconds(5000)};
+        toRoad([shown](XmppRoad &r) { emit r.invitationReceived(shown); });
         return;
     }
     if (const auto *answer = std::get_if<AnswerStanza>(&stanza)) {
         if (!m_outgoing || answer->match != m_outgoing->match || !sameJid(from, m_outgoing->to))
             return;
-        const QString to = m_outgoing->to;
+        const QString to = m_outgoing->shown;
         if (answer->reply != Reply::Accept) {
             const bool busy = answer->reply == Reply::Busy;
             m_outgoing.reset();
@@ -840,8 +845,9 @@ void XmppWorker::onMatchStanza(const QString &from, const MatchStanza &stanza)
     }
     if (const auto *cancel = std::get_if<CancelStanza>(&stanza)) {
         if (m_pending && cancel->match == m_pending->match && sameJid(from, m_pending->from)) {
+            const QString shown = m_pending->shown;
             m_pending.reset();
-            toRoad([from](XmppRoad &r) { emit r.invitationWithdrawn(from); });
+            toRoad([shown](XmppRoad &r) { emit r.invitationWithdrawn(shown); });
         }
         return;
     }
@@ -868,7 +874,7 @@ void XmppWorker::onPresence(const XmlElement &presence)
         }
         if (auto p = readRoomPresence(presence, m_room)) {
             if (p->available)
-                m_occupants.insert(p->nick);
+                m_occupants.insert(p->nick, p->jid);
             else
                 m_occupants.remove(p->nick);
             if (p->own && p->available && !m_inRoom) {
@@ -891,8 +897,9 @@ void XmppWorker::onPresence(const XmlElement &presence)
             m_channel.reset();
             toRoad([](XmppRoad &r) { r.workerMatchLost(); });
         } else if (m_pending && sameJid(from, m_pending->from)) {
+            const QString shown = m_pending->shown;
             m_pending.reset();
-            toRoad([from](XmppRoad &r) { emit r.invitationWithdrawn(from); });
+            toRoad([shown](XmppRoad &r) { emit r.invitationWithdrawn(shown); });
         }
     }
 }
@@ -913,7 +920,7 @@ void XmppWorker::forgetOccupants()
         return;
     QList<LobbyPresence> gone;
     gone.reserve(m_occupants.size());
-    for (const QString &nick : std::as_const(m_occupants)) {
+    for (const QString &nick : m_occupants.keys()) {
         LobbyPresence p;
         p.nick = nick;
         p.available = false;
@@ -934,7 +941,19 @@ void XmppWorker::invite(const QString &jid)
         send(matchMessage(m_pending->from, AnswerStanza{m_pending->match, Reply::Busy, {}}));
         m_pending.reset();
     }
-    Outgoing o{gameJid(jid), newMatchId(), KeyPair::generate(), Clock::now() + m_timings.invitationTimeout};
+    QString to = gameJid(jid);
+    if (!m_room.isEmpty() && bareJid(jid).compare(m_room, Qt::CaseInsensitive) == 0) {
+        // a lobby occupant: invited where its game said it can be reached, never through the
+        // room (a directed presence to a room address would be a join)
+        const QString reach = m_occupants.value(resourceOf(jid));
+        if (reach.isEmpty()) {
+            qCInfo(lcNet).noquote() << "xmpp: the occupant" << escapedForLog(jid) << "told no address to invite";
+            toRoad([jid](XmppRoad &r) { emit r.invitationUnanswered(jid); });
+            return;
+        }
+        to = gameJid(reach);
+    }
+    Outgoing o{jid, to, newMatchId(), KeyPair::generate(), Clock::now() + m_timings.invitationTimeout};
     send(matchMessage(o.to, InviteStanza{o.match, o.keys.publicKey}));
     m_outgoing = std::move(o);
 }
@@ -949,7 +968,7 @@ void XmppWorker::accept()
     const auto keys = deriveSessionKeys(own, p.key, false);
     if (!keys) {
         send(matchMessage(p.from, AnswerStanza{p.match, Reply::Decline, {}}));
-        toRoad([from = p.from](XmppRoad &r) { emit r.invitationWithdrawn(from); });
+        toRoad([from = p.shown](XmppRoad &r) { emit r.invitationWithdrawn(from); });
         return;
     }
     send(matchMessage(p.from, AnswerStanza{p.match, Reply::Accept, own.publicKey}));
@@ -1099,13 +1118,13 @@ void XmppWorker::timers()
         }
     }
     if (m_outgoing && now >= m_outgoing->deadline) {
-        const QString to = m_outgoing->to;
-        send(matchMessage(to, CancelStanza{m_outgoing->match}));
+        const QString shown = m_outgoing->shown;
+        send(matchMessage(m_outgoing->to, CancelStanza{m_outgoing->match}));
         m_outgoing.reset();
-        toRoad([to](XmppRoad &r) { emit r.invitationUnanswered(to); });
+        toRoad([shown](XmppRoad &r) { emit r.invitationUnanswered(shown); });
     }
     if (m_pending && now >= m_pending->expires) {
-        const QString from = m_pending->from;
+        const QString from = m_pending->shown;
         m_pending.reset();
         toRoad([from](XmppRoad &r) { emit r.invitationWithdrawn(from); });
     }

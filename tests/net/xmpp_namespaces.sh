@@ -140,11 +140,11 @@ echo "== invitations: declined, unanswered, accepted"
 to a "invite bob@kodavci.test"
 seen b "invited alice@kodavci.test/kodavci$" || fail "bob was not invited"
 to b decline
-seen a "declined bob@kodavci.test/kodavci$" && pass "a declined invitation is told" || { show a; fail "decline"; }
+seen a "declined bob@kodavci.test$" && pass "a declined invitation is told" || { show a; fail "decline"; }
 sleep 1.05
 to a "invite bob@kodavci.test"
 seen b "invited alice@kodavci.test/kodavci$" 3000 2 || fail "second invitation"
-if seen a "unanswered bob@kodavci.test/kodavci$" 3000 && seen b "withdrawn alice@kodavci.test/kodavci$" 1000; then
+if seen a "unanswered bob@kodavci.test$" 3000 && seen b "withdrawn alice@kodavci.test/kodavci$" 1000; then
     pass "no answer in time: the inviter is told, the box goes away ($(( $(at a unanswered) - $(last b 'invited') )) ms after the box)"
 else show a; show b; fail "unanswered"; fi
 sleep 1.05
@@ -212,8 +212,12 @@ bye c d
 
 echo "== the server frozen during a match"
 sleep 1.05
-to a "invite bob@kodavci.test"; seen b "invited alice" 3000 4 && to b accept
-seen a "established" 3000 2 && seen b "established" 3000 2 || fail "the second match did not start"
+# from the lobby's list this time: the occupant's address, each side named by its nickname
+to a "invite $ROOM/bob"
+seen b "invited alice@kodavci.test/kodavci$" 3000 4 && to b accept
+if seen a "established bob@kodavci.test/kodavci$" 3000 2 && seen b "established alice@kodavci.test/kodavci" 3000 2; then
+    pass "a match from the lobby's list: the occupant invited where its game said, the inviter shown by the address the server vouches for"
+else show a; show b; fail "the second match (from the lobby) did not start"; fi
 to a "mark frozen"; to b "mark frozen"
 "$SRV" freeze "$S" "$D/srv"
 if seen a "failed ConnectionLost" 4000 && seen b "failed ConnectionLost" 4000 && seen b "lost$" 100 2; then
