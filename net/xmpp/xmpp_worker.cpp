@@ -953,6 +953,10 @@ void XmppWorker::invite(const QString &jid)
         }
         to = gameJid(reach);
     }
+    if (sameJid(to, m_boundJid)) {
+        toRoad([jid](XmppRoad &r) { emit r.invitationUnanswered(jid); });
+        return;
+    }
     Outgoing o{jid, to, newMatchId(), KeyPair::generate(), Clock::now() + m_timings.invitationTimeout};
     send(matchMessage(o.to, InviteStanza{o.match, o.keys.publicKey}));
     m_outgoing = std::move(o);
