@@ -15,7 +15,7 @@
 #include "net/game_browser.h"
 #include "net/peer_link.h"
 #include "net/port_mapper.h"
-#include "net/router_setting.h"
+#include "store/router_setting.h"
 #include "store/statistics_store.h"
 #include "ui/main_window.h"
 

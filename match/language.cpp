@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QTranslator>
 #include <memory>
 #include <vector>
@@ -34,6 +35,13 @@ void installLanguage(TLanguage language)
             QCoreApplication::installTranslator(t.get());
             list.push_back(std::move(t));
         }
+    }
+    // Qt's own words (the boxes' buttons, the socket errors) come from the toolkit's catalogue;
+    // installed last, it is asked first, and it holds none of ours
+    auto qt = std::make_unique<QTranslator>();
+    if (qt->load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt.get());
+        list.push_back(std::move(qt));
     }
 }
 

@@ -5,7 +5,8 @@
 
 namespace kodavci {
 
-// Installs the Turkish translators (every ":/i18n/*_tr.qm") or removes them.
+// Installs the Turkish translators (every ":/i18n/*_tr.qm", and Qt's own qtbase_tr from the
+// system's Qt translations when it is there) or removes them.
 // Windows get a LanguageChange event and re-apply their texts.
 void installLanguage(TLanguage language);
 TLanguage installedLanguage();

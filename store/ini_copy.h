@@ -1,5 +1,6 @@
-// The QSettings use: a store that is not the record alone is parsed and written by QSettings,
-// on a private copy beside the store, so its bytes stay exactly those QSettings writes.
+// The QSettings use: a file that is not in the one form read and written directly is parsed and
+// written by QSettings, on a private copy beside it, so its bytes stay exactly those QSettings
+// writes.
 #pragma once
 
 #include "store/statistics_format.h"
@@ -9,20 +10,22 @@
 #include <QSettings>
 #include <QVariant>
 #include <optional>
+#include <utility>
 
 namespace kodavci::ini_copy {
 
-// Runs use(settings, path) on a copy of bytes opened by QSettings at the record's group. The
-// copy is made in a private folder beside the store (see store_file::CopyFolder), never in the
-// temporary folder: there another user may be able to swap what its removal walks through.
-// False when no copy could be made.
+// Runs use(settings, path) on a copy of bytes opened by QSettings, in group. The copy is made
+// in a private folder beside the file name (see store_file::CopyFolder), never in the temporary
+// folder: there another user may be able to swap what its removal walks through. False when no
+// copy could be made.
 template <typename Use>
-bool withIniCopy(const store_file::Folder &folder, const QString &name, const QByteArray &bytes, Use &&use)
+bool withSettingsCopy(const store_file::Folder &folder, const QString &name, const QByteArray &bytes,
+                      const QString &group, Use &&use)
 {
     const std::unique_ptr<store_file::CopyFolder> copy = store_file::CopyFolder::make(folder, name);
     if (!copy)
         return false;
-    const QString path = copy->filePath(QStringLiteral("statistics.ini"));
+    const QString path = copy->filePath(name);
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
@@ -32,10 +35,18 @@ bool withIniCopy(const store_file::Folder &folder, const QString &name, const QB
     bool result = false;
     {
         QSettings settings(path, QSettings::IniFormat);
-        settings.beginGroup(statistics_format::kKeyGroup);
+        if (!group.isEmpty())
+            settings.beginGroup(group);
         result = use(settings, path);
     }
     return result;
+}
+
+// The same on a copy of the statistics store, at the record's group.
+template <typename Use>
+bool withIniCopy(const store_file::Folder &folder, const QString &name, const QByteArray &bytes, Use &&use)
+{
+    return withSettingsCopy(folder, name, bytes, statistics_format::kKeyGroup, std::forward<Use>(use));
 }
 
 void writeRecord(QSettings &settings, const TStatistics &stats, std::optional<std::uint16_t> mark = std::nullopt);

@@ -74,6 +74,10 @@ const char *const kNoFolder = QT_TRANSLATE_NOOP(
 
 const char *const kWriteFailed = QT_TRANSLATE_NOOP(
     "StatisticsStore", "The statistics are not being saved: writing %1 failed.");
+const char *const kOpenToOthers = QT_TRANSLATE_NOOP(
+    "StatisticsStore", "The statistics are not being saved: other users may write in %1.");
+const char *const kLockHeld = QT_TRANSLATE_NOOP(
+    "StatisticsStore", "The statistics are not being saved: another copy of the game holds %1.");
 
 const char *noticeFor(store_file::Refusal refusal)
 {
@@ -86,7 +90,10 @@ const char *noticeFor(store_file::Refusal refusal)
     case Refusal::LinkToNothing:
         return kLinkToNothing;
     case Refusal::FolderOfOther:
+    case Refusal::FileOfOther:
         return kFolderOfOther;
+    case Refusal::OpenToOthers:
+        return kOpenToOthers;
     case Refusal::LockIsLink:
         return kLockIsLink;
     case Refusal::LockNotFile:
@@ -197,9 +204,10 @@ StatisticsStore::Snapshot StatisticsStore::snapshot(bool createFolder)
     // The file is replaced through a temporary file beside it, and the lock is made beside the
     // store's own name, so both folders must be writable too. A store the user may not write
     // counts as not opened, and the player is told it is not being saved.
-    if (!store_file::mayReplace(place.folder, place.name, exists)
+    if (!store_file::mayReplace(place.folder, place.name, exists, place.rootsFile)
         || !store_file::mayReplace(place.lockFolder, place.lockName, false)) {
         tell(kNotWritable, exists ? place.path() : place.folder.path());
+        snap.state = Snapshot::Refused;
         return snap;
     }
     if (!exists) {
@@ -227,17 +235,24 @@ StatisticsStore::Snapshot StatisticsStore::snapshot(bool createFolder)
     return snap;
 }
 
-std::unique_ptr<store_file::Lock> StatisticsStore::lock(const store_file::Place &place)
+std::unique_ptr<store_file::Lock> StatisticsStore::lock(const store_file::Place &place, bool saving)
 {
     // The lock QSettings takes for this file, so an instance of an older build still keeps out.
     store_file::Lock::Outcome outcome;
     store_file::Refusal refusal;
-    std::unique_ptr<store_file::Lock> held =
-        store_file::Lock::take(place.lockFolder, place.lockName, m_lockWait, outcome, refusal);
-    if (outcome == store_file::Lock::Refused)
-        tell(noticeFor(refusal), place.lockFolder.path() + u'/' + place.lockName);
-    else if (outcome == store_file::Lock::Busy)
+    const QString lockPath = place.lockFolder.path() + u'/' + place.lockName;
+    std::unique_ptr<store_file::Lock> held = store_file::Lock::take(
+        place.lockFolder, place.lockName, m_lockWait, outcome, refusal,
+        [this](const QString &path) { return belongsToUser(path); });
+    if (outcome == store_file::Lock::Refused) {
+        tell(noticeFor(refusal), lockPath);
+    } else if (outcome == store_file::Lock::Busy && saving) {
         qCWarning(lcStore) << "statistics not saved: the store stays locked by another copy";
+        tell(kLockHeld, lockPath);
+    } else if (outcome == store_file::Lock::Failed && saving) {
+        qCWarning(lcStore) << "statistics not saved: no lock could be made at" << lockPath;
+        tell(kWriteFailed, place.path());
+    }
     return held;
 }
 
@@ -264,22 +279,32 @@ void StatisticsStore::clearLeftovers(const store_file::Place &place)
     // other instance is in the middle of a save.
     if (!place.folder.isOpen() || store_file::countLeftovers(place.folder, place.name) == 0)
         return;
-    const std::unique_ptr<store_file::Lock> held = lock(place);
+    const std::unique_ptr<store_file::Lock> held = lock(place, false);
     if (held)
         store_file::clearLeftovers(place.folder, place.name);
+}
+
+bool StatisticsStore::mayWrite(const Snapshot &snap)
+{
+    if (snap.state == Snapshot::Missing || snap.state == Snapshot::Present)
+        return true;
+    // A refusal has been told with its reason; a place that could not be looked at is told too.
+    if (snap.state == Snapshot::Unusable && !m_location.isEmpty())
+        tell(kWriteFailed, m_location);
+    return false;
 }
 
 void StatisticsStore::commit(const TStatistics *stats, std::optional<std::uint16_t> mark, bool kept)
 {
     const Snapshot before = snapshot(true);
-    if (before.state != Snapshot::Missing && before.state != Snapshot::Present)
+    if (!mayWrite(before))
         return;
-    const std::unique_ptr<store_file::Lock> held = lock(before.place);
+    const std::unique_ptr<store_file::Lock> held = lock(before.place, true);
     if (!held)
         return;
     // Read again under the lock: another instance may have saved since.
     const Snapshot snap = snapshot(true);
-    if (snap.state != Snapshot::Missing && snap.state != Snapshot::Present)
+    if (!mayWrite(snap))
         return;
     // At most one temporary file stands beside the store: the one this save makes.
     store_file::clearLeftovers(snap.place.folder, snap.place.name);
@@ -508,7 +533,7 @@ void StatisticsStore::saveStatistics(const TStatistics &stats)
         return;
     }
     const Snapshot snap = snapshot(true);
-    if (snap.state != Snapshot::Missing && snap.state != Snapshot::Present)
+    if (!mayWrite(snap))
         return;
     // A save that changes nothing (the one every start-up makes) neither locks nor writes.
     if (snap.state == Snapshot::Present && snap.own) {

@@ -33,14 +33,17 @@ struct Place;
 // safely (store_file.h):
 // - every folder on its path, from the root down, belongs to the user running the program (or
 //   to root, above the user's own folders), and so does every link on it and what the link leads
-//   to; a link that points nowhere is never followed. Run by root with another user's home,
-//   nothing there is written: a planted link would otherwise turn a save into an overwrite of
-//   any file on the machine, and files made there would be root's, lost to the user's saves.
+//   to; a link that points nowhere is never followed. The file is the user's, and no one else
+//   may write in its folder (nor the lock's): another user's file put in its place is not read
+//   as the player's, nor written. Run by root with another user's home, nothing there is
+//   written: a planted link would otherwise turn a save into an overwrite of any file on the
+//   machine, and files made there would be root's, lost to the user's saves.
 // - a save holds "<file>.lock" (the lock QSettings itself uses) once, rereads and merges the
 //   file under it, and replaces the file through a temporary file beside it: a killed save
 //   leaves the previous file whole, and of two instances saving at once the last one's record
-//   stands. A save that would write what the file already holds touches nothing. What killed
-//   saves leave is cleared at start and by the next save.
+//   stands. A lock of another user's is no copy's of the player's and is not waited for. A save
+//   that would write what the file already holds touches nothing. What killed saves leave is
+//   cleared at start and by the next save.
 // - a file that is not the program's own (damaged, or larger than any store it writes) is
 //   set aside as "<file>.damaged" (never deleted) and a valid record found in it is kept.
 //
@@ -101,8 +104,11 @@ private:
 
     // The file as it is now: where it is, whether it may be used, the bytes it starts with.
     Snapshot snapshot(bool createFolder);
-    // The lock held for one write at the place; null when the write must not happen.
-    std::unique_ptr<store_file::Lock> lock(const store_file::Place &place);
+    // Whether a write may go on at the place the snapshot found; when not, the player has been told.
+    bool mayWrite(const Snapshot &snap);
+    // The lock held for one write at the place; null when the write must not happen, and then
+    // the player is told why when it was to save.
+    std::unique_ptr<store_file::Lock> lock(const store_file::Place &place, bool saving);
     // Locks, rereads, sets a file that is not the program's own aside (telling whether the
     // statistics were kept), merges the record and the mark, if any, into what the file holds
     // and replaces it: the one way the file is written. Without a record it only sets aside.

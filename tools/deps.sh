@@ -8,7 +8,7 @@ kodavci_packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     qt6-qpa-plugins libqt6svg6 libgl-dev
-    fonts-dejavu-core
+    fonts-dejavu-core qt6-translations-l10n
     libminiupnpc-dev libnatpmp-dev
     # the XMPP road: the account's connection and the sealed lines; a remembered password in
     # the desktop's keyring (QtKeychain reaches a secret service through libsecret, which it

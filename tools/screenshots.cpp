@@ -1,9 +1,11 @@
 // Renders every window of the game into PNG files, for the README and for
 // checking layouts at other scalings:
-//   QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 kodavci_screenshots <folder> [tr]
+//   QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 kodavci_screenshots <folder> [tr|en] [dark]
+// "dark" renders them under a dark desktop palette, as a dark colour scheme gives it.
 #include "app/composition.h"
 #include "match/language.h"
 #include "store/statistics_store.h"
+#include "ui/about_box.h"
 #include "ui/chat_window.h"
 #include "ui/dialog_prompts.h"
 #include "ui/main_window.h"
@@ -42,6 +44,33 @@ void save(QWidget *w, const QString &path)
     w->grab().save(path);
 }
 
+QPalette darkPalette()
+{
+    QPalette p;
+    const auto set = [&p](QPalette::ColorRole role, QRgb colour) { p.setColor(role, QColor(colour)); };
+    set(QPalette::Window, 0x2b2b2b);
+    set(QPalette::WindowText, 0xeeeeee);
+    set(QPalette::Base, 0x1e1e1e);
+    set(QPalette::AlternateBase, 0x262626);
+    set(QPalette::Text, 0xeeeeee);
+    set(QPalette::Button, 0x353535);
+    set(QPalette::ButtonText, 0xeeeeee);
+    set(QPalette::Light, 0x4a4a4a);
+    set(QPalette::Midlight, 0x3e3e3e);
+    set(QPalette::Mid, 0x2a2a2a);
+    set(QPalette::Dark, 0x1a1a1a);
+    set(QPalette::Shadow, 0x000000);
+    set(QPalette::Highlight, 0x3daee9);
+    set(QPalette::HighlightedText, 0x000000);
+    set(QPalette::Link, 0x6cb6ff);
+    set(QPalette::ToolTipBase, 0x353535);
+    set(QPalette::ToolTipText, 0xeeeeee);
+    set(QPalette::PlaceholderText, 0x9a9a9a);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, QColor(0x7f7f7f));
+    return p;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -50,8 +79,12 @@ int main(int argc, char **argv)
     installFontSubstitutes();
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     const bool turkish = argc > 2 && QByteArray(argv[2]) == "tr";
+    const bool dark = argc > 3 && QByteArray(argv[3]) == "dark";
+    if (dark)
+        QApplication::setPalette(darkPalette());
     QDir().mkpath(out);
-    const QString suffix = turkish ? QStringLiteral("-tr") : QStringLiteral("-en");
+    const QString suffix = (turkish ? QStringLiteral("-tr") : QStringLiteral("-en"))
+                           + (dark ? QStringLiteral("-dark") : QString());
 
     QTemporaryDir dir;
     StatisticsStore store(dir.filePath(QStringLiteral("statistics.ini")));
@@ -85,22 +118,26 @@ int main(int argc, char **argv)
     score.show();
     save(&score, out + QStringLiteral("/score-dialog") + suffix + QStringLiteral(".png"));
 
+    Thakkindaform about;
+    about.show();
+    save(&about, out + QStringLiteral("/about") + suffix + QStringLiteral(".png"));
+
     Ttarihform *statistics = window.statisticsWindow();
     statistics->show();
     statistics->FormActivate();
-    save(statistics, out + QStringLiteral("/statistics.png"));
+    save(statistics, out + QStringLiteral("/statistics") + suffix + QStringLiteral(".png"));
     statistics->hide();
 
     Tchatform *chat = window.chatWindow();
     chat->addChatLine(QStringLiteral("Merhaba! Hazır mısın?"), false);
     chat->addChatLine(QStringLiteral("Ready when you are."), true);
     chat->show();
-    save(chat, out + QStringLiteral("/chat.png"));
+    save(chat, out + QStringLiteral("/chat") + suffix + QStringLiteral(".png"));
 
     Tcetvelform *pad = window.notePad();
     pad->show();
-    save(pad, out + QStringLiteral("/notepad-small.png"));
+    save(pad, out + QStringLiteral("/notepad-small") + suffix + QStringLiteral(".png"));
     pad->findChild<QPushButton *>(QStringLiteral("Button2"))->click();
-    save(pad, out + QStringLiteral("/notepad-big.png"));
+    save(pad, out + QStringLiteral("/notepad-big") + suffix + QStringLiteral(".png"));
     return 0;
 }

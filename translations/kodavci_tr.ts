@@ -9,10 +9,14 @@
     </message>
 </context>
 <context>
-    <name>kodavci::Tchatform</name>
+    <name>kodavci::Announcer</name>
     <message>
         <source>The opponent wrote: %1</source>
         <translation>Rakip yazdı: %1</translation>
+    </message>
+    <message>
+        <source>%1 new lines, the newest: %2</source>
+        <translation>%1 yeni satır, en yenisi: %2</translation>
     </message>
 </context>
 <context>
@@ -843,6 +847,13 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
     </message>
 </context>
 <context>
+    <name>kodavci::Ttarihform</name>
+    <message>
+        <source>Clear all results? Every win and loss goes back to 0.</source>
+        <translation>Tüm sonuçlar silinsin mi? Her galibiyet ve yenilgi 0&apos;a döner.</translation>
+    </message>
+</context>
+<context>
     <name>StatisticsStore</name>
     <message>
         <source>The statistics are not being saved: writing %1 failed.</source>
@@ -851,6 +862,14 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
     <message>
         <source>The statistics are not being saved: %1 belongs to another user.</source>
         <translation>İstatistikler kaydedilmiyor: %1 başka bir kullanıcıya ait.</translation>
+    </message>
+    <message>
+        <source>The statistics are not being saved: other users may write in %1.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 içine başka kullanıcılar da yazabiliyor.</translation>
+    </message>
+    <message>
+        <source>The statistics are not being saved: another copy of the game holds %1.</source>
+        <translation>İstatistikler kaydedilmiyor: %1 oyunun başka bir kopyasının elinde.</translation>
     </message>
     <message>
         <source>The statistics are not being saved: %1 is not a file, and the lock cannot be made there.</source>

@@ -1,16 +1,37 @@
 #include "ui/about_box.h"
 
 #include "core/version.h"
+#include "ui/dialog_prompts.h"
 #include "ui/log.h"
 #include "ui/pictures.h"
 
 #include <QDesktopServices>
+#include <algorithm>
+#include <cmath>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 
 namespace kodavci {
+
+namespace {
+
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// as the readability guidelines measure it, 1 to 21
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
 
 QString Thakkindaform::websiteAddress()
 {
@@ -26,6 +47,17 @@ Thakkindaform::Thakkindaform(QWidget *parent) : QDialog(parent)
     setFixedSize(266, 259);
     setBackgroundRole(QPalette::Light);
     setAutoFillBackground(true);
+    // the text colour that reads on the 3D light of this palette: the window text where it does
+    // (it is made for the window colour, which the light need not be near), else black or white
+    {
+        QPalette pal = palette();
+        const QColor light = pal.color(QPalette::Light);
+        const QColor text = pal.color(QPalette::WindowText);
+        if (contrastRatio(text, light) < 4.5)
+            pal.setColor(QPalette::WindowText,
+                         contrastRatio(Qt::black, light) >= contrastRatio(Qt::white, light) ? Qt::black : Qt::white);
+        setPalette(pal);
+    }
 
     auto *version = new QLabel(QStringLiteral("Kodavci v%1 #6").arg(QLatin1String(kVersion)), this);
     version->setObjectName(QStringLiteral("versionlabel"));
@@ -85,6 +117,7 @@ void Thakkindaform::visitbuttonClick()
     box.setObjectName(QStringLiteral("nobrowserbox"));
     box.setTextFormat(Qt::PlainText);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    fitTitle(box);
     box.exec();
 }
 

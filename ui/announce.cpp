@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
+#include <algorithm>
+#include <limits>
 
 namespace kodavci {
 
@@ -41,6 +43,9 @@ Announcer::Announcer(QWidget *window) : QWidget(window), m_window(window)
     setGeometry(0, 0, 1, 1);
     hide();
     window->installEventFilter(this);
+    m_elapsed.start();
+    m_chatTimer.setSingleShot(true);
+    connect(&m_chatTimer, &QTimer::timeout, this, &Announcer::sayChat);
 }
 
 void Announcer::announce(const QString &text)
@@ -63,13 +68,68 @@ Announcer *Announcer::of(QWidget *window)
                   : nullptr;
 }
 
+void Announcer::announceChatLine(const QString &line, int count)
+{
+    if (line.isEmpty() || count <= 0)
+        return;
+    m_chatCount = int(std::min<qint64>(qint64(m_chatCount) + count, std::numeric_limits<int>::max()));
+    m_chatNewest = line;
+    scheduleChat();
+}
+
+void Announcer::scheduleChat()
+{
+    if (m_chatCount == 0 || m_chatTimer.isActive())
+        return;
+    const qint64 now = m_elapsed.elapsed();
+    qint64 at = now;
+    if (m_wordsSaidAt >= 0)
+        at = std::max(at, m_wordsSaidAt + m_chatInterval);
+    if (m_chatSaidAt >= 0)
+        at = std::max(at, m_chatSaidAt + m_chatInterval);
+    // queued even when due now: the lines of this turn of the event loop go together
+    m_chatTimer.start(int(at - now));
+}
+
+void Announcer::sayChat()
+{
+    // a box over the window: the lines wait for the window's return, with its other news
+    if (m_chatCount == 0 || !m_window->isActiveWindow())
+        return;
+    const qint64 now = m_elapsed.elapsed();
+    if ((m_wordsSaidAt >= 0 && now < m_wordsSaidAt + m_chatInterval)
+        || (m_chatSaidAt >= 0 && now < m_chatSaidAt + m_chatInterval)) {
+        scheduleChat();
+        return;
+    }
+    const QString text = m_chatCount == 1
+        ? tr("The opponent wrote: %1").arg(m_chatNewest)
+        : tr("%1 new lines, the newest: %2").arg(m_chatCount).arg(m_chatNewest);
+    m_chatCount = 0;
+    m_chatNewest.clear();
+    m_chatSaidAt = now;
+    say(text);
+}
+
 void Announcer::sayWaiting()
 {
     // a box may have opened since this was asked for: then it waits for the window's return
     if (m_waiting.isEmpty() || !m_window->isActiveWindow())
         return;
-    m_last = m_waiting.join(QLatin1Char(' '));
+    const QString text = m_waiting.join(QLatin1Char(' '));
     m_waiting.clear();
+    m_wordsSaidAt = m_elapsed.elapsed();
+    // chat lines due now would cut these words short: they come an interval later
+    if (m_chatTimer.isActive()) {
+        m_chatTimer.stop();
+        scheduleChat();
+    }
+    say(text);
+}
+
+void Announcer::say(const QString &text)
+{
+    m_last = text;
     // appearing is what is read out: hidden first, so every text appears
     hide();
     setAccessibleName(m_last);
@@ -84,6 +144,7 @@ bool Announcer::eventFilter(QObject *watched, QEvent *event)
         QMetaObject::invokeMethod(this, [this] {
             reannounceFocus(m_window);
             sayWaiting();
+            scheduleChat();
         }, Qt::QueuedConnection);
     }
     return false;

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QAbstractTextDocumentLayout>
@@ -14,6 +15,9 @@
 namespace kodavci {
 
 namespace {
+
+// the frame's width on each side, as the style's sunken frame
+constexpr int kFrame = 2;
 
 // One line of a board. It holds no text of its own: it reads the board each time, so it stays
 // right however the board changes, and is invalid once its line is gone.
@@ -157,6 +161,39 @@ BoardView::BoardView(QWidget *parent) : QTextEdit(parent)
     // reached by Tab, never by a click: a click on a board goes to the guess box
     setFocusPolicy(Qt::TabFocus);
     setTabChangesFocus(true);
+    // the frame is painted here, in the margins the style's frame took
+    setFrameShape(QFrame::NoFrame);
+    setViewportMargins(kFrame, kFrame, kFrame, kFrame);
+}
+
+bool BoardView::event(QEvent *event)
+{
+    const bool handled = QTextEdit::event(event);
+    if (event->type() == QEvent::Paint)
+        paintFrame();
+    return handled;
+}
+
+void BoardView::paintFrame()
+{
+    // Whole logical pixels filled, not lines stroked: a stroke centred on the edge falls half
+    // outside the board and, at a fractional scale, a whole device pixel of it is cut off.
+    QPainter p(this);
+    const QRect r = rect();
+    QColor outerTopLeft = palette().color(QPalette::Mid);
+    QColor innerTopLeft = palette().color(QPalette::Dark);
+    QColor outerBottomRight = palette().color(QPalette::Light);
+    QColor innerBottomRight = palette().color(QPalette::Midlight);
+    if (hasFocus())
+        outerTopLeft = innerTopLeft = outerBottomRight = innerBottomRight = palette().color(QPalette::Highlight);
+    for (int i = 0; i < kFrame; ++i) {
+        const QColor &topLeft = i == 0 ? outerTopLeft : innerTopLeft;
+        const QColor &bottomRight = i == 0 ? outerBottomRight : innerBottomRight;
+        p.fillRect(QRect(r.left() + i, r.top() + i, r.width() - 2 * i, 1), topLeft);
+        p.fillRect(QRect(r.left() + i, r.top() + i, 1, r.height() - 2 * i), topLeft);
+        p.fillRect(QRect(r.left() + i, r.bottom() - i, r.width() - 2 * i, 1), bottomRight);
+        p.fillRect(QRect(r.right() - i, r.top() + i + 1, 1, r.height() - 2 * i - 1), bottomRight);
+    }
 }
 
 QString BoardView::spokenLine(int index) const
@@ -246,9 +283,16 @@ void BoardView::keyPressEvent(QKeyEvent *event)
     setCurrent(std::clamp(to, 0, last));
 }
 
+void BoardView::focusOutEvent(QFocusEvent *event)
+{
+    QTextEdit::focusOutEvent(event);
+    update();
+}
+
 void BoardView::focusInEvent(QFocusEvent *event)
 {
     QTextEdit::focusInEvent(event);
+    update();
     // Tab arrives on the newest line, or on the line left last
     if (m_current < 0 && !m_lines.isEmpty())
         m_current = int(m_lines.size()) - 1;

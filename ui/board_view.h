@@ -1,7 +1,8 @@
 // A board of the main window: the guesses of one side, one line each, as the match writes
 // them. For a screen reader it is a list: each line an item read as a sentence, the newest
 // one current; Tab reaches it, the arrow keys move from line to line, and it never takes
-// text input.
+// text input. It draws its own sunken frame, whole at any scale (the style's loses its left
+// edge at 1.5), in the highlight colour while it has the keyboard.
 #pragma once
 
 #include <QStringList>
@@ -29,11 +30,14 @@ public:
     static void installAccessibility();
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
+    void paintFrame();
     void setCurrent(int index);
     void announceCurrent();
 

@@ -1,7 +1,6 @@
 #include "ui/chat_window.h"
 
 #include "core/version.h"
-#include "match/win1254.h"
 #include "ui/announce.h"
 #include "ui/dialog_prompts.h"
 
@@ -9,6 +8,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace kodavci {
@@ -74,6 +75,14 @@ Tchatform::Tchatform(const Clock &clock, Prompts &prompts, QWidget *parent)
     m_log->setAcceptRichText(false);
     m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_log->setGeometry(0, 0, kLogWidth, kLogHeight);
+    // The lines have fixed colours (black stamps, blue and red texts): the log has the white
+    // they are made for, whatever the desktop's palette.
+    QPalette logPalette = m_log->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        logPalette.setColor(group, QPalette::Base, Qt::white);
+        logPalette.setColor(group, QPalette::Text, Qt::black);
+    }
+    m_log->setPalette(logPalette);
 
     m_kutu = new QLineEdit(this);
     m_kutu->setAccessibleName(QStringLiteral("your message"));
@@ -204,13 +213,13 @@ void Tchatform::takePendingLines(bool scroll)
     for (const PendingLine &line : lines)
         insertLine(cursor, line.stamp, line.text, false);
     cursor.endEditBlock();
-    // said at once, here or in the main window, whichever the player is in: the newest line
+    // said here or in the main window, whichever the player is in; a flood is said merged
     if (!lines.isEmpty()) {
         QWidget *window = isActiveWindow() || !m_mainWindow ? static_cast<QWidget *>(this) : m_mainWindow.data();
         Announcer *announcer = Announcer::of(window);
         if (!announcer)
             announcer = new Announcer(window);
-        announcer->announce(tr("The opponent wrote: %1").arg(singleLine(lines.last().text)));
+        announcer->announceChatLine(singleLine(lines.last().text), int(lines.size()));
     }
     trimLog();
     if (scroll) {
@@ -378,20 +387,34 @@ void Tchatform::BitBtn1Click()
         && !m_prompts.confirm(QStringLiteral("Overwrite existing file?")))
         return;
 
+    // The wire keeps its code page; the file is for this desktop's editors, which read UTF-8.
     QByteArray content;
     const QStringList lines = chatLines();
     for (const QString &line : lines)
-        content += encodeText(withVisibleControls(line)) + "\r\n";
+        content += withVisibleControls(line).toUtf8() + "\r\n";
     content += "\r\n";
 
-    QFile file(fileName);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // Written beside the old file and put in its place whole, so a failed save leaves it as
+    // it was; what is not a regular file (a device, a pipe) cannot be replaced and is written.
+    const QFileInfo target(fileName);
+    std::unique_ptr<QFileDevice> file;
+    if (target.exists() && !target.isFile())
+        file = std::make_unique<QFile>(fileName);
+    else
+        file = std::make_unique<QSaveFile>(fileName);
+    bool ok = file->open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // flushed before the commit: a commit does not see a write that fails only in its flush
+    // (a full disk), and would put the cut file in the old one's place
     if (ok)
-        ok = file.write(content) == content.size() && file.flush();
-    const QString reason = file.errorString();
-    file.close();
+        ok = file->write(content) == content.size() && file->flush();
+    if (auto *save = qobject_cast<QSaveFile *>(file.get())) {
+        if (ok)
+            ok = save->commit();
+        else
+            save->cancelWriting();
+    }
     if (!ok)
-        m_prompts.error(QStringLiteral("Could not save the chat: ") + reason);
+        m_prompts.error(QStringLiteral("Could not save the chat: ") + file->errorString());
 }
 
 void Tchatform::BitBtn2Click()

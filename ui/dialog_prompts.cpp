@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -18,10 +19,28 @@ QWidget *DialogPrompts::parentWidget() const
     return QApplication::activeWindow();
 }
 
+void fitTitle(QMessageBox &box)
+{
+    // The title bar's font is the window manager's, commonly the bold desktop font, a little
+    // larger; beside the caption go the window's icon and its buttons.
+    QFont font = box.font();
+    font.setBold(true);
+    const int caption = QFontMetrics(font).horizontalAdvance(box.windowTitle()) * 5 / 4;
+    constexpr int kTitleBarButtons = 120;
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const QMargins margins = grid->contentsMargins();
+    const int wanted = caption + kTitleBarButtons - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 static void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &text)
 {
     QMessageBox box(icon, applicationTitle(), text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    fitTitle(box);
     box.exec();
 }
 
@@ -41,6 +60,7 @@ bool DialogPrompts::confirm(const QString &text)
                     QMessageBox::Yes | QMessageBox::No, parentWidget());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
+    fitTitle(box);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -8,7 +8,14 @@
 #include <QWidget>
 #include <optional>
 
+class QMessageBox;
+
 namespace kodavci {
+
+// Widens box to show its whole title. A box is sized to its text and buttons only, so a short
+// text gives a title bar too narrow for the caption, and the window manager cuts it
+// ("Koda… v1.10"). Called last, after the box's texts, buttons and icon are set.
+void fitTitle(QMessageBox &box);
 
 // Real Qt dialogs, modal over the given window (or over the active window).
 class DialogPrompts : public Prompts {

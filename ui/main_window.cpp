@@ -101,11 +101,13 @@ bool startUpWindowFirst()
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-// the face colour of a classic desktop's 3D light
+// the face colour of a classic desktop's 3D light, with the text colour that goes with it
+// whatever the desktop's palette (white text of a dark one would vanish on it)
 void setFacePalette(QWidget *widget)
 {
     QPalette face = widget->palette();
     face.setColor(QPalette::Window, kFaceColour);
+    face.setColor(QPalette::WindowText, Qt::black);
     widget->setPalette(face);
     widget->setAutoFillBackground(true);
 }
@@ -270,6 +272,7 @@ void Tkodavciform::buildBoardArea(QWidget *client)
         board->document()->setDefaultTextOption(option);
         QPalette pal = board->palette();
         pal.setColor(QPalette::Base, kFaceColour);
+        pal.setColor(QPalette::Text, Qt::black);
         board->setPalette(pal);
         board->viewport()->setCursor(Qt::ArrowCursor);
         board->viewport()->installEventFilter(this);
@@ -293,7 +296,8 @@ void Tkodavciform::buildBoardArea(QWidget *client)
         label->setObjectName(QLatin1String(headers[i].name));
         label->setFont(pixelFont(QStringLiteral("Fixedsys"), 11));
         QPalette pal = label->palette();
-        pal.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+        // a grey that still reads on the face, thin strokes too (6.9:1; #808080 gives 3.1:1)
+        pal.setColor(QPalette::WindowText, QColor(0x4a, 0x4a, 0x4a));
         label->setPalette(pal);
         label->move(headers[i].left, headers[i].top);
         label->adjustSize();

@@ -99,30 +99,56 @@ void ReviewChart::setLines(const ReviewLines &lines)
     update();
 }
 
+namespace {
+
+// a colour between two, share parts of b
+QColor blend(const QColor &a, const QColor &b, double share)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * share),
+                            float(a.greenF() + (b.greenF() - a.greenF()) * share),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * share));
+}
+
+// The lines' colours, darker on a light base and lighter on a dark one, so they stand out of
+// either.
+QColor lineColour(const QColor &onLight, const QColor &base)
+{
+    return base.lightnessF() < 0.5 ? onLight.lighter(190) : onLight;
+}
+
+} // namespace
+
 void ReviewChart::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rect(), palette().base());
+    const QColor base = palette().color(QPalette::Base);
+    const QColor text = palette().color(QPalette::Text);
+    p.fillRect(rect(), base);
     const QFontMetrics fm(font());
     const int left = fm.horizontalAdvance(QStringLiteral("4536")) + 8;
     const QRect plot = rect().adjusted(left, fm.height(), -10, -fm.height() - 6);
     const int steps = int(std::max({m_lines.played.size(), m_lines.ideal.size(), std::size_t(2)})) - 1;
-    // codes left on a log scale: 4536 at the top, 1 at the bottom
-    const double top = std::log10(double(kAdmissibleCodes));
+    // Codes left on a log scale, 4536 at the top; 0 (no code fits the answers) a decade below
+    // 1 at the bottom, so that it is not taken for the 1 of a found code.
+    const double decades = std::log10(double(kAdmissibleCodes)) + 1.0;
     auto yOf = [&](int value) {
-        const double v = std::log10(double(std::max(value, 1)));
-        return plot.bottom() - int(std::lround(v / top * plot.height()));
+        const double v = value <= 0 ? 0.0 : std::log10(double(value)) + 1.0;
+        return plot.bottom() - int(std::lround(v / decades * plot.height()));
     };
     auto xOf = [&](int step) { return plot.left() + int(std::lround(double(step) / steps * plot.width())); };
 
-    p.setPen(palette().color(QPalette::Mid));
-    for (int value : {1, 10, 100, 1000, kAdmissibleCodes}) {
+    // the grid faint, the figures in the text's own colour
+    const QColor grid = blend(base, text, 0.3);
+    for (int value : {0, 1, 10, 100, 1000, kAdmissibleCodes}) {
         const int y = yOf(value);
+        p.setPen(grid);
         p.drawLine(plot.left(), y, plot.right(), y);
+        p.setPen(text);
         p.drawText(QRect(0, y - fm.height() / 2, left - 4, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
                    QString::number(value));
     }
+    p.setPen(text);
     for (int step = 0; step <= steps; ++step)
         p.drawText(QRect(xOf(step) - 12, plot.bottom() + 2, 24, fm.height()), Qt::AlignHCenter,
                    QString::number(step));
@@ -141,24 +167,26 @@ void ReviewChart::paintEvent(QPaintEvent *)
         p.setPen(QPen(colour, 2, style));
         p.drawPath(path);
     };
-    drawLine(m_lines.ideal, QColor(0x2e, 0x8b, 0x57), Qt::DashLine);
-    drawLine(m_lines.played, QColor(0x1f, 0x4e, 0xb4), Qt::SolidLine);
+    const QColor idealColour = lineColour(QColor(0x2e, 0x8b, 0x57), base);
+    const QColor playedColour = lineColour(QColor(0x1f, 0x4e, 0xb4), base);
+    drawLine(m_lines.ideal, idealColour, Qt::DashLine);
+    drawLine(m_lines.played, playedColour, Qt::SolidLine);
 
     // the legend, top right
     int x = plot.right();
-    auto legend = [&](const QString &text, const QColor &colour, Qt::PenStyle style) {
-        const int width = fm.horizontalAdvance(text);
+    auto legend = [&](const QString &label, const QColor &colour, Qt::PenStyle style) {
+        const int width = fm.horizontalAdvance(label);
         x -= width;
-        p.setPen(palette().color(QPalette::Text));
-        p.drawText(x, fm.ascent(), text);
+        p.setPen(text);
+        p.drawText(x, fm.ascent(), label);
         x -= 24;
         p.setPen(QPen(colour, 2, style));
         p.drawLine(x, fm.ascent() - fm.height() / 3, x + 18, fm.ascent() - fm.height() / 3);
         x -= 12;
     };
     if (!m_lines.ideal.empty())
-        legend(tr("best guesses"), QColor(0x2e, 0x8b, 0x57), Qt::DashLine);
-    legend(tr("played"), QColor(0x1f, 0x4e, 0xb4), Qt::SolidLine);
+        legend(tr("best guesses"), idealColour, Qt::DashLine);
+    legend(tr("played"), playedColour, Qt::SolidLine);
 }
 
 // ---- the window
@@ -491,7 +519,9 @@ void ReviewWindow::checkHiddenCode()
         QTableWidgetItem *item = t->item(row, colAnswer);
         if (answer.wrong) {
             item->setText(scoreText(answer.given) + QStringLiteral(" \u2192 ") + scoreText(answer.correct));
-            item->setForeground(QColor(0xc0, 0x00, 0x00));
+            // red that reads on the table's base, light or dark
+            const bool darkBase = t->palette().color(QPalette::Base).lightnessF() < 0.5;
+            item->setForeground(darkBase ? QColor(0xff, 0x80, 0x80) : QColor(0xc0, 0x00, 0x00));
             lines << tr("Guess %1: you answered %2, it should have been %3.")
                          .arg(answer.number).arg(scoreText(answer.given), scoreText(answer.correct));
         } else {
@@ -502,6 +532,8 @@ void ReviewWindow::checkHiddenCode()
     if (lines.isEmpty())
         lines << tr("Every answer was right for %1.").arg(m_code->text());
     m_corrections->setText(lines.join(QLatin1Char('\n')));
+    // a corrected answer is longer than the answer was: the window widens with its column
+    fitColumns();
 }
 
 } // namespace kodavci

@@ -108,8 +108,10 @@ Ttarihform::Ttarihform(const MatchController &match, Prompts &prompts, QWidget *
     const int width = std::max(kClientWidth, titleFittingWidth(title));
     setFixedSize(width, kClientHeight);
     setFont(pixelFont(QStringLiteral("Verdana"), 11));
+    // the button face, with the text colour made for it
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
+    face.setColor(QPalette::WindowText, face.color(QPalette::ButtonText));
     setPalette(face);
     setAutoFillBackground(true);
     auto *client = new QWidget(this);
@@ -211,7 +213,7 @@ void Ttarihform::Button1Click()
 
 bool Ttarihform::confirmClear()
 {
-    return m_prompts.confirm(QStringLiteral("Clear all results? Every win and loss goes back to 0."));
+    return m_prompts.confirm(tr("Clear all results? Every win and loss goes back to 0."));
 }
 
 void Ttarihform::Button2Click()

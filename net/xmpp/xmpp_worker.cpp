@@ -19,7 +19,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -126,6 +131,47 @@ bool sameJid(const QString &a, const QString &b)
 }
 
 thread_local class XmppWorker *tlsWorker = nullptr;
+
+// Why a server could not be reached: no network at all, or no server where we dialled. The
+// library reports a refused or unroutable connect as a bare failure.
+XmppFailure unreachable(const QString &host)
+{
+    const QByteArray h = host.toLatin1();
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    auto *v4 = reinterpret_cast<sockaddr_in *>(&address);
+    auto *v6 = reinterpret_cast<sockaddr_in6 *>(&address);
+    if (inet_pton(AF_INET, h.constData(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        v4->sin_port = htons(5222);
+        length = sizeof *v4;
+    } else if (inet_pton(AF_INET6, h.constData(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        v6->sin6_port = htons(5222);
+        length = sizeof *v6;
+    }
+    if (length > 0) {
+        // a datagram socket's connect only looks the route up
+        const int fd = ::socket(address.ss_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        const bool routed = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), length) == 0;
+        const int e = errno;
+        if (fd >= 0)
+            ::close(fd);
+        return routed || (e != ENETUNREACH && e != EHOSTUNREACH && e != ENETDOWN) ? XmppFailure::ServerNotFound
+                                                                                  : XmppFailure::NoNetwork;
+    }
+    // a name: without any link but loopback there is no network to ask
+    ifaddrs *list = nullptr;
+    bool link = false;
+    if (getifaddrs(&list) == 0) {
+        for (ifaddrs *i = list; i; i = i->ifa_next)
+            if (i->ifa_addr && (i->ifa_addr->sa_family == AF_INET || i->ifa_addr->sa_family == AF_INET6)
+                && (i->ifa_flags & IFF_UP) && (i->ifa_flags & IFF_RUNNING) && !(i->ifa_flags & IFF_LOOPBACK))
+                link = true;
+        freeifaddrs(list);
+    }
+    return link ? XmppFailure::ServerNotFound : XmppFailure::NoNetwork;
+}
 } // namespace
 
 class XmppWorker {
@@ -180,6 +226,7 @@ private:
     void timers();
     void flushBatch(bool force);
     void send(const XmlElement &stanza);
+    void flushOut();
     void clearMatch(bool tellPeer);
     void forgetOccupants();
 
@@ -208,6 +255,7 @@ private:
     xmpp_ctx_t *m_ctx = nullptr;
     xmpp_conn_t *m_conn = nullptr;
     bool m_releaseConn = false;
+    QByteArray m_out; // stanzas of this turn of the loop, not yet handed to the library
     XmppTimings m_timings;
     XmppAccount m_account;
     int m_gen = 0;
@@ -218,6 +266,7 @@ private:
     Clock::time_point m_deadline;
     std::optional<Clock::time_point> m_forceDrop;
     bool m_timedOut = false;
+    bool m_tcpConnected = false; // the connect went through (the server may still fail us)
     bool m_authFailed = false;
     QString m_certFailure;
     bool m_registered = false;
@@ -232,12 +281,14 @@ private:
 
     // one match at a time
     struct Outgoing {
+        QString shown; // the address the player invited (a lobby occupant's, or an account's)
         QString to;
         QString match;
         KeyPair keys;
         Clock::time_point deadline;
     };
     struct Pending {
+        QString shown; // the inviter as the player knows it: its lobby address when it is there
         QString from;
         QString match;
         QByteArray key;
@@ -254,7 +305,7 @@ private:
     bool m_wantRoom = false;
     bool m_inRoom = false;
     LobbyGame m_game;
-    QSet<QString> m_occupants;
+    QHash<QString, QString> m_occupants; // nick: where an invitation reaches it (may be empty)
     QList<LobbyPresence> m_batch;
     Clock::time_point m_batchStarted;
 };
@@ -294,8 +345,13 @@ int XmppWorker::onCertFail(const xmpp_tlscert_t *, const char *const message)
 
 int XmppWorker::onSockopt(xmpp_conn_t *conn, void *sock)
 {
+    const int fd = *static_cast<int *>(sock);
     if (tlsWorker && conn == tlsWorker->m_conn)
-        tlsWorker->setSocket(*static_cast<int *>(sock));
+        tlsWorker->setSocket(fd);
+    // a game line is a few hundred bytes that should leave at once, not wait for an
+    // acknowledgement of the one before
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return xmpp_sockopt_cb_keepalive(conn, sock);
 }
 
@@ -345,6 +401,7 @@ void XmppWorker::logOut()
     if (m_conn && m_phase == Phase::Online) {
         if (m_inRoom)
             send(roomLeave(m_room, m_nick));
+        flushOut();
         xmpp_disconnect(m_conn);
         // a frozen server would keep the stream's close waiting
         m_forceDrop = Clock::now() + milliseconds(1000);
@@ -360,9 +417,11 @@ void XmppWorker::logOut()
 void XmppWorker::connectNow()
 {
     releaseConnection();
+    m_out.clear();
     m_authFailed = false;
     m_certFailure.clear();
     m_timedOut = false;
+    m_tcpConnected = false;
     m_forceDrop.reset();
     m_conn = xmpp_conn_new(m_ctx);
     // TLS or nothing; no stream management, so a copy that died leaves the lobby (and its
@@ -384,7 +443,7 @@ void XmppWorker::connectNow()
     if (r != XMPP_EOK) {
         qCInfo(lcNet).noquote() << "xmpp: no server found for" << escapedForLog(domainOf(m_account.jid));
         m_releaseConn = true;
-        lost(XmppFailure::ServerNotFound);
+        lost(unreachable(m_account.host));
     }
 }
 
@@ -475,8 +534,8 @@ void XmppWorker::onDisconnect(int error, xmpp_stream_error_t *streamError)
             f = XmppFailure::TimedOut;
         else if (error == ENETUNREACH || error == EHOSTUNREACH || error == ENETDOWN)
             f = XmppFailure::NoNetwork;
-        else if (error == ECONNREFUSED)
-            f = XmppFailure::ServerNotFound;
+        else if (error == ECONNREFUSED || !m_tcpConnected)
+            f = error == ECONNREFUSED ? XmppFailure::ServerNotFound : unreachable(m_account.host);
     }
     qCInfo(lcNet).noquote() << "xmpp: disconnected, error" << error << "stream error"
                             << (streamError ? int(streamError->type) : -1);
@@ -493,12 +552,12 @@ void XmppWorker::lost(XmppFailure failure)
         toRoad([](XmppRoad &r) { r.workerMatchLost(); });
     }
     if (m_outgoing) {
-        const QString to = m_outgoing->to;
+        const QString to = m_outgoing->shown;
         m_outgoing.reset();
         toRoad([to](XmppRoad &r) { emit r.invitationUnanswered(to); });
     }
     if (m_pending) {
-        const QString from = m_pending->from;
+        const QString from = m_pending->shown;
         m_pending.reset();
         toRoad([from](XmppRoad &r) { emit r.invitationWithdrawn(from); });
     }
@@ -635,8 +694,18 @@ void XmppWorker::send(const XmlElement &stanza)
 {
     if (!m_conn || m_phase != Phase::Online)
         return;
-    const QByteArray xml = toXml(stanza);
-    xmpp_send_raw(m_conn, xml.constData(), size_t(xml.size()));
+    // what one turn of the loop sends leaves in one write: an answer and its presence in one
+    // segment, not the second held back by the first's acknowledgement
+    m_out += toXml(stanza);
+}
+
+void XmppWorker::flushOut()
+{
+    if (m_out.isEmpty())
+        return;
+    if (m_conn && m_phase == Phase::Online)
+        xmpp_send_raw(m_conn, m_out.constData(), size_t(m_out.size()));
+    m_out.clear();
 }
 
 int XmppWorker::onStanza(xmpp_stanza_t *stanza)
@@ -740,14 +809,17 @@ void XmppWorker::onMatchStanza(const QString &from, const MatchStanza &stanza)
             send(matchMessage(from, AnswerStanza{invite->match, Reply::Busy, {}}));
             return;
         }
-        m_pending = Pending{from, invite->match, invite->key, now + m_timings.invitationTimeout + milliseconds(5000)};
-        toRoad([from](XmppRoad &r) { emit r.invitationReceived(from); });
+        // the address the server vouches for, never a name the lobby's occupants give themselves
+        const QString shown = from;
+        m_pending = Pending{shown, from, invite->match, invite->key,
+                            now + m_timings.invitationTimeout + milliseconds(5000)};
+        toRoad([shown](XmppRoad &r) { emit r.invitationReceived(shown); });
         return;
     }
     if (const auto *answer = std::get_if<AnswerStanza>(&stanza)) {
         if (!m_outgoing || answer->match != m_outgoing->match || !sameJid(from, m_outgoing->to))
             return;
-        const QString to = m_outgoing->to;
+        const QString to = m_outgoing->shown;
         if (answer->reply != Reply::Accept) {
             const bool busy = answer->reply == Reply::Busy;
             m_outgoing.reset();
@@ -773,8 +845,9 @@ void XmppWorker::onMatchStanza(const QString &from, const MatchStanza &stanza)
     }
     if (const auto *cancel = std::get_if<CancelStanza>(&stanza)) {
         if (m_pending && cancel->match == m_pending->match && sameJid(from, m_pending->from)) {
+            const QString shown = m_pending->shown;
             m_pending.reset();
-            toRoad([from](XmppRoad &r) { emit r.invitationWithdrawn(from); });
+            toRoad([shown](XmppRoad &r) { emit r.invitationWithdrawn(shown); });
         }
         return;
     }
@@ -801,7 +874,7 @@ void XmppWorker::onPresence(const XmlElement &presence)
         }
         if (auto p = readRoomPresence(presence, m_room)) {
             if (p->available)
-                m_occupants.insert(p->nick);
+                m_occupants.insert(p->nick, p->jid);
             else
                 m_occupants.remove(p->nick);
             if (p->own && p->available && !m_inRoom) {
@@ -824,8 +897,9 @@ void XmppWorker::onPresence(const XmlElement &presence)
             m_channel.reset();
             toRoad([](XmppRoad &r) { r.workerMatchLost(); });
         } else if (m_pending && sameJid(from, m_pending->from)) {
+            const QString shown = m_pending->shown;
             m_pending.reset();
-            toRoad([from](XmppRoad &r) { emit r.invitationWithdrawn(from); });
+            toRoad([shown](XmppRoad &r) { emit r.invitationWithdrawn(shown); });
         }
     }
 }
@@ -846,7 +920,7 @@ void XmppWorker::forgetOccupants()
         return;
     QList<LobbyPresence> gone;
     gone.reserve(m_occupants.size());
-    for (const QString &nick : std::as_const(m_occupants)) {
+    for (const QString &nick : m_occupants.keys()) {
         LobbyPresence p;
         p.nick = nick;
         p.available = false;
@@ -867,7 +941,23 @@ void XmppWorker::invite(const QString &jid)
         send(matchMessage(m_pending->from, AnswerStanza{m_pending->match, Reply::Busy, {}}));
         m_pending.reset();
     }
-    Outgoing o{gameJid(jid), newMatchId(), KeyPair::generate(), Clock::now() + m_timings.invitationTimeout};
+    QString to = gameJid(jid);
+    if (!m_room.isEmpty() && bareJid(jid).compare(m_room, Qt::CaseInsensitive) == 0) {
+        // a lobby occupant: invited where its game said it can be reached, never through the
+        // room (a directed presence to a room address would be a join)
+        const QString reach = m_occupants.value(resourceOf(jid));
+        if (reach.isEmpty()) {
+            qCInfo(lcNet).noquote() << "xmpp: the occupant" << escapedForLog(jid) << "told no address to invite";
+            toRoad([jid](XmppRoad &r) { emit r.invitationUnanswered(jid); });
+            return;
+        }
+        to = gameJid(reach);
+    }
+    if (sameJid(to, m_boundJid)) {
+        toRoad([jid](XmppRoad &r) { emit r.invitationUnanswered(jid); });
+        return;
+    }
+    Outgoing o{jid, to, newMatchId(), KeyPair::generate(), Clock::now() + m_timings.invitationTimeout};
     send(matchMessage(o.to, InviteStanza{o.match, o.keys.publicKey}));
     m_outgoing = std::move(o);
 }
@@ -882,7 +972,7 @@ void XmppWorker::accept()
     const auto keys = deriveSessionKeys(own, p.key, false);
     if (!keys) {
         send(matchMessage(p.from, AnswerStanza{p.match, Reply::Decline, {}}));
-        toRoad([from = p.from](XmppRoad &r) { emit r.invitationWithdrawn(from); });
+        toRoad([from = p.shown](XmppRoad &r) { emit r.invitationWithdrawn(from); });
         return;
     }
     send(matchMessage(p.from, AnswerStanza{p.match, Reply::Accept, own.publicKey}));
@@ -1032,13 +1122,13 @@ void XmppWorker::timers()
         }
     }
     if (m_outgoing && now >= m_outgoing->deadline) {
-        const QString to = m_outgoing->to;
-        send(matchMessage(to, CancelStanza{m_outgoing->match}));
+        const QString shown = m_outgoing->shown;
+        send(matchMessage(m_outgoing->to, CancelStanza{m_outgoing->match}));
         m_outgoing.reset();
-        toRoad([to](XmppRoad &r) { emit r.invitationUnanswered(to); });
+        toRoad([shown](XmppRoad &r) { emit r.invitationUnanswered(shown); });
     }
     if (m_pending && now >= m_pending->expires) {
-        const QString from = m_pending->from;
+        const QString from = m_pending->shown;
         m_pending.reset();
         toRoad([from](XmppRoad &r) { emit r.invitationWithdrawn(from); });
     }
@@ -1058,6 +1148,7 @@ void XmppWorker::run()
         for (auto &c : commands)
             c(*this);
         timers();
+        flushOut();
         if (m_releaseConn)
             releaseConnection();
 
@@ -1080,16 +1171,30 @@ void XmppWorker::run()
         if (m_conn && nfds == 1)
             wait = milliseconds(5); // no socket known yet: the library is still dialling
         ::poll(fds, nfds, int(wait.count()));
+        if (nfds == 2 && !m_tcpConnected && (fds[1].revents & (POLLOUT | POLLIN))) {
+            sockaddr_storage peer{};
+            socklen_t length = sizeof peer;
+            m_tcpConnected = ::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) == 0;
+        }
         if (fds[0].revents & POLLIN) {
             quint64 n;
             [[maybe_unused]] auto r = ::read(m_shared->wakeFd, &n, sizeof n);
         }
         // the library reads a few KiB a call, and TLS may hold decrypted bytes the socket no
         // longer shows: a few calls take what has come
+        flushOut();
+        const bool readable = nfds == 2 && (fds[1].revents & POLLIN);
         for (int i = 0; i < 4 && m_conn; ++i) {
             xmpp_run_once(m_ctx, 0);
+            flushOut();
             if (m_releaseConn)
                 break;
+        }
+        if (readable && !m_releaseConn) {
+            // acknowledge at once what came: a server that keeps Nagle's algorithm holds its
+            // next stanza to us until then, and a delayed acknowledgement costs 40 ms
+            const int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
         }
         if (m_releaseConn)
             releaseConnection();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QMap>
@@ -178,6 +179,8 @@ public:
 // Another user's uid: no account needs to exist for a file to be theirs.
 constexpr uid_t kUser = 54321;
 constexpr uid_t kOtherUser = 54322;
+// A user of every system: what another user's files are made as.
+constexpr uid_t kNobody = 65534;
 
 bool isRoot()
 {
@@ -309,6 +312,11 @@ private slots:
     void fifoFlickeringAtTheLockNeverHangs();
     void leftoversOfKilledSavesAreCleared();
     void privateCopyStaysBesideTheStore();
+    void storeOpenToOthersIsRefused_data();
+    void storeOpenToOthersIsRefused();
+    void lockOfAnotherUserIsNotHonoured();
+    void saveThatCannotBeMadeIsTold_data();
+    void saveThatCannotBeMadeIsTold();
 
 private:
     void writeStore(const QByteArray &text);
@@ -1396,6 +1404,126 @@ void TestStatisticsStore::privateCopyStaysBesideTheStore()
     QCOMPARE(reloaded.wins[0], 77);
     // the copies are gone again
     QCOMPARE(entries(QFileInfo(m_path).absolutePath()), QStringList{QStringLiteral("statistics.ini")});
+}
+
+void TestStatisticsStore::storeOpenToOthersIsRefused_data()
+{
+    if (!isRoot())
+        QSKIP("needs root: makes files of another user (nobody)");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<bool>("othersGroup"); // the folder's group is not the player's own
+    QTest::addColumn<bool>("othersFile");  // another user's file was renamed over the store
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("folder writable by all, another user's file over the store") << 0777 << false << true << true;
+    QTest::newRow("folder writable by all, the player's own file") << 0777 << false << false << true;
+    QTest::newRow("folder writable by all, sticky") << 01777 << false << false << true;
+    QTest::newRow("folder writable by another group") << 0775 << true << false << true;
+    QTest::newRow("another user's file in the player's folder") << 0755 << false << true << true;
+    QTest::newRow("folder writable by the player's own group") << 0775 << false << false << false;
+}
+
+void TestStatisticsStore::storeOpenToOthersIsRefused()
+{
+    QFETCH(int, folderMode);
+    QFETCH(bool, othersGroup);
+    QFETCH(bool, othersFile);
+    QFETCH(bool, refused);
+    const QString folder = QFileInfo(m_path).absolutePath();
+    writeStore(iniWith(kGood));
+    if (othersFile) {
+        const QString theirs = folder + QStringLiteral("/theirs");
+        writeFile(theirs, iniWith(fullRecord({7, 7, 7, 7, 7, 7, 7, 7}, 0, 0, 1)));
+        QCOMPARE(::chown(QFile::encodeName(theirs).constData(), kNobody, kNobody), 0);
+        QCOMPARE(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(m_path).constData()), 0);
+    }
+    const QByteArray nativeFolder = QFile::encodeName(folder);
+    QCOMPARE(::chown(nativeFolder.constData(), 0, othersGroup ? kNobody : ::getegid()), 0);
+    QCOMPARE(::chmod(nativeFolder.constData(), mode_t(folderMode)), 0);
+    const QByteArray before = fileBytes(m_path);
+
+    StatisticsStore store(m_path);
+    TStatistics record;
+    store.loadStatisticsAtStart(record);
+    const TStatistics loaded = record;
+    record.wins[0] = 42;
+    store.saveStatistics(record);
+    store.saveStatistics(record);
+    const QString notice = store.takeNotice();
+    if (!refused) {
+        QCOMPARE(loaded, stats(kCounters, true, 0, 4));
+        QCOMPARE(valuesInFile(m_path).value(QStringLiteral("A")), QStringLiteral("42"));
+        QCOMPARE(notice, QString());
+        return;
+    }
+    // Neither read as the player's nor written: the defaults stand, and the player is told once.
+    QCOMPARE(loaded, TStatistics{});
+    QCOMPARE(fileBytes(m_path), before);
+    QCOMPARE(temporariesBeside(m_path), QStringList());
+    QVERIFY2(notice.contains(QDir::toNativeSeparators(folderMode == 0755 ? m_path : folder)), qPrintable(notice));
+    QCOMPARE(store.takeNotice(), QString());
+}
+
+void TestStatisticsStore::lockOfAnotherUserIsNotHonoured()
+{
+    if (!isRoot())
+        QSKIP("needs root: makes a lock of another user (nobody)");
+    writeStore(iniWith(kGood));
+    const QString lockPath = m_path + QStringLiteral(".lock");
+    // Fresh, and naming pid 1, which always runs: a lock of the player's saying that would be a
+    // live holder's.
+    writeFile(lockPath, "1\nkodavci\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+    QCOMPARE(::chown(QFile::encodeName(lockPath).constData(), kNobody, kNobody), 0);
+    StatisticsStore store(m_path);
+    store.setLockWait(std::chrono::milliseconds(3000));
+    QElapsedTimer clock;
+    clock.start();
+    store.saveStatistics(stats({}, false, 0, 0));
+    store.saveStatistics(stats(kCounters, true, 0, 4));
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took < 1000, qPrintable(QStringLiteral("two saves took %1 ms").arg(took)));
+    QCOMPARE(valuesInFile(m_path), kGood);
+    QCOMPARE(store.takeNotice(), QString());
+    QCOMPARE(entries(QFileInfo(m_path).absolutePath()), QStringList{QStringLiteral("statistics.ini")});
+}
+
+void TestStatisticsStore::saveThatCannotBeMadeIsTold_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("a live copy holds the lock") << "locked";
+    QTest::newRow("the store's folder cannot be looked into") << "unsearchable";
+}
+
+void TestStatisticsStore::saveThatCannotBeMadeIsTold()
+{
+    QFETCH(QString, cause);
+    writeStore(iniWith(kGood));
+    const QString folder = QFileInfo(m_path).absolutePath();
+    QLockFile live(m_path + QStringLiteral(".lock"));
+    std::optional<AsUser> user;
+    QString named = m_path;
+    if (cause == u"locked") {
+        QVERIFY(live.tryLock());
+        named = m_path + QStringLiteral(".lock");
+    } else {
+        // root looks into any folder: it plays the user whose folder it is
+        if (!isRoot())
+            QSKIP("needs root: plays a user whose folder cannot be searched");
+        QVERIFY(chownTree(m_dir->path(), kUser));
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0600), 0);
+        user.emplace(kUser, m_dir->path());
+        QVERIFY(user->ok());
+    }
+    StatisticsStore store(m_path);
+    store.setLockWait(std::chrono::milliseconds(20));
+    store.saveStatistics(stats({}, false, 0, 0));
+    store.saveStatistics(stats({}, false, 0, 0));
+    const QString notice = store.takeNotice();
+    const QString second = store.takeNotice();
+    user.reset();
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    QCOMPARE(valuesInFile(m_path), kGood);
+    QVERIFY2(notice.contains(QDir::toNativeSeparators(named)), qPrintable(notice));
+    QCOMPARE(second, QString()); // once for the two
 }
 
 int main(int argc, char **argv)

@@ -1,6 +1,7 @@
 #include "match/peer_message.h"
 #include "fixed_clock.h"
 #include "scripted_prompts.h"
+#include "ui/announce.h"
 #include "ui/chat_window.h"
 
 #include <QApplication>
@@ -12,6 +13,9 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace kodavci;
 
@@ -64,6 +68,8 @@ private slots:
     void logKeepsTheLastLinesAndSaysSo();
     void peerLinesGoInATurnAtATime();
     void floodBeyondTheBoundKeepsTheNewest();
+    void aFloodOfLinesLeavesTheRoundsWordsStanding();
+    void aFailedSaveKeepsTheOldFile();
 
 private:
     FixedClock m_clock{at(9, 5)};
@@ -248,7 +254,8 @@ void TestNetChatWindow::saveNewFileAsksNothing()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QByteArray expected = QByteArray("\r\n").repeated(11) + "Welcome to Kodavci Chat!\r\n\r\nv1.10 (2026)\r\n\r\n";
-    expected += "9:05  G\xfcnayd\xfdn\r\n14:30  hello\r\n\r\n";
+    // UTF-8, as every text file of the desktop
+    expected += "9:05  G\xc3\xbcnayd\xc4\xb1n\r\n14:30  hello\r\n\r\n";
     QCOMPARE(file.readAll(), expected);
 }
 
@@ -326,7 +333,7 @@ void TestNetChatWindow::savedPeerLinesHoldNoControlCharacters()
         QVERIFY(u != 0x7f);
     }
     // each shown where it stood, the tab and the letters kept
-    QVERIFY2(saved.contains("a^[]0;pwned^Gb^H^Hc^@d^?e\tfM-^[2J\xf0\r\n"), saved.constData());
+    QVERIFY2(saved.contains("a^[]0;pwned^Gb^H^Hc^@d^?e\tfM-^[2J\xc4\x9f\r\n"), saved.constData());
 }
 
 void TestNetChatWindow::signButtonTogglesTheOtherWindows()
@@ -448,6 +455,127 @@ void TestNetChatWindow::floodBeyondTheBoundKeepsTheNewest()
     const QRect newest = log()->cursorRect(QTextCursor(lastLine()));
     QVERIFY(newest.top() >= 0);
     QVERIFY(newest.bottom() <= log()->viewport()->height());
+}
+
+namespace {
+
+// What an announcer says, each with the time it was said.
+class SaidLog : public QObject {
+public:
+    explicit SaidLog(Announcer *announcer) : m_announcer(announcer)
+    {
+        m_clock.start();
+        announcer->installEventFilter(this);
+    }
+    QList<QPair<qint64, QString>> said;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_announcer && event->type() == QEvent::Show)
+            said.append({m_clock.elapsed(), m_announcer->lastText()});
+        return false;
+    }
+
+private:
+    Announcer *m_announcer;
+    QElapsedTimer m_clock;
+};
+
+// The chat lines a saying stands for.
+int linesIn(const QString &text)
+{
+    if (text.startsWith(QLatin1String("The opponent wrote: ")))
+        return 1;
+    static const QRegularExpression merged(QStringLiteral("^(\\d+) new lines, the newest: "));
+    const QRegularExpressionMatch m = merged.match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+} // namespace
+
+void TestNetChatWindow::aFloodOfLinesLeavesTheRoundsWordsStanding()
+{
+    // 80 lines while the player is in the main window, and the round's words in the middle of
+    // them; the interval shortened from a second
+    constexpr int interval = 150;
+    constexpr int lines = 80;
+    QWidget main;
+    auto *announcer = new Announcer(&main);
+    announcer->setChatInterval(interval);
+    m_chat->setMainWindow(&main);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    SaidLog log(announcer);
+    const QString words = QStringLiteral("The opponent guessed 1234: 2 plus, 1 minus. Your turn.");
+    int sent = 0;
+    QTimer flood;
+    connect(&flood, &QTimer::timeout, this, [&] {
+        m_chat->queuePeerLine(QStringLiteral("line %1").arg(++sent));
+        if (sent == lines / 2)
+            announcer->announce(words);
+        if (sent == lines)
+            flood.stop();
+    });
+    flood.start(5);
+    QTRY_COMPARE_WITH_TIMEOUT(sent, lines, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!log.said.isEmpty() && log.said.last().second.endsWith(QLatin1String("line 80")),
+                             10000);
+
+    int counted = 0;
+    qint64 lastChat = -1;
+    for (int i = 0; i < log.said.size(); ++i) {
+        const auto &[at, text] = log.said.at(i);
+        if (text == words) {
+            // the words stood a whole interval
+            if (i + 1 < log.said.size())
+                QVERIFY2(log.said.at(i + 1).first - at >= interval - 1,
+                         qPrintable(QStringLiteral("replaced after %1 ms").arg(log.said.at(i + 1).first - at)));
+            continue;
+        }
+        const int n = linesIn(text);
+        QVERIFY2(n > 0, qPrintable(text));
+        counted += n;
+        // at most one saying of chat lines an interval
+        if (lastChat >= 0)
+            QVERIFY2(at - lastChat >= interval - 1, qPrintable(QStringLiteral("%1 ms apart").arg(at - lastChat)));
+        lastChat = at;
+    }
+    QVERIFY(std::count_if(log.said.cbegin(), log.said.cend(), [&](const auto &s) { return s.second == words; }) == 1);
+    // merged, no line is lost from the count
+    QCOMPARE(counted, lines);
+    QVERIFY2(log.said.size() < lines / 4, qPrintable(QString::number(log.said.size())));
+}
+
+void TestNetChatWindow::aFailedSaveKeepsTheOldFile()
+{
+    // a file size limit makes the write fail halfway; the old transcript must survive it
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chat.txt"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old transcript");
+    }
+    rlimit before{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 64;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    m_prompts->saveAnswers.push_back(path);
+    m_prompts->confirmAnswers.push_back(true);
+    m_chat->findChild<QToolButton *>(QStringLiteral("BitBtn1"))->click();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(m_prompts->texts("error").size(), 1);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("old transcript"));
+    // and nothing is left beside it
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"chat.txt"});
 }
 
 QTEST_MAIN(TestNetChatWindow)

@@ -1,6 +1,7 @@
 #include "match/language.h"
 #include "ui/review_window.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,6 +41,7 @@ private slots:
     void boardsAgainstTheComputer();
     void handScoredContradiction();
     void idealLineReachesTheCode();
+    void noCodeLeftIsNotDrawnAsOne();
     void everyColumnInView_data();
     void everyColumnInView();
     void summaryCountsGuesses_data();
@@ -131,23 +133,57 @@ void TestReviewWindow::idealLineReachesTheCode()
     QVERIFY(reviewLines(board, std::nullopt).ideal.empty());
 }
 
+void TestReviewWindow::noCodeLeftIsNotDrawnAsOne()
+{
+    // after a contradiction no code is left: that is not the one code of a found board
+    auto drawn = [](int last) {
+        ReviewChart chart;
+        chart.resize(chart.sizeHint());
+        ReviewLines lines;
+        lines.played = {4536, 40, last};
+        chart.setLines(lines);
+        return chart.grab().toImage();
+    };
+    const QImage none = drawn(0);
+    const QImage one = drawn(1);
+    QVERIFY(none != one);
+    // 0 lies below 1
+    const auto lowestLine = [](const QImage &image) {
+        const int x = image.width() - 12;   // just left of the last point
+        for (int y = image.height() - 1; y >= 0; --y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.blue() > c.red() + 60)
+                return y;
+        }
+        return -1;
+    };
+    QVERIFY2(lowestLine(none) > lowestLine(one) + 5,
+             qPrintable(QStringLiteral("%1 vs %2").arg(lowestLine(none)).arg(lowestLine(one))));
+}
+
 void TestReviewWindow::everyColumnInView_data()
 {
     QTest::addColumn<bool>("turkish");
-    QTest::newRow("English") << false;
-    QTest::newRow("Turkish") << true;
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("English") << false << false;
+    QTest::newRow("Turkish") << true << false;
+    // a checked answer is longer ("4+ 0- \u2192 2+ 2-")
+    QTest::newRow("English, answers checked") << false << true;
+    QTest::newRow("Turkish, answers checked") << true << true;
 }
 
 void TestReviewWindow::everyColumnInView()
 {
     // the computer's board has the most columns; its headers are longest in Turkish
     QFETCH(bool, turkish);
+    QFETCH(bool, checked);
     installLanguage(turkish ? TLanguage::turkish : TLanguage::english);
     ReviewInput input;
+    input.handScored = checked;
     for (const char *g : {"1234", "5678", "1357", "2468", "9012"})
         input.record.humanBoard.push_back(entry(g, "9876"));
     for (const char *g : {"1023", "4567", "8901", "2345", "6789", "1098", "7654", "3210", "9876"}) {
-        input.record.computerBoard.push_back(entry(g, "9876"));
+        input.record.computerBoard.push_back(checked ? answered(g, 4, 0) : entry(g, "9876"));
         input.record.computerConsidered.push_back(4536);
     }
     input.firstBoardTarget = codeFromText("9876");
@@ -159,6 +195,16 @@ void TestReviewWindow::everyColumnInView()
     w.findChild<QTabWidget *>(QStringLiteral("reviewtabs"))->setCurrentIndex(1);
     QTableWidget *t = w.table(2);
     QVERIFY(!t->isColumnHidden(9));
+    if (checked) {
+        // the window as narrow as the review needed before the check
+        QTRY_VERIFY(w.neededWidth() > 0);
+        w.resize(w.neededWidth(), w.height());
+        QTRY_COMPARE(w.width(), w.neededWidth());
+        QTRY_COMPARE(t->horizontalScrollBar()->maximum(), 0);
+        w.findChild<QLineEdit *>(QStringLiteral("reviewcode"))->setText(QStringLiteral("9876"));
+        QTest::mouseClick(w.findChild<QPushButton *>(QStringLiteral("reviewcheck")), Qt::LeftButton);
+        QVERIFY(cell(t, 0, 2).contains(u'\u2192'));
+    }
     // nothing hidden behind a scroll bar, and the window still on the screen
     QTRY_VERIFY(t->viewport()->width() > 0);
     QTRY_COMPARE(t->horizontalScrollBar()->maximum(), 0);
@@ -166,6 +212,17 @@ void TestReviewWindow::everyColumnInView()
     QVERIFY2(last <= t->viewport()->width(),
              qPrintable(QStringLiteral("%1 > %2").arg(last).arg(t->viewport()->width())));
     QVERIFY(w.width() <= w.screen()->availableGeometry().width());
+    // and no header cut short: each column as wide as its header's longest line
+    for (int c = 0; c < t->columnCount(); ++c) {
+        if (t->isColumnHidden(c))
+            continue;
+        const QStringList lines = t->horizontalHeaderItem(c)->text().split(QLatin1Char('\n'));
+        int widest = 0;
+        for (const QString &line : lines)
+            widest = std::max(widest, t->horizontalHeader()->fontMetrics().horizontalAdvance(line));
+        QVERIFY2(t->columnWidth(c) >= widest,
+                 qPrintable(QStringLiteral("column %1: %2 < %3").arg(c).arg(t->columnWidth(c)).arg(widest)));
+    }
 }
 
 void TestReviewWindow::summaryCountsGuesses_data()
