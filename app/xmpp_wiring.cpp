@@ -1,6 +1,24 @@
 #include "app/xmpp_wiring.h"
 
+#include "store/ini_settings.h"
+
 namespace kodavci {
+
+namespace {
+
+// The XMPP settings in the program's settings.ini, kept with the store's care.
+class StoreSettings : public SettingsBackend {
+public:
+    explicit StoreSettings(const QString &path) : m_file(path) {}
+    QVariant value(const QString &key) const override { return m_file.value(key); }
+    void setValue(const QString &key, const QVariant &value) override { m_file.setValue(key, value); }
+    QString location() const override { return m_file.location(); }
+
+private:
+    IniSettings m_file;
+};
+
+} // namespace
 
 XmppRoadService::XmppRoadService(XmppRoad &road, QObject *parent) : XmppService(parent), m_road(road)
 {
@@ -127,6 +145,7 @@ XmppWiring::XmppWiring(QWidget *window, std::function<std::optional<qint32>()> r
 {
     XmppScreensSetup setup;
     setup.window = window;
+    setup.settings = std::make_shared<StoreSettings>(XmppSettings::defaultLocation());
     setup.rating = std::move(rating);
     setup.service = [this]() -> XmppService * {
         if (!m_road) {

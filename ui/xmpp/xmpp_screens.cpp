@@ -17,7 +17,9 @@ namespace kodavci {
 
 XmppScreens::XmppScreens(XmppScreensSetup setup, QObject *parent)
     : QObject(parent), m_setup(std::move(setup)),
-      m_settings(m_setup.settingsPath.isEmpty() ? XmppSettings() : XmppSettings(m_setup.settingsPath))
+      m_settings(m_setup.settings             ? XmppSettings(m_setup.settings)
+                 : m_setup.settingsPath.isEmpty() ? XmppSettings()
+                                                  : XmppSettings(m_setup.settingsPath))
 {
 }
 

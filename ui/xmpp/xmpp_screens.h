@@ -29,7 +29,9 @@ struct XmppScreensSetup {
     std::function<XmppService *()> service;
     // Where a remembered password goes; null: the desktop's keyring, reached at first use.
     std::function<std::unique_ptr<PasswordVault>()> vault;
-    // empty: the program's settings.ini
+    // where the settings are kept; null: QSettings on settingsPath, or on the program's
+    // settings.ini when that is empty
+    std::shared_ptr<SettingsBackend> settings;
     QString settingsPath;
     // the rating the lobby is told
     std::function<std::optional<qint32>()> rating;

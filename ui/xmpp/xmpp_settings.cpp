@@ -5,25 +5,53 @@
 
 namespace kodavci {
 
-XmppSettings::XmppSettings()
-    : XmppSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                   + QStringLiteral("/kodavci/settings.ini"))
+namespace {
+
+class PlainSettings : public SettingsBackend {
+public:
+    explicit PlainSettings(QString path) : m_path(std::move(path)) {}
+    QVariant value(const QString &key) const override
+    {
+        const QSettings settings(m_path, QSettings::IniFormat);
+        return settings.value(key);
+    }
+    void setValue(const QString &key, const QVariant &value) override
+    {
+        QSettings settings(m_path, QSettings::IniFormat);
+        settings.setValue(key, value);
+        settings.sync();
+    }
+    QString location() const override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+} // namespace
+
+QString XmppSettings::defaultLocation()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/kodavci/settings.ini");
+}
+
+XmppSettings::XmppSettings() : XmppSettings(defaultLocation()) {}
+
+XmppSettings::XmppSettings(QString iniFilePath)
+    : m_backend(std::make_shared<PlainSettings>(std::move(iniFilePath)))
 {
 }
 
-XmppSettings::XmppSettings(QString iniFilePath) : m_path(std::move(iniFilePath)) {}
+XmppSettings::XmppSettings(std::shared_ptr<SettingsBackend> backend) : m_backend(std::move(backend)) {}
 
 QString XmppSettings::value(const char *key) const
 {
-    const QSettings settings(m_path, QSettings::IniFormat);
-    return settings.value(QLatin1String(key)).toString();
+    return m_backend->value(QLatin1String(key)).toString();
 }
 
 void XmppSettings::setValue(const char *key, const QVariant &value)
 {
-    QSettings settings(m_path, QSettings::IniFormat);
-    settings.setValue(QLatin1String(key), value);
-    settings.sync();
+    m_backend->setValue(QLatin1String(key), value);
 }
 
 QString XmppSettings::account() const { return value("Xmpp/Account"); }

@@ -5,13 +5,26 @@
 
 #include <QString>
 #include <QVariant>
+#include <memory>
 
 namespace kodavci {
 
+// Where the values are kept. The program hands in the file kept with the statistics store's
+// care; without one, QSettings on the file.
+class SettingsBackend {
+public:
+    virtual ~SettingsBackend() = default;
+    virtual QVariant value(const QString &key) const = 0;
+    virtual void setValue(const QString &key, const QVariant &value) = 0;
+    virtual QString location() const = 0;
+};
+
 class XmppSettings {
 public:
+    // QSettings on the program's settings.ini
     XmppSettings();
     explicit XmppSettings(QString iniFilePath);
+    explicit XmppSettings(std::shared_ptr<SettingsBackend> backend);
 
     QString account() const;
     void setAccount(const QString &jid);
@@ -23,12 +36,13 @@ public:
     QString nickname() const;
     void setNickname(const QString &nick);
 
-    QString location() const { return m_path; }
+    QString location() const { return m_backend->location(); }
+    static QString defaultLocation();
 
 private:
     QString value(const char *key) const;
     void setValue(const char *key, const QVariant &value);
-    QString m_path;
+    std::shared_ptr<SettingsBackend> m_backend;
 };
 
 } // namespace kodavci
