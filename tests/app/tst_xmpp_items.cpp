@@ -4,6 +4,7 @@
 
 #include "ui/xmpp/xmpp_dialogs.h"
 
+#include <QDirIterator>
 #include <QMenu>
 
 using namespace kodavci;
@@ -45,8 +46,27 @@ void TestXmppItems::itemsAndNoRoadAtStartUp()
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("XMPP hesabı"));
     QCOMPARE(dialog->statusText(), QStringLiteral("Giriş yapılmadı."));
+
+    // a password remembered (or not, without a keyring) goes to no file of the config folder
+    const QString password = QStringLiteral("Vb4-never-in-a-file");
+    dialog->findChild<QLineEdit *>(QStringLiteral("xmppAddress"))->setText(QStringLiteral("amy@kodavci.invalid"));
+    dialog->findChild<QLineEdit *>(QStringLiteral("xmppPassword"))->setText(password);
+    dialog->findChild<QCheckBox *>(QStringLiteral("xmppRemember"))->setChecked(true);
+    dialog->findChild<QLineEdit *>(QStringLiteral("xmppLobbyRoom"))->setText(QStringLiteral("lobby-v1@rooms.kodavci.invalid"));
+    dialog->findChild<QPushButton *>(QStringLiteral("xmppLogIn"))->click();
+    QTest::qWait(300);
     dialog->reject();
     f.get<QAction>(QStringLiteral("english"))->trigger();
+    int files = 0;
+    for (QDirIterator it(m_config.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile file(it.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY2(!bytes.contains(password.toUtf8()) && !bytes.contains(password.toUtf8().toBase64()),
+                 qPrintable(file.fileName()));
+        files += bytes.contains("amy@kodavci.invalid");
+    }
+    QCOMPARE(files, 1);  // the address is kept, in settings.ini
 }
 
 QTEST_MAIN(TestXmppItems)
