@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -75,7 +76,10 @@ LobbyWindow::LobbyWindow(LobbyModel &model, QWidget *parent)
     m_list->sortByColumn(LobbyModel::nickColumn, Qt::AscendingOrder);
     m_list->setWordWrap(false);
     m_listLabel->setBuddy(m_list);
-    connect(m_list, &QTableView::activated, this, [this] { inviteCurrent(); });
+    // Enter or a double click invites; not "activated", which some desktops send on a single
+    // click that only meant to pick the row
+    connect(m_list, &QTableView::doubleClicked, this, [this] { inviteCurrent(); });
+    m_list->installEventFilter(this);
 
     m_invite = new QPushButton(this);
     m_invite->setObjectName(QStringLiteral("lobbyInvite"));
@@ -175,6 +179,18 @@ void LobbyWindow::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     QWidget::changeEvent(event);
+}
+
+bool LobbyWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            inviteCurrent();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void LobbyWindow::closeEvent(QCloseEvent *event)
