@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
+#include <QSet>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <sched.h>
 #include <string>
 #include <unistd.h>
@@ -207,8 +211,90 @@ void sealedRoundTrip(benchmark::State &state)
     p.end();
 }
 
+// A thousand occupants enter the lobby while we are in it, then we enter it again with all of
+// them there: how long the list takes to be complete, and the longest the window thread went
+// without running a 5 ms timer meanwhile.
+void lobbyCrowd(benchmark::State &state)
+{
+    constexpr int kCrowd = 1000;
+    constexpr int kPerProcess = 250;
+    const QString room = QStringLiteral("lobby-v1@conference.kodavci.test");
+    for (auto _ : state) {
+        XmppRoad road;
+        if (!online(road, "alice")) {
+            state.SkipWithError("no log-in");
+            return;
+        }
+        QSet<QString> present;
+        int batches = 0;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastPresence = 0;
+        QObject::connect(&road, &XmppRoad::roomPresences, [&](const QList<LobbyPresence> &list) {
+            ++batches;
+            for (const LobbyPresence &p : list) {
+                if (p.available)
+                    present.insert(p.nick);
+                else
+                    present.remove(p.nick);
+            }
+            lastPresence = clock.elapsed();
+        });
+        qint64 gapMax = 0;
+        QElapsedTimer beat;
+        beat.start();
+        QTimer heart;
+        heart.setInterval(5);
+        heart.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&heart, &QTimer::timeout, [&] { gapMax = std::max(gapMax, beat.restart() - 5); });
+        road.joinRoom(room, QStringLiteral("alice"));
+        if (!spinUntil([&] { return present.contains(QStringLiteral("alice")); })) {
+            state.SkipWithError("not in the room");
+            return;
+        }
+        const double rssBefore = statusMiB("VmRSS");
+        heart.start();
+        std::vector<std::unique_ptr<QProcess>> crowd;
+        const qint64 stormStart = clock.elapsed();
+        for (int first = 1; first <= kCrowd; first += kPerProcess) {
+            auto p = std::make_unique<QProcess>();
+            p->start(QStringLiteral(KODAVCI_XMPP_CROWD),
+                     {QString::number(first), QString::number(kPerProcess), room, kHost});
+            crowd.push_back(std::move(p));
+        }
+        const bool all = spinUntil([&] { return present.size() >= kCrowd + 1; }, 60000);
+        state.counters["storm_s"] = (lastPresence - stormStart) / 1000.0;
+        state.counters["storm_gap_max_ms"] = double(gapMax);
+        state.counters["rss_delta_MiB"] = statusMiB("VmRSS") - rssBefore;
+        if (!all) {
+            std::fprintf(stderr, "lobby: %lld of %d in the room\n", static_cast<long long>(present.size()), kCrowd + 1);
+            state.SkipWithError("the crowd did not all come");
+            return;
+        }
+        // again, with the thousand already there: they all come at once
+        road.leaveRoom();
+        present.clear();
+        gapMax = 0;
+        batches = 0;
+        spinUntil([&] { return false; }, 300);
+        beat.restart();
+        const qint64 joinAt = clock.elapsed();
+        road.joinRoom(room, QStringLiteral("alice"));
+        spinUntil([&] { return present.size() >= kCrowd + 1; }, 30000);
+        state.counters["join_complete_ms"] = double(lastPresence - joinAt);
+        state.counters["join_gap_max_ms"] = double(gapMax);
+        state.counters["join_batches"] = batches;
+        for (auto &p : crowd) {
+            p->closeWriteChannel();
+            p->waitForFinished(5000);
+        }
+        road.logOut();
+    }
+}
+
 } // namespace
 
+BENCHMARK(lobbyCrowd)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(memoryConnected)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(logIn)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(invitationToMatch)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -228,7 +314,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir(QStringLiteral("/tmp/kxb-XXXXXX"));
     const std::string work = dir.path().toStdString() + "/srv";
     const std::string script = KODAVCI_XMPP_SERVER;
-    if (std::system((script + " up " + name + " " + work + " >&2").c_str()) != 0) {
+    if (std::system((script + " up " + name + " " + work + " --players 1000 >&2").c_str()) != 0) {
         std::printf("SKIPPED: the benchmark's server did not start\n");
         return 0;
     }

@@ -10,8 +10,9 @@
 #   lobby       lobby-v1@conference.kodavci.test, persistent, made through the admin shell
 #   TLS         required before SASL; a client trusts the CA through SSL_CERT_FILE=DIR/ca.pem
 #
-# usage: xmpp_server.sh up NAME DIR [--register] [--debug]   (DIR: at most 90 characters; --debug
-#                                            logs every stanza the server handles)
+# usage: xmpp_server.sh up NAME DIR [--register] [--debug] [--players N]
+#                   DIR: at most 90 characters; --debug logs every stanza the server handles;
+#                   --players N adds player1..playerN @kodavci.test (password player-pass)
 #        xmpp_server.sh link NAME DIR CLIENT_NS N   veth between the server's and CLIENT_NS: the
 #                                                  server is 192.168.8N.1, the client .2
 #        xmpp_server.sh freeze|thaw|kill|restart|down NAME DIR
@@ -100,9 +101,16 @@ stop() { # SIGNAL
 
 case $VERB in
 up)
-    REGISTER=false LEVEL=info STANZA_DEBUG=
+    REGISTER=false LEVEL=info STANZA_DEBUG= PLAYERS=0
     # --debug: every stanza the server handles in its log (mod_stanza_debug)
-    for a in "$@"; do case $a in --register) REGISTER=true ;; --debug) LEVEL=debug; STANZA_DEBUG='; "stanza_debug"' ;; esac; done
+    while [ $# -gt 0 ]; do
+        case $1 in
+            --register) REGISTER=true ;;
+            --debug) LEVEL=debug; STANZA_DEBUG='; "stanza_debug"' ;;
+            --players) PLAYERS=${2:-0}; shift ;;
+        esac
+        shift
+    done
     [ ${#D} -le 90 ] || die "the work dir's path is too long for prosody's admin socket"
     command -v prosody >/dev/null && command -v prosodyctl >/dev/null || die "prosody is not installed"
     mkdir -p "$D/data" && chmod 755 "$D" || die "cannot make $D"
@@ -115,6 +123,10 @@ up)
     ctl register eve mismatch.test eve-pass >/dev/null || die "register eve"
     ctl shell "local r, e = muc:create(\"$ROOM\", { persistent = true; public = true; }); if not r then return nil, e end; r:save(true); return true, \"ok\"" \
         >"$D/room.log" 2>&1 || { cat "$D/room.log" >&2; die "no lobby"; }
+    if [ "$PLAYERS" -gt 0 ]; then
+        ctl shell "for i = 1, $PLAYERS do local ok, e = user:create(\"player\"..i..\"@$DOMAIN\", \"player-pass\"); if not ok then return nil, e end end; return true, \"ok\"" \
+            >"$D/players.log" 2>&1 || { cat "$D/players.log" >&2; die "players not made"; }
+    fi
     ;;
 link)
     CLIENT=${1:?client namespace}; N=${2:?subnet digit}
