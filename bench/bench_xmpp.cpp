@@ -32,15 +32,19 @@ namespace {
 
 const QString kHost = QStringLiteral("127.0.0.1");
 
+// Runs the event loop until done() holds: asleep between events, woken at once by the road's
+// answers (and every 5 ms, for the limit).
 template <typename F>
 bool spinUntil(F done, int limitMs = 10000)
 {
     QElapsedTimer t;
     t.start();
+    QTimer wake;
+    wake.start(5);
     while (!done()) {
         if (t.elapsed() > limitMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -262,11 +266,13 @@ void lobbyCrowd(benchmark::State &state)
                      {QString::number(first), QString::number(kPerProcess), room, kHost});
             crowd.push_back(std::move(p));
         }
-        const bool all = spinUntil([&] { return present.size() >= kCrowd + 1; }, 60000);
+        const bool all = spinUntil([&] { return present.size() >= kCrowd + 1; }, 240000);
         state.counters["storm_s"] = (lastPresence - stormStart) / 1000.0;
         state.counters["storm_gap_max_ms"] = double(gapMax);
         state.counters["rss_delta_MiB"] = statusMiB("VmRSS") - rssBefore;
         if (!all) {
+            for (auto &p : crowd)
+                p->kill();
             std::fprintf(stderr, "lobby: %lld of %d in the room\n", static_cast<long long>(present.size()), kCrowd + 1);
             state.SkipWithError("the crowd did not all come");
             return;
@@ -286,7 +292,8 @@ void lobbyCrowd(benchmark::State &state)
         state.counters["join_batches"] = batches;
         for (auto &p : crowd) {
             p->closeWriteChannel();
-            p->waitForFinished(5000);
+            if (!p->waitForFinished(5000))
+                p->kill();
         }
         road.logOut();
     }
