@@ -185,7 +185,9 @@ void invitationToMatch(benchmark::State &state)
     report(state, samples);
 }
 
-void sealedRoundTrip(benchmark::State &state)
+// gapMs: a pause between the round trips, as a match has (a server's rate limit on each client
+// takes back-to-back lines only at its rate)
+void sealedRoundTrip(benchmark::State &state, int gapMs)
 {
     Pair p;
     if (!p.ready || p.match() < 0) {
@@ -210,6 +212,11 @@ void sealedRoundTrip(benchmark::State &state)
         const double ms = t.nsecsElapsed() / 1e6;
         state.SetIterationTime(ms / 1000);
         samples.push_back(ms);
+        if (gapMs > 0) {
+            QElapsedTimer gap;
+            gap.start();
+            spinUntil([&] { return gap.elapsed() >= gapMs; });
+        }
     }
     report(state, samples);
     p.end();
@@ -305,7 +312,8 @@ BENCHMARK(lobbyCrowd)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime
 BENCHMARK(memoryConnected)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(logIn)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(invitationToMatch)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(sealedRoundTrip)->Iterations(300)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK_CAPTURE(sealedRoundTrip, backToBack, 0)->Iterations(300)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK_CAPTURE(sealedRoundTrip, paced, 100)->Iterations(50)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 int main(int argc, char **argv)
 {
@@ -321,7 +329,9 @@ int main(int argc, char **argv)
     QTemporaryDir dir(QStringLiteral("/tmp/kxb-XXXXXX"));
     const std::string work = dir.path().toStdString() + "/srv";
     const std::string script = KODAVCI_XMPP_SERVER;
-    if (std::system((script + " up " + name + " " + work + " --players 1000 >&2").c_str()) != 0) {
+    // KXB_SERVER: more options for the server (--limits: Debian's rate limit on each client)
+    const char *more = getenv("KXB_SERVER");
+    if (std::system((script + " up " + name + " " + work + " --players 1000 " + (more ? more : "") + " >&2").c_str()) != 0) {
         std::printf("SKIPPED: the benchmark's server did not start\n");
         return 0;
     }

@@ -10,9 +10,10 @@
 #   lobby       lobby-v1@conference.kodavci.test, persistent, made through the admin shell
 #   TLS         required before SASL; a client trusts the CA through SSL_CERT_FILE=DIR/ca.pem
 #
-# usage: xmpp_server.sh up NAME DIR [--register] [--debug] [--players N]
+# usage: xmpp_server.sh up NAME DIR [--register] [--debug] [--players N] [--limits]
 #                   DIR: at most 90 characters; --debug logs every stanza the server handles;
-#                   --players N adds player1..playerN @kodavci.test (password player-pass)
+#                   --players N adds player1..playerN @kodavci.test (password player-pass);
+#                   --limits reads each client at 10kb/s, as Debian's own config does
 #        xmpp_server.sh link NAME DIR CLIENT_NS N   veth between the server's and CLIENT_NS: the
 #                                                  server is 192.168.8N.1, the client .2
 #        xmpp_server.sh freeze|thaw|kill|restart|down NAME DIR
@@ -57,7 +58,8 @@ legacy_ssl_ports = { }
 s2s_ports = { }
 http_ports = { }
 https_ports = { }
-modules_enabled = { "disco"; "roster"; "saslauth"; "tls"; "ping"; "carbons"; "register"; "admin_shell"; "posix"; "smacks"$STANZA_DEBUG }
+modules_enabled = { "disco"; "roster"; "saslauth"; "tls"; "ping"; "carbons"; "register"; "admin_shell"; "posix"; "smacks"$STANZA_DEBUG$LIMITS }
+limits = { c2s = { rate = "10kb/s"; burst = "2s"; } } -- Debian's own, with --limits
 modules_disabled = { "s2s" }
 authentication = "internal_hashed"
 storage = "internal"
@@ -101,13 +103,14 @@ stop() { # SIGNAL
 
 case $VERB in
 up)
-    REGISTER=false LEVEL=info STANZA_DEBUG= PLAYERS=0
+    REGISTER=false LEVEL=info STANZA_DEBUG= PLAYERS=0 LIMITS=
     # --debug: every stanza the server handles in its log (mod_stanza_debug)
     while [ $# -gt 0 ]; do
         case $1 in
             --register) REGISTER=true ;;
             --debug) LEVEL=debug; STANZA_DEBUG='; "stanza_debug"' ;;
             --players) PLAYERS=${2:-0}; shift ;;
+            --limits) LIMITS='; "limits"' ;;
         esac
         shift
     done
