@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
+#include <QSet>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <sched.h>
 #include <string>
 #include <unistd.h>
@@ -28,15 +32,19 @@ namespace {
 
 const QString kHost = QStringLiteral("127.0.0.1");
 
+// Runs the event loop until done() holds: asleep between events, woken at once by the road's
+// answers (and every 5 ms, for the limit).
 template <typename F>
 bool spinUntil(F done, int limitMs = 10000)
 {
     QElapsedTimer t;
     t.start();
+    QTimer wake;
+    wake.start(5);
     while (!done()) {
         if (t.elapsed() > limitMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -177,7 +185,9 @@ void invitationToMatch(benchmark::State &state)
     report(state, samples);
 }
 
-void sealedRoundTrip(benchmark::State &state)
+// gapMs: a pause between the round trips, as a match has (a server's rate limit on each client
+// takes back-to-back lines only at its rate)
+void sealedRoundTrip(benchmark::State &state, int gapMs)
 {
     Pair p;
     if (!p.ready || p.match() < 0) {
@@ -202,17 +212,108 @@ void sealedRoundTrip(benchmark::State &state)
         const double ms = t.nsecsElapsed() / 1e6;
         state.SetIterationTime(ms / 1000);
         samples.push_back(ms);
+        if (gapMs > 0) {
+            QElapsedTimer gap;
+            gap.start();
+            spinUntil([&] { return gap.elapsed() >= gapMs; });
+        }
     }
     report(state, samples);
     p.end();
 }
 
+// A thousand occupants enter the lobby while we are in it, then we enter it again with all of
+// them there: how long the list takes to be complete, and the longest the window thread went
+// without running a 5 ms timer meanwhile.
+void lobbyCrowd(benchmark::State &state)
+{
+    constexpr int kCrowd = 1000;
+    constexpr int kPerProcess = 250;
+    const QString room = QStringLiteral("lobby-v1@conference.kodavci.test");
+    for (auto _ : state) {
+        XmppRoad road;
+        if (!online(road, "alice")) {
+            state.SkipWithError("no log-in");
+            return;
+        }
+        QSet<QString> present;
+        int batches = 0;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastPresence = 0;
+        QObject::connect(&road, &XmppRoad::roomPresences, [&](const QList<LobbyPresence> &list) {
+            ++batches;
+            for (const LobbyPresence &p : list) {
+                if (p.available)
+                    present.insert(p.nick);
+                else
+                    present.remove(p.nick);
+            }
+            lastPresence = clock.elapsed();
+        });
+        qint64 gapMax = 0;
+        QElapsedTimer beat;
+        beat.start();
+        QTimer heart;
+        heart.setInterval(5);
+        heart.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&heart, &QTimer::timeout, [&] { gapMax = std::max(gapMax, beat.restart() - 5); });
+        road.joinRoom(room, QStringLiteral("alice"));
+        if (!spinUntil([&] { return present.contains(QStringLiteral("alice")); })) {
+            state.SkipWithError("not in the room");
+            return;
+        }
+        const double rssBefore = statusMiB("VmRSS");
+        heart.start();
+        std::vector<std::unique_ptr<QProcess>> crowd;
+        const qint64 stormStart = clock.elapsed();
+        for (int first = 1; first <= kCrowd; first += kPerProcess) {
+            auto p = std::make_unique<QProcess>();
+            p->start(QStringLiteral(KODAVCI_XMPP_CROWD),
+                     {QString::number(first), QString::number(kPerProcess), room, kHost});
+            crowd.push_back(std::move(p));
+        }
+        const bool all = spinUntil([&] { return present.size() >= kCrowd + 1; }, 240000);
+        state.counters["storm_s"] = (lastPresence - stormStart) / 1000.0;
+        state.counters["storm_gap_max_ms"] = double(gapMax);
+        state.counters["rss_delta_MiB"] = statusMiB("VmRSS") - rssBefore;
+        if (!all) {
+            for (auto &p : crowd)
+                p->kill();
+            std::fprintf(stderr, "lobby: %lld of %d in the room\n", static_cast<long long>(present.size()), kCrowd + 1);
+            state.SkipWithError("the crowd did not all come");
+            return;
+        }
+        // again, with the thousand already there: they all come at once
+        road.leaveRoom();
+        present.clear();
+        gapMax = 0;
+        batches = 0;
+        spinUntil([&] { return false; }, 300);
+        beat.restart();
+        const qint64 joinAt = clock.elapsed();
+        road.joinRoom(room, QStringLiteral("alice"));
+        spinUntil([&] { return present.size() >= kCrowd + 1; }, 30000);
+        state.counters["join_complete_ms"] = double(lastPresence - joinAt);
+        state.counters["join_gap_max_ms"] = double(gapMax);
+        state.counters["join_batches"] = batches;
+        for (auto &p : crowd) {
+            p->closeWriteChannel();
+            if (!p->waitForFinished(5000))
+                p->kill();
+        }
+        road.logOut();
+    }
+}
+
 } // namespace
 
+BENCHMARK(lobbyCrowd)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(memoryConnected)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(logIn)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(invitationToMatch)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(sealedRoundTrip)->Iterations(300)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK_CAPTURE(sealedRoundTrip, backToBack, 0)->Iterations(300)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK_CAPTURE(sealedRoundTrip, paced, 100)->Iterations(50)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 int main(int argc, char **argv)
 {
@@ -228,7 +329,9 @@ int main(int argc, char **argv)
     QTemporaryDir dir(QStringLiteral("/tmp/kxb-XXXXXX"));
     const std::string work = dir.path().toStdString() + "/srv";
     const std::string script = KODAVCI_XMPP_SERVER;
-    if (std::system((script + " up " + name + " " + work + " >&2").c_str()) != 0) {
+    // KXB_SERVER: more options for the server (--limits: Debian's rate limit on each client)
+    const char *more = getenv("KXB_SERVER");
+    if (std::system((script + " up " + name + " " + work + " --players 1000 " + (more ? more : "") + " >&2").c_str()) != 0) {
         std::printf("SKIPPED: the benchmark's server did not start\n");
         return 0;
     }

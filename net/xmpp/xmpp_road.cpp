@@ -12,6 +12,7 @@
 #include <csignal>
 #include <mutex>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <thread>
 
 namespace kodavci {
@@ -31,6 +32,10 @@ XmppRoad::~XmppRoad()
     std::lock_guard lock(m_shared->mutex);
     m_shared->receiver = nullptr;
     m_shared->quit = true;
+    // a thread held in a TLS handshake with a silent server is let go at once; the server
+    // drops the session (and the lobby's entry) without waiting for a close
+    if (m_shared->socketFd >= 0)
+        ::shutdown(m_shared->socketFd, SHUT_RDWR);
     m_shared->wake();
 }
 

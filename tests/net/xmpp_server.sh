@@ -10,8 +10,10 @@
 #   lobby       lobby-v1@conference.kodavci.test, persistent, made through the admin shell
 #   TLS         required before SASL; a client trusts the CA through SSL_CERT_FILE=DIR/ca.pem
 #
-# usage: xmpp_server.sh up NAME DIR [--register] [--debug]   (DIR: at most 90 characters; --debug
-#                                            logs every stanza the server handles)
+# usage: xmpp_server.sh up NAME DIR [--register] [--debug] [--players N] [--limits]
+#                   DIR: at most 90 characters; --debug logs every stanza the server handles;
+#                   --players N adds player1..playerN @kodavci.test (password player-pass);
+#                   --limits reads each client at 10kb/s, as Debian's own config does
 #        xmpp_server.sh link NAME DIR CLIENT_NS N   veth between the server's and CLIENT_NS: the
 #                                                  server is 192.168.8N.1, the client .2
 #        xmpp_server.sh freeze|thaw|kill|restart|down NAME DIR
@@ -56,7 +58,8 @@ legacy_ssl_ports = { }
 s2s_ports = { }
 http_ports = { }
 https_ports = { }
-modules_enabled = { "disco"; "roster"; "saslauth"; "tls"; "ping"; "carbons"; "register"; "admin_shell"; "posix"; "smacks"$STANZA_DEBUG }
+modules_enabled = { "disco"; "roster"; "saslauth"; "tls"; "ping"; "carbons"; "register"; "admin_shell"; "posix"; "smacks"$STANZA_DEBUG$LIMITS }
+limits = { c2s = { rate = "10kb/s"; burst = "2s"; } } -- Debian's own, with --limits
 modules_disabled = { "s2s" }
 authentication = "internal_hashed"
 storage = "internal"
@@ -100,9 +103,17 @@ stop() { # SIGNAL
 
 case $VERB in
 up)
-    REGISTER=false LEVEL=info STANZA_DEBUG=
+    REGISTER=false LEVEL=info STANZA_DEBUG= PLAYERS=0 LIMITS=
     # --debug: every stanza the server handles in its log (mod_stanza_debug)
-    for a in "$@"; do case $a in --register) REGISTER=true ;; --debug) LEVEL=debug; STANZA_DEBUG='; "stanza_debug"' ;; esac; done
+    while [ $# -gt 0 ]; do
+        case $1 in
+            --register) REGISTER=true ;;
+            --debug) LEVEL=debug; STANZA_DEBUG='; "stanza_debug"' ;;
+            --players) PLAYERS=${2:-0}; shift ;;
+            --limits) LIMITS='; "limits"' ;;
+        esac
+        shift
+    done
     [ ${#D} -le 90 ] || die "the work dir's path is too long for prosody's admin socket"
     command -v prosody >/dev/null && command -v prosodyctl >/dev/null || die "prosody is not installed"
     mkdir -p "$D/data" && chmod 755 "$D" || die "cannot make $D"
@@ -115,6 +126,10 @@ up)
     ctl register eve mismatch.test eve-pass >/dev/null || die "register eve"
     ctl shell "local r, e = muc:create(\"$ROOM\", { persistent = true; public = true; }); if not r then return nil, e end; r:save(true); return true, \"ok\"" \
         >"$D/room.log" 2>&1 || { cat "$D/room.log" >&2; die "no lobby"; }
+    if [ "$PLAYERS" -gt 0 ]; then
+        ctl shell "for i = 1, $PLAYERS do local ok, e = user:create(\"player\"..i..\"@$DOMAIN\", \"player-pass\"); if not ok then return nil, e end end; return true, \"ok\"" \
+            >"$D/players.log" 2>&1 || { cat "$D/players.log" >&2; die "players not made"; }
+    fi
     ;;
 link)
     CLIENT=${1:?client namespace}; N=${2:?subnet digit}
