@@ -7,6 +7,7 @@
 #include "ui/statistics_window.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QTimer>
 #include <variant>
 
@@ -160,6 +161,11 @@ void Composition::buildSecondaryWindows()
     connect(statistics, &Ttarihform::activated, m_controller.get(), &MatchController::limitStatistics);
     connect(statistics, &Ttarihform::clearRequested, m_controller.get(), &MatchController::clearStatistics);
     m_window->adoptSecondaryWindows(notePad, m_chat, statistics);
+    // the XMPP account, invitations and the lobby: nothing of the road is made before the
+    // player opens one of their items
+    m_xmpp = std::make_unique<XmppWiring>(window, [controller] { return std::optional<qint32>(controller->rating()); });
+    addXmppItems(window->findChild<QMenu *>(QStringLiteral("internetmenu")), m_xmpp->screens());
+    connect(&m_xmpp->screens(), &XmppScreens::statusLine, window, &Tkodavciform::setStatusText);
 }
 
 void Composition::NoticingSink::saveStatistics(const TStatistics &stats)

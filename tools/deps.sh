@@ -10,6 +10,10 @@ kodavci_packages=(
     qt6-qpa-plugins libqt6svg6 libgl-dev
     fonts-dejavu-core qt6-translations-l10n
     libminiupnpc-dev libnatpmp-dev
+    # the XMPP road: the account's connection and the sealed lines; a remembered password in
+    # the desktop's keyring (QtKeychain reaches a secret service through libsecret, which it
+    # loads when it runs)
+    libstrophe-dev libsodium-dev qtkeychain-qt6-dev libsecret-1-0
 )
 
 # The benchmarks, the desktop file and metainfo validators, and what builds and checks the
@@ -34,6 +38,9 @@ kodavci_test_packages=(
     # the router test: a home router in network namespaces. miniupnpd-nftables is the daemon
     # alone, without the miniupnpd package's service and questions; the test starts its own.
     iproute2 nftables miniupnpd-nftables miniupnpc
+    # the XMPP tests: a server of the test's own in a network namespace (never the system's),
+    # with a certificate authority the test makes
+    prosody openssl
 )
 
 kodavci_install_packages() {
