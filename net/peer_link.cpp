@@ -225,6 +225,16 @@ void PeerLink::wireConnection(PeerConnection *connection)
 
 void PeerLink::connectToHost(const QString &host, quint16 port)
 {
+    openClient()->connectToHost(host, port != 0 ? port : m_peerPort);
+}
+
+void PeerLink::connectToHost(const QHostAddress &address, quint16 port)
+{
+    openClient()->connectToHost(address, port != 0 ? port : m_peerPort);
+}
+
+QTcpSocket *PeerLink::openClient()
+{
     closeClient();
     auto *socket = new QTcpSocket;
     auto *connection = new PeerConnection(socket, this);
@@ -250,7 +260,7 @@ void PeerLink::connectToHost(const QString &host, quint16 port)
                 emit peerStoppedReading();
         }
     });
-    socket->connectToHost(host, port != 0 ? port : m_peerPort);
+    return socket;
 }
 
 void PeerLink::onClientSocketConnected()

@@ -10,6 +10,7 @@
 #include <chrono>
 
 class QTcpServer;
+class QTcpSocket;
 
 namespace kodavci {
 
@@ -66,6 +67,8 @@ public:
     // A host name or an address; it is resolved as the socket opens. An open
     // client connection is closed first. Port 0: the peer port.
     void connectToHost(const QString &host, quint16 port = 0);
+    // An address already known (a found game's, scope id included): no lookup, no text.
+    void connectToHost(const QHostAddress &address, quint16 port);
     // Closes the client socket; clientDisconnected() follows at once when it was connected.
     void closeClient();
     // True while the client socket is connecting or connected.
@@ -112,6 +115,7 @@ signals:
     void peerStoppedReading();
 
 private:
+    QTcpSocket *openClient();
     void onNewConnection();
     void onClientSocketConnected();
     void wireConnection(PeerConnection *connection);

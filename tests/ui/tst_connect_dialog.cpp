@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 #include <QTimer>
 
@@ -38,16 +38,20 @@ const FoundGame kCarol{"Kodavci on carol", "Kodavci on carol", "fe80::42%eth0", 
 const FoundGame kHere{"Kodavci on alice #2", "Kodavci on alice #2", "192.168.1.5", "192.168.1.5:1025",
                       true};
 
-QListWidget *list(ConnectDialog &d) { return d.findChild<QListWidget *>("gamesList"); }
+QListView *list(ConnectDialog &d) { return d.findChild<QListView *>("gamesList"); }
 QLineEdit *box(ConnectDialog &d) { return d.findChild<QLineEdit *>("hostAddress"); }
 
 QStringList rows(ConnectDialog &d)
 {
     QStringList out;
-    for (int i = 0; i < list(d)->count(); ++i)
-        out << list(d)->item(i)->text();
+    for (int i = 0; i < list(d)->model()->rowCount(); ++i)
+        out << list(d)->model()->index(i, 0).data().toString();
     return out;
 }
+
+void setCurrentRow(ConnectDialog &d, int row) { list(d)->setCurrentIndex(list(d)->model()->index(row, 0)); }
+int currentRow(ConnectDialog &d) { return list(d)->currentIndex().row(); }
+QRect rowRect(ConnectDialog &d, int row) { return list(d)->visualRect(list(d)->model()->index(row, 0)); }
 
 } // namespace
 
@@ -126,14 +130,14 @@ void TestConnectDialog::pickFillsTheBoxAndTypingUnpicks()
     games.set(FoundGames::State::Listed, {kBob, kCarol});
     ConnectDialog dialog("Computer to connect to", "IP Address:", "10.0.0.9", &games);
     QCOMPARE(dialog.answer().text, QStringLiteral("10.0.0.9"));
-    list(dialog)->setCurrentRow(1);
+    setCurrentRow(dialog, 1);
     QCOMPARE(dialog.answer().text, kCarol.connectText);
     QCOMPARE(dialog.answer().gameKey, kCarol.key);
 
     // the list changes around the picked row: it stays picked
     games.set(FoundGames::State::Listed, {kCarol});
     QCOMPARE(dialog.answer().gameKey, kCarol.key);
-    QCOMPARE(list(dialog)->currentRow(), 0);
+    QCOMPARE(currentRow(dialog), 0);
 
     // typing makes it the player's own address
     QTest::keyClicks(box(dialog), "1");
@@ -141,7 +145,7 @@ void TestConnectDialog::pickFillsTheBoxAndTypingUnpicks()
     QCOMPARE(dialog.answer().text, kCarol.connectText + "1");
 
     // a picked game that goes leaves its text, but not as a pick
-    list(dialog)->setCurrentRow(0);
+    setCurrentRow(dialog, 0);
     QCOMPARE(dialog.answer().gameKey, kCarol.key);
     games.set(FoundGames::State::Listed, {});
     QCOMPARE(dialog.answer().gameKey, QString());
@@ -155,8 +159,8 @@ void TestConnectDialog::doubleClickConnects()
     ConnectDialog dialog("Computer to connect to", "IP Address:", QString(), &games);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QListWidget *l = list(dialog);
-    const QRect rect = l->visualItemRect(l->item(1));
+    QListView *l = list(dialog);
+    const QRect rect = rowRect(dialog, 1);
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, rect.center());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -168,7 +172,7 @@ void TestConnectDialog::doubleClickConnects()
     second.show();
     QVERIFY(QTest::qWaitForWindowExposed(&second));
     list(second)->setFocus();
-    list(second)->setCurrentRow(0);
+    setCurrentRow(second, 0);
     QTest::keyClick(list(second), Qt::Key_Return);
     QCOMPARE(second.result(), int(QDialog::Accepted));
     QCOMPARE(second.answer().gameKey, kBob.key);
@@ -195,7 +199,7 @@ void TestConnectDialog::promptsRunTheDialog()
             return;
         timer.stop();
         title = dialog->windowTitle();
-        list(*dialog)->setCurrentRow(0);
+        setCurrentRow(*dialog, 0);
         dialog->accept();
     });
     timer.start();
