@@ -2,13 +2,16 @@
 
 #include "match/display_text.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QMouseEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QSet>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace kodavci {
 
@@ -110,8 +113,10 @@ ConnectDialog::ConnectDialog(const QString &caption, const QString &prompt, cons
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    // The view acts on the row that was pressed: a click or a double click whose release
-    // lands on another row (the list changed under it) is only a press.
+    // The view acts on the row that was pressed: a click whose release lands on another row
+    // is only a press (the view's own rule), and a double click whose second press finds
+    // another game under it (the list changed between the two) does nothing (eventFilter).
+    m_list->viewport()->installEventFilter(this);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) { pick(current); });
     connect(m_list, &QListView::clicked, this, &ConnectDialog::pick);
@@ -132,6 +137,43 @@ ConnectDialog::ConnectDialog(const QString &caption, const QString &prompt, cons
     refresh();
     m_address->setFocus();
     resize(qMax(sizeHint().width(), 420), sizeHint().height());
+}
+
+bool ConnectDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_list->viewport())
+        return QDialog::eventFilter(watched, event);
+    const auto keyAt = [this](QEvent *e) {
+        return m_list->indexAt(static_cast<QMouseEvent *>(e)->position().toPoint())
+            .data(FoundGamesModel::KeyRole)
+            .toString();
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const QString key = keyAt(event);
+        const bool second = m_pressed.isValid()
+                            && m_pressed.elapsed() <= QApplication::doubleClickInterval();
+        if (second && !m_pressedKey.isEmpty() && key != m_pressedKey) {
+            m_ignoreRelease = true;
+            m_pressed.invalidate();
+            return true;
+        }
+        m_pressedKey = key;
+        m_pressed.start();
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (keyAt(event) != m_pressedKey || m_ignoreRelease)
+            return true;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (std::exchange(m_ignoreRelease, false))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QString ConnectDialog::rowText(const FoundGame &game)

@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 
@@ -56,6 +57,9 @@ public:
     // Closes with an answer only when there is something to connect to.
     void accept() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void refresh();
     void pick(const QModelIndex &index);
@@ -67,6 +71,10 @@ private:
     QLineEdit *m_address = nullptr;
     QLabel *m_refusal = nullptr;
     QString m_pickedKey;
+    // the game under the last press on the list, and when it was
+    QString m_pressedKey;
+    QElapsedTimer m_pressed;
+    bool m_ignoreRelease = false;
 };
 
 // Shows the dialog modally; nullopt when it was cancelled.
