@@ -29,6 +29,7 @@ struct PortMapper::Worker {
     RouterFactory factory;
     std::atomic<bool> pinhole{false}; // known once the thread has made its router
     std::chrono::milliseconds retryAfterLoss = mapping::kRetryAfterLoss;
+    std::optional<std::chrono::milliseconds> renewAfter;
 
     void run();
     void answer(int gen, const PortMapping &mapping);
@@ -117,7 +118,7 @@ void PortMapper::Worker::run()
             settled.notify_all();
             continue;
         }
-        const auto due = grantedAt + mapping::renewalDelay(*held);
+        const auto due = grantedAt + (renewAfter ? *renewAfter : mapping::renewalDelay(*held));
         if (wake.wait_until(lock, due) == std::cv_status::no_timeout || generation != doneGeneration
             || quit)
             continue;
@@ -179,6 +180,14 @@ void PortMapper::setRetryAfterLoss(std::chrono::milliseconds delay)
     for (const std::shared_ptr<Worker> &w : std::as_const(m_workers)) {
         std::lock_guard lock(w->mutex);
         w->retryAfterLoss = delay;
+    }
+}
+
+void PortMapper::setRenewalDelay(std::chrono::milliseconds delay)
+{
+    for (const std::shared_ptr<Worker> &w : std::as_const(m_workers)) {
+        std::lock_guard lock(w->mutex);
+        w->renewAfter = delay;
     }
 }
 

@@ -47,6 +47,9 @@ class TestPortMapping : public QObject {
 private slots:
     void classify_data();
     void classify();
+    void strictIPv4_data();
+    void strictIPv4();
+    void zeroLifetimeIsNoMapping();
     void openPortAsks_data();
     void openPortAsks();
     void grantAfterStopIsTakenBack();
@@ -97,6 +100,56 @@ void TestPortMapping::classify()
     QCOMPARE(classifyAddress(address), kind);
 }
 
+void TestPortMapping::strictIPv4_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("address"); // empty: refused
+    QTest::newRow("plain") << "6.0.0.1" << "6.0.0.1";
+    QTest::newRow("edges") << "0.255.10.200" << "0.255.10.200";
+    QTest::newRow("two parts") << "6.1" << "";
+    QTest::newRow("hexadecimal") << "0x6.0.0.1" << "";
+    QTest::newRow("leading zero (octal elsewhere)") << "06.0.0.1" << "";
+    QTest::newRow("past 255") << "6.0.0.256" << "";
+    QTest::newRow("five parts") << "6.0.0.1.2" << "";
+    QTest::newRow("empty part") << "6..0.1" << "";
+    QTest::newRow("spaces") << " 6.0.0.1" << "";
+    QTest::newRow("a header after it") << "6.0.0.1\r\nX-Y: z" << "";
+    QTest::newRow("IPv6") << "2001:db8::1" << "";
+    QTest::newRow("IPv4-mapped IPv6") << "::ffff:6.0.0.1" << "";
+    QTest::newRow("other digits") << QString::fromUtf8("٦.0.0.1") << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestPortMapping::strictIPv4()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, address);
+    const std::optional<QHostAddress> parsed = kodavci::strictIPv4(text);
+    QCOMPARE(parsed ? parsed->toString() : QString(), address);
+}
+
+void TestPortMapping::zeroLifetimeIsNoMapping()
+{
+    auto s = std::make_shared<Script>();
+    s->method = RouterProtocol::Method::NatPmp;
+    s->grantedLease = 0;
+    ScriptedRouter router(s);
+    const PortMapping m = openPort(router, 1024, yes);
+    QCOMPARE(m.failure, MappingFailure::Refused);
+    QVERIFY(m.publicAddress.isEmpty());
+
+    // a renewal granted for no time: asked again from the start
+    PortMapping held;
+    held.method = RouterProtocol::Method::NatPmp;
+    held.failure = MappingFailure::None;
+    held.publicAddress = QStringLiteral("6.0.0.1");
+    held.port = held.publicPort = 1024;
+    held.lease = 3600;
+    const PortMapping renewed = renewPort(router, held, 1800, yes);
+    QCOMPARE(s->seen().mid(2), (QStringList{"renew 1024 1024 3600", "find", "add 1024 1024 3600"}));
+    QVERIFY(!renewed.ok());
+}
+
 void TestPortMapping::openPortAsks_data()
 {
     QTest::addColumn<RouterStatus>("found");
@@ -137,6 +190,15 @@ void TestPortMapping::openPortAsks_data()
                                << MappingFailure::NoRouter << 1024 << false << "find";
     QTest::newRow("outside address 100.64/10")
         << ok << "100.64.0.1" << QList<int>{} << false << false << false << -1 << MappingFailure::BehindAnotherNat
+        << 1024 << false << "find";
+    QTest::newRow("outside address spelled short")
+        << ok << "6.1" << QList<int>{} << false << false << false << -1 << MappingFailure::Refused << 1024 << false
+        << "find";
+    QTest::newRow("outside address in hexadecimal")
+        << ok << "0x6.0.0.1" << QList<int>{} << false << false << false << -1 << MappingFailure::Refused << 1024
+        << false << "find";
+    QTest::newRow("outside address IPv6 for an IPv4 mapping")
+        << ok << "2001:db8:77::1" << QList<int>{} << false << false << false << -1 << MappingFailure::Refused
         << 1024 << false << "find";
     QTest::newRow("outside address private")
         << ok << "192.168.0.2" << QList<int>{} << false << false << false << -1
@@ -279,8 +341,9 @@ void TestPortMapping::epochWentBack()
 void TestPortMapping::mapperMapsRenewsAndRemoves()
 {
     auto s = std::make_shared<Script>();
-    s->grantedLease = 2; // renewed after a second
+    s->grantedLease = 2;
     PortMapper mapper({factoryOf(s)});
+    mapper.setRenewalDelay(50ms);
     QSignalSpy changed(&mapper, &PortMapper::changed);
     mapper.start(1024);
     QVERIFY(mapper.isAsking());
@@ -320,7 +383,8 @@ void TestPortMapping::mapperMapsAgainWhenTheRouterComesBack()
     auto s = std::make_shared<Script>();
     s->grantedLease = 2;
     PortMapper mapper({factoryOf(s)});
-    mapper.setRetryAfterLoss(std::chrono::milliseconds(300));
+    mapper.setRenewalDelay(50ms);
+    mapper.setRetryAfterLoss(50ms);
     mapper.start(1024);
     QTRY_VERIFY_WITH_TIMEOUT(mapper.passOn().has_value(), 10000);
     {
@@ -363,7 +427,7 @@ void TestPortMapping::quitWaitsOnlyBoundedForARemoval()
         if (mapped)
             QTRY_VERIFY_WITH_TIMEOUT(mapper.passOn().has_value(), 10000);
         quit.start();
-        mapper.shutdown(1000ms);
+        mapper.shutdown(300ms);
         if (mapped && removeTakesMs == 0)
             QCOMPARE(s->count("remove"), 1);
     }
