@@ -255,6 +255,8 @@ void ConnectionManager::FileConnectItemClick()
         m_link.closeClient();
     if (m_foundGames)
         m_foundGames->lookAgain();
+    if (m_hostAddress.isEmpty() && m_recallAddress)
+        m_hostAddress = m_recallAddress();
     const std::optional<Prompts::ConnectAnswer> answer = m_prompts.askConnect(
         tr("Computer to connect to"), tr("IP Address:"), m_hostAddress, m_foundGames);
     if (!answer)
@@ -263,6 +265,8 @@ void ConnectionManager::FileConnectItemClick()
     m_pickedGame = answer->gameKey;
     if (m_hostAddress.trimmed().isEmpty())
         return;
+    if (m_pickedGame.isEmpty() && m_rememberAddress)
+        m_rememberAddress(m_hostAddress.trimmed());
     // a picked game: where the browser found it, as it holds it
     if (const auto *browser = qobject_cast<const GameBrowser *>(m_foundGames);
         browser && !m_pickedGame.isEmpty()) {

@@ -7,6 +7,7 @@ namespace kodavci {
 
 namespace {
 const QString kKey = QStringLiteral("Internet/AskRouter");
+const QString kLastAddressKey = QStringLiteral("Internet/LastAddress");
 }
 
 RouterSetting::RouterSetting()
@@ -27,6 +28,20 @@ void RouterSetting::setAskRouter(bool ask)
 {
     QSettings settings(m_path, QSettings::IniFormat);
     settings.setValue(kKey, ask);
+    settings.sync();
+}
+
+QString RouterSetting::lastAddress() const
+{
+    const QSettings settings(m_path, QSettings::IniFormat);
+    // a host and a port at most: anything longer was not typed into the box
+    return settings.value(kLastAddressKey).toString().left(300);
+}
+
+void RouterSetting::setLastAddress(const QString &address)
+{
+    QSettings settings(m_path, QSettings::IniFormat);
+    settings.setValue(kLastAddressKey, address);
     settings.sync();
 }
 

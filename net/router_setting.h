@@ -15,6 +15,9 @@ public:
 
     bool askRouter() const;
     void setAskRouter(bool ask);
+    // The address last typed into Connect, offered there again the next time.
+    QString lastAddress() const;
+    void setLastAddress(const QString &address);
     QString location() const { return m_path; }
 
 private:
