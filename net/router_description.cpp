@@ -127,11 +127,11 @@ bool parseResponse(const QByteArray &response, bool complete, QByteArray &body, 
                 break;
             bool ok = false;
             const qsizetype size = raw.mid(at, eol - at).split(';').value(0).trimmed().toLongLong(&ok, 16);
-            if (!ok || size < 0)
+            if (!ok || size < 0 || size > raw.size())
                 break;
             if (size == 0)
                 return true;
-            if (eol + 2 + size > raw.size())
+            if (eol + 2 + size + 2 > raw.size())
                 break;
             body += raw.mid(eol + 2, size);
             at = eol + 2 + size + 2;

@@ -71,6 +71,9 @@ private:
         } else if (m_mode == "close") {
             socket->write("HTTP/1.0 200 OK\r\n\r\n" + body());
             socket->disconnectFromHost();
+        } else if (m_mode == "bad chunk") {
+            socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffffffffffff\r\n<root/>\r\n");
+            socket->disconnectFromHost();
         } else if (m_mode == "not found") {
             socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
         } else if (m_mode == "huge") {
@@ -286,6 +289,7 @@ void TestPortMapping::descriptionReadBounded_data()
     QTest::newRow("in chunks") << "chunked" << "";
     QTest::newRow("to the end of the connection") << "close" << "";
     QTest::newRow("not found") << "not found" << "the answer is not 200 OK";
+    QTest::newRow("a chunk past any length") << "bad chunk" << "the answer ended inside a chunk";
     QTest::newRow("400 MB") << "huge" << "the description is larger than 32768 bytes";
     QTest::newRow("a byte at a time, forever") << "drip" << "the description did not come in time";
 }
