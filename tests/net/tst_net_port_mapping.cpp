@@ -300,7 +300,7 @@ void TestPortMapping::descriptionReadBounded()
     QFETCH(QString, error);
     const bool read = error.isEmpty();
     DescriptionServer server(mode);
-    constexpr auto deadline = 250ms;
+    constexpr auto deadline = 150ms;
     QElapsedTimer clock;
     clock.start();
     const QString url = server.url();
@@ -310,7 +310,7 @@ void TestPortMapping::descriptionReadBounded()
     while (fetching.wait_for(0ms) != std::future_status::ready)
         QTest::qWait(5);
     const upnp::Fetched fetched = fetching.get();
-    QVERIFY2(clock.elapsed() < 250 + 300, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 150 + 300, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(fetched.error, error);
     if (read) {
         QCOMPARE(fetched.body, DescriptionServer::body());
@@ -518,16 +518,16 @@ void TestPortMapping::mapperMapsRenewsAndRemoves()
     QSignalSpy changed(&mapper, &PortMapper::changed);
     mapper.start(1024);
     QVERIFY(mapper.isAsking());
-    QTRY_VERIFY_WITH_TIMEOUT(mapper.passOn().has_value(), 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(mapper.passOn().has_value()); }, 10000));
     QVERIFY(!mapper.isAsking());
     QCOMPARE(mapper.passOn()->publicAddress, QStringLiteral("6.0.0.1"));
-    QTRY_VERIFY_WITH_TIMEOUT(s->count("renew 1024 1024 3600") >= 1, 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(s->count("renew 1024 1024 3600") >= 1); }, 10000));
     // listening again on the same port (a peer left) keeps the mapping
     mapper.start(1024);
     QCOMPARE(s->count("find"), 1);
     mapper.stop();
     QVERIFY(!mapper.passOn());
-    QTRY_VERIFY_WITH_TIMEOUT(s->count("remove") == 1, 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(s->count("remove") == 1); }, 10000));
     QVERIFY(changed.count() >= 2);
 }
 
@@ -543,7 +543,7 @@ void TestPortMapping::mapperTakesBackALateGrant()
     }
     mapper.stop();
     s->openGate();
-    QTRY_VERIFY_WITH_TIMEOUT(s->count("remove 1024 1024") == 1, 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(s->count("remove 1024 1024") == 1); }, 10000));
     QCoreApplication::processEvents();
     QVERIFY(!mapper.passOn());
     QVERIFY(!mapper.isAsking());
@@ -557,21 +557,21 @@ void TestPortMapping::mapperMapsAgainWhenTheRouterComesBack()
     mapper.setRenewalDelay(50ms);
     mapper.setRetryAfterLoss(50ms);
     mapper.start(1024);
-    QTRY_VERIFY_WITH_TIMEOUT(mapper.passOn().has_value(), 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(mapper.passOn().has_value()); }, 10000));
     {
         // the router restarts: it refuses the renewal and answers nobody for a while
         std::lock_guard lock(s->mutex);
         s->renewFails = true;
         s->found = RouterStatus::NoRouter;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(mapper.failure().has_value(), 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(mapper.failure().has_value()); }, 10000));
     QCOMPARE(mapper.failure()->failure, MappingFailure::NoRouter);
     {
         std::lock_guard lock(s->mutex);
         s->found = RouterStatus::Ok;
         s->external = QStringLiteral("6.0.0.7");
     }
-    QTRY_VERIFY_WITH_TIMEOUT(mapper.passOn().has_value(), 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(mapper.passOn().has_value()); }, 10000));
     QCOMPARE(mapper.passOn()->publicAddress, QStringLiteral("6.0.0.7"));
 }
 
@@ -596,9 +596,9 @@ void TestPortMapping::quitWaitsOnlyBoundedForARemoval()
         PortMapper mapper({factoryOf(s)});
         mapper.start(1024);
         if (mapped)
-            QTRY_VERIFY_WITH_TIMEOUT(mapper.passOn().has_value(), 10000);
+            QVERIFY(QTest::qWaitFor([&] { return bool(mapper.passOn().has_value()); }, 10000));
         quit.start();
-        mapper.shutdown(300ms);
+        mapper.shutdown(200ms);
         if (mapped && removeTakesMs == 0)
             QCOMPARE(s->count("remove"), 1);
     }
@@ -612,16 +612,16 @@ void TestPortMapping::mapperSwitchedOffSendsNothing()
     auto s = std::make_shared<Script>();
     PortMapper mapper({factoryOf(s)});
     mapper.start(1024);
-    QTRY_VERIFY_WITH_TIMEOUT(mapper.passOn().has_value(), 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(mapper.passOn().has_value()); }, 10000));
     mapper.setEnabled(false);
     QCOMPARE(mapper.port(), quint16(0));
-    QTRY_VERIFY_WITH_TIMEOUT(s->count("remove") == 1, 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(s->count("remove") == 1); }, 10000));
     mapper.stop();
     mapper.start(1025);
     QVERIFY(!mapper.isAsking());
     // switched on while listening: asked at once
     mapper.setEnabled(true);
-    QTRY_VERIFY_WITH_TIMEOUT(s->count("add 1025") == 1, 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(s->count("add 1025") == 1); }, 10000));
     QCOMPARE(s->count("find"), 2);
 }
 
@@ -699,7 +699,7 @@ void TestPortMapping::playerSeesTheAddressToPassOn()
         QCOMPARE(view.status, QStringLiteral("Listening Mode On. Asking your router to open port %1... Home network: "
                                          "10.9.9.9, 192.168.77.10").arg(port));
     s->openGate();
-    QTRY_VERIFY_WITH_TIMEOUT(!mapper.isAsking(), 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(!mapper.isAsking()); }, 10000));
     QCOMPARE(view.status, filled(status, port, publicPort));
     QCOMPARE(manager.passOnAddress(), filled(passOn, port, publicPort));
     const QString box = manager.myAddressText();
