@@ -153,13 +153,15 @@ bool ConnectDialog::eventFilter(QObject *watched, QEvent *event)
         const QString key = keyAt(event);
         const bool second = m_pressed.isValid()
                             && m_pressed.elapsed() <= QApplication::doubleClickInterval();
-        if (second && !m_pressedKey.isEmpty() && key != m_pressedKey) {
+        // a second press that finds another game under it because the list changed in between
+        if (second && m_listChanged && !m_pressedKey.isEmpty() && key != m_pressedKey) {
             m_ignoreRelease = true;
             m_pressed.invalidate();
             return true;
         }
         m_pressedKey = key;
         m_pressed.start();
+        m_listChanged = false;
         break;
     }
     case QEvent::MouseButtonDblClick:
@@ -202,6 +204,7 @@ void ConnectDialog::refresh()
     const QList<FoundGame> games = m_games->state() == FoundGames::State::Unavailable
                                        ? QList<FoundGame>{}
                                        : m_games->games();
+    m_listChanged = true;
     {
         const QSignalBlocker block(m_list->selectionModel());
         m_model->update(games);

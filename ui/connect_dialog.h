@@ -74,6 +74,7 @@ private:
     // the game under the last press on the list, and when it was
     QString m_pressedKey;
     QElapsedTimer m_pressed;
+    bool m_listChanged = false;  // since that press
     bool m_ignoreRelease = false;
 };
 

@@ -226,6 +226,11 @@ void TestConnectDialog::doubleClickActsOnThePressedRow()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(dialog.isVisible());
     QVERIFY(dialog.answer().gameKey != kDave.key);
+
+    // with the list as it was, a quick click on another row is a click on that row
+    QTest::mouseClick(list(dialog)->viewport(), Qt::LeftButton, {}, rowRect(dialog, 0).center());
+    QTest::mouseClick(list(dialog)->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(dialog.answer().gameKey, kDave.key);
 }
 
 void TestConnectDialog::namesFromTheNetworkArePlainText_data()
