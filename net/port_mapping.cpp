@@ -150,7 +150,7 @@ PortMapping openPort(RouterProtocol &router, quint16 port, const std::function<b
     AddressKind outside = AddressKind::Invalid;
     if (router.method() == RouterProtocol::Method::Pinhole) {
         outside = classifyAddress(external);
-    } else if (const std::optional<QHostAddress> v4 = strictIPv4(external)) {
+    } else if (const std::optional<QHostAddress> v4 = strictIPv4(external.trimmed())) {
         external = v4->toString();
         outside = classifyAddress(*v4);
     }

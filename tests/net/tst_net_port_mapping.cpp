@@ -368,6 +368,9 @@ void TestPortMapping::openPortAsks_data()
     QTest::newRow("outside address in hexadecimal")
         << ok << "0x6.0.0.1" << QList<int>{} << false << false << false << -1 << MappingFailure::Refused << 1024
         << false << "find";
+    QTest::newRow("outside address with a line end: normalised")
+        << ok << "6.0.0.1\n" << QList<int>{} << false << false << false << -1 << MappingFailure::None << 1024
+        << false << "add 1024 1024 3600";
     QTest::newRow("outside address IPv6 for an IPv4 mapping")
         << ok << "2001:db8:77::1" << QList<int>{} << false << false << false << -1 << MappingFailure::Refused
         << 1024 << false << "find";
@@ -421,7 +424,7 @@ void TestPortMapping::openPortAsks()
     QCOMPARE(m.failure, failure);
     QCOMPARE(s->seen().constLast(), lastCall);
     if (m.ok()) {
-        QCOMPARE(m.publicAddress, external);
+        QCOMPARE(m.publicAddress, external.trimmed());
         QCOMPARE(m.lanAddress, QStringLiteral("192.168.77.10"));
         QCOMPARE(int(m.publicPort), publicPort);
         QCOMPARE(m.permanent, permanent);
