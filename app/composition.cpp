@@ -81,6 +81,10 @@ void Composition::setUpNetworkServices(RouterSetting *routerSetting,
         m_mapper->setEnabled(ask);
         m_window->setRouterAskChecked(ask);
         m_connection->setPortMapper(m_mapper.get());
+        m_connection->setAddressMemory([routerSetting] { return routerSetting->lastAddress(); },
+                                       [routerSetting](const QString &address) {
+                                           routerSetting->setLastAddress(address);
+                                       });
         PortMapper *mapper = m_mapper.get();
         connect(m_window.get(), &Tkodavciform::routerAskToggled, mapper, [routerSetting, mapper](bool on) {
             routerSetting->setAskRouter(on);

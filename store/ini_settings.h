@@ -1,7 +1,9 @@
-// A few more values of <GenericConfigLocation>/kodavci/settings.ini (the XMPP account's address,
-// its lobby room...), beside the router switch and kept with the same care (store_file.h): the
-// file is read and replaced whole under its lock, never through a link or a folder that is not
-// the user's, and a file too large to be ours is set aside. Failures end quietly with a line in
+// The values of <GenericConfigLocation>/kodavci/settings.ini (the router switch, the last address,
+// the XMPP account's address, its lobby room...), kept with the statistics store's care
+// (store_file.h): no link of another user's or to their files, no folder or file of theirs, no
+// folder others may write, nothing made in another user's home when run by root, never waiting
+// on what is not a regular file; the file is read and replaced whole under its lock as QSettings
+// writes it, and a file too large to be ours is set aside. Failures end quietly with a line in
 // the log: a value is then missing, or stays as it was.
 #pragma once
 

@@ -1013,6 +1013,14 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
         <source>No games found on this network. Type the address of the computer to connect to.</source>
         <translation>Bu ağda oyun bulunamadı. Bağlanılacak bilgisayarın adresini yazın.</translation>
     </message>
+    <message>
+        <source>Type the address of the computer to connect to, or pick a game.</source>
+        <translation>Bağlanılacak bilgisayarın adresini yazın ya da bir oyun seçin.</translation>
+    </message>
+    <message>
+        <source>Type the address of the computer to connect to.</source>
+        <translation>Bağlanılacak bilgisayarın adresini yazın.</translation>
+    </message>
 </context>
 <context>
     <name>kodavci::MyAddressDialog</name>
