@@ -1,5 +1,7 @@
 #include "match/display_text.h"
 
+#include <algorithm>
+
 namespace kodavci {
 
 namespace {
@@ -55,12 +57,21 @@ void append(QString &out, char32_t c)
 
 } // namespace
 
-QString displaySafe(const QString &text)
+QString visibleText(const QString &text, int maxLength)
 {
     QString out;
-    out.reserve(text.size() + 2);
-    bool plainAscii = true;
+    out.reserve(text.size() + 1);
+    int shown = 0;
+    bool cut = false;
     forEachCodePoint(text, [&](char32_t c) {
+        if (cut)
+            return;
+        if (maxLength >= 0 && shown == maxLength) {
+            out += QChar(0x2026);
+            cut = true;
+            return;
+        }
+        ++shown;
         if (c < 0x20)
             append(out, 0x2400 + c);  // ␀ … ␟
         else if (c == 0x7F)
@@ -69,9 +80,17 @@ QString displaySafe(const QString &text)
             append(out, kReplacement);
         else
             append(out, c);
-        plainAscii = plainAscii && c >= 0x20 && c < 0x7F;
     });
+    return out;
+}
+
+QString displaySafe(const QString &text)
+{
+    const QString out = visibleText(text);
     // printable ASCII has no direction of its own to lend the text after it
+    const bool plainAscii = std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7F;
+    });
     if (plainAscii)
         return out;
     return QChar(kFirstStrongIsolate) + out + QChar(kPopDirectionalIsolate);

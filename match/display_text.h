@@ -7,6 +7,11 @@
 
 namespace kodavci {
 
+// The text with C0 controls and DEL shown as their Control Pictures (U+2400…), other controls,
+// line and paragraph separators, bidi controls and lone surrogates as U+FFFD; cut to maxLength
+// characters and an ellipsis when it is longer (no cut when negative).
+QString visibleText(const QString &text, int maxLength = -1);
+
 // For a label or a list row: control characters shown as their Control Pictures (U+2400…),
 // other controls, line and paragraph separators, bidi controls and lone surrogates as U+FFFD;
 // anything beyond printable ASCII is wrapped in a first-strong isolate (U+2068…U+2069), so

@@ -190,10 +190,10 @@ void TestLobbyModel::visibleText_data()
     QTest::newRow("nul, esc, del") << QString("a") + QChar(0) + "\x1b[31m" + QChar(0x7f)
                                    << QString("a") + QChar(0x2400) + QChar(0x241b) + "[31m" + QChar(0x2421);
     QTest::newRow("c1 and separators") << QString("a") + QChar(0x85) + QChar(0x2028) + QChar(0x2029)
-                                       << "a[U+0085][U+2028][U+2029]";
+                                       << "a\uFFFD\uFFFD\uFFFD";
     QTest::newRow("bidi override and a stray isolate end")
         << QString(QChar(0x202e)) + "evil" + QChar(0x2069) + QChar(0x200f)
-        << "[U+202E]evil[U+2069][U+200F]";
+        << "\uFFFDevil\uFFFD\uFFFD";
     QTest::newRow("lone surrogate") << QString("a") + QChar(0xd800) + "b" << QString("a") + QChar(0xfffd) + "b";
     QTest::newRow("pair kept") << QString::fromUtf8("a\xF0\x9F\x90\x82") << QString::fromUtf8("a\xF0\x9F\x90\x82");
     QTest::newRow("cut") << QString(70, 'x') << QString(64, 'x') + QChar(0x2026);
@@ -203,7 +203,7 @@ void TestLobbyModel::visibleText()
 {
     QFETCH(QString, raw);
     QFETCH(QString, shown);
-    QCOMPARE(kodavci::visibleText(raw), shown);
+    QCOMPARE(kodavci::visibleText(raw, kodavci::kShownNameLength), shown);
     const QString isolated = isolatedText(raw);
     QCOMPARE(isolated, QChar(0x2068) + shown + QChar(0x2069));
 }

@@ -86,7 +86,7 @@ void TestXmppNotice::invitationInTheBackground()
     QCOMPARE(m_service.summaries.first(), QStringLiteral("Invitation"));
     const QString body = m_service.bodies.first();
     // markup escaped for a service that reads it, the rest made visible, the name isolated
-    QCOMPARE(body, QStringLiteral("\u2068&lt;a href='x'&gt;bob&lt;/a&gt;\u240a[U+202E]evil\u2069 invites you to a match."));
+    QCOMPARE(body, QStringLiteral("\u2068&lt;a href='x'&gt;bob&lt;/a&gt;\u240a\uFFFDevil\u2069 invites you to a match."));
 
     // with the game in front, the box is enough
     screens.invitationBox()->hide();

@@ -169,7 +169,7 @@ QVariant LobbyModel::data(const QModelIndex &index, int role) const
         }
     }
     if (role == Qt::AccessibleTextRole && index.column() == nickColumn)
-        return isSelf ? tr("%1 (you)").arg(visibleText(o.nick)) : visibleText(o.nick);
+        return isSelf ? tr("%1 (you)").arg(visibleText(o.nick, kShownNameLength)) : visibleText(o.nick, kShownNameLength);
     if (role == Qt::TextAlignmentRole && index.column() == ratingColumn)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return QVariant();

@@ -286,11 +286,11 @@ void LobbyWindow::announceBatch(const QStringList &arrived, const QStringList &l
         return;
     // a crowd arriving is said as a count, not a thousand names
     if (arrived.size() == 1)
-        m_announcer->announce(tr("%1 entered the lobby.").arg(visibleText(arrived.first())));
+        m_announcer->announce(tr("%1 entered the lobby.").arg(visibleText(arrived.first(), kShownNameLength)));
     else if (arrived.size() > 1)
         m_announcer->announce(tr("Players entered the lobby: %1.").arg(arrived.size()));
     if (left.size() == 1)
-        m_announcer->announce(tr("%1 left the lobby.").arg(visibleText(left.first())));
+        m_announcer->announce(tr("%1 left the lobby.").arg(visibleText(left.first(), kShownNameLength)));
     else if (left.size() > 1)
         m_announcer->announce(tr("Players left the lobby: %1.").arg(left.size()));
     updateButtons();

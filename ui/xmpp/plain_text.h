@@ -4,6 +4,8 @@
 // name with bidi overrides cannot turn the words around it.
 #pragma once
 
+#include "match/display_text.h"
+
 #include <QString>
 
 namespace kodavci {
@@ -13,13 +15,8 @@ constexpr int kShownNameLength = 64;
 // Likewise for one line of room chat.
 constexpr int kShownLineLength = 500;
 
-// The text with C0 and C1 controls, DEL, line and paragraph separators and every explicit
-// bidi formatting character shown as a visible sign (C0 as its control picture, the others as
-// [U+XXXX]); lone surrogates become U+FFFD. Cut to maxLength characters first.
-QString visibleText(const QString &text, int maxLength = kShownNameLength);
-
-// visibleText between U+2068 FIRST STRONG ISOLATE and U+2069 POP DIRECTIONAL ISOLATE: for
-// labels, list rows, boxes and notices.
+// visibleText (match/display_text.h) between U+2068 FIRST STRONG ISOLATE and U+2069 POP
+// DIRECTIONAL ISOLATE: for labels, list rows, boxes and notices.
 QString isolatedText(const QString &text, int maxLength = kShownNameLength);
 
 } // namespace kodavci

@@ -352,8 +352,8 @@ void InvitationBox::retranslate()
     m_accept->setText(tr("&Accept"));
     m_decline->setText(tr("&Decline"));
     m_text->setText(text());
-    setAccessibleDescription(m_fromLobby ? tr("%1 in the lobby invites you to a match.").arg(visibleText(m_shown))
-                                         : tr("%1 invites you to a match.").arg(visibleText(m_shown)));
+    setAccessibleDescription(m_fromLobby ? tr("%1 in the lobby invites you to a match.").arg(visibleText(m_shown, kShownNameLength))
+                                         : tr("%1 invites you to a match.").arg(visibleText(m_shown, kShownNameLength)));
 }
 
 void InvitationBox::changeEvent(QEvent *event)
