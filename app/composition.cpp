@@ -24,6 +24,12 @@ Composition::Composition(const AppServices &services, QObject *parent)
                                                      *services.clock, m_statistics,
                                                      services.store ? &m_sink : nullptr);
     m_window->setController(*m_controller);
+    // the New Game dialog's value goes to the match; until the match draws the computer's
+    // code itself, it is drawn here, never in the window
+    connect(m_window.get(), &Tkodavciform::newGameChosen, m_controller.get(),
+            [controller = m_controller.get(), random = services.random](const NewGameResult &chosen) {
+                controller->applyNewGame(withComputerSecret(chosen, *random));
+            });
 
     m_link = std::make_unique<PeerLink>(services.port);
     m_connection = std::make_unique<ConnectionManager>(*m_link, *services.prompts, *m_networkScreen);
@@ -105,6 +111,7 @@ Composition::~Composition()
 {
     // the connection goes first, so closing sockets reports to nobody half destroyed
     m_connection.reset();
+    m_startUp.reset();
     m_browser.reset();
     m_advertiser.reset();
     m_link.reset();
@@ -113,21 +120,14 @@ Composition::~Composition()
 
 void Composition::runStartUp()
 {
+    StartUpSteps &steps = *this;
+    m_startUp = std::make_unique<StartUp>(*m_window, *m_controller, *m_services.random, steps);
     // the start-up reads the store and then waits in the first dialog: what the read found
     // is told over that dialog once it is on the screen (on Wayland the main window's frame
     // comes before it, and the event loop turns while it waits for that)
-    connect(m_window.get(), &Tkodavciform::startUpDrawn, this, &Composition::tellStoreNotices,
-            Qt::SingleShotConnection);
-    m_window->beginStartUp();
-    readStatistics(&StatisticsStore::loadStatisticsAtStart);
-    m_controller->captureStartClock();
-    m_controller->adoptStoredLanguage();
-    installLanguage(m_controller->state().language);
-    m_window->showStartUp([this] {
-        m_services.random->reseedFromClock();
-        m_controller->newGameReset();
-        buildSecondaryWindows();
-    });
+    connect(m_startUp.get(), &StartUp::firstDialogDrawn, this, &Composition::tellStoreNotices);
+    connect(m_startUp.get(), &StartUp::firstDialogDrawn, this, &Composition::firstDialogDrawn);
+    m_startUp->run();
 }
 
 void Composition::readStatistics(void (StatisticsStore::*read)(TStatistics &))
@@ -141,7 +141,7 @@ void Composition::readStatistics(void (StatisticsStore::*read)(TStatistics &))
 
 void Composition::buildSecondaryWindows()
 {
-    if (m_window->notePad())
+    if (m_window->family().notePad())
         return;
     Tkodavciform *window = m_window.get();
     // the main window's children: kept above it where the window system allows no
@@ -158,7 +158,7 @@ void Composition::buildSecondaryWindows()
     auto *statistics = new Ttarihform(*m_controller, *m_services.prompts, window);
     connect(statistics, &Ttarihform::activated, m_controller.get(), &MatchController::limitStatistics);
     connect(statistics, &Ttarihform::clearRequested, m_controller.get(), &MatchController::clearStatistics);
-    m_window->adoptSecondaryWindows(notePad, m_chat, statistics);
+    m_window->family().adopt(notePad, m_chat, statistics);
 }
 
 void Composition::NoticingSink::saveStatistics(const TStatistics &stats)
@@ -189,7 +189,7 @@ void Composition::route(const PeerMessage &message)
     if (const auto *chat = std::get_if<PeerChat>(&message)) {
         if (m_chat) {
             m_chat->queuePeerLine(chat->text);
-            m_window->signalChatLine();
+            m_window->family().signalChatLine();
         }
         return;
     }

@@ -85,19 +85,19 @@ int main(int argc, char **argv)
     score.show();
     save(&score, out + QStringLiteral("/score-dialog") + suffix + QStringLiteral(".png"));
 
-    Ttarihform *statistics = window.statisticsWindow();
+    Ttarihform *statistics = window.family().statisticsWindow();
     statistics->show();
     statistics->FormActivate();
     save(statistics, out + QStringLiteral("/statistics.png"));
     statistics->hide();
 
-    Tchatform *chat = window.chatWindow();
+    Tchatform *chat = window.family().chatWindow();
     chat->addChatLine(QStringLiteral("Merhaba! Hazır mısın?"), false);
     chat->addChatLine(QStringLiteral("Ready when you are."), true);
     chat->show();
     save(chat, out + QStringLiteral("/chat.png"));
 
-    Tcetvelform *pad = window.notePad();
+    Tcetvelform *pad = window.family().notePad();
     pad->show();
     save(pad, out + QStringLiteral("/notepad-small.png"));
     pad->findChild<QPushButton *>(QStringLiteral("Button2"))->click();

@@ -578,7 +578,7 @@ void TestMainWindow::notePadFillsTheGuessBox()
         f.next.first = QStringLiteral("1234");
         f.next.second = QStringLiteral("5678");
         f.startUp();
-        Tcetvelform *pad = f.window->notePad();
+        Tcetvelform *pad = f.window->family().notePad();
         QVERIFY(pad);
         QVERIFY(!pad->isVisible());
         f.get<QAction>(QStringLiteral("rintintin"))->trigger();

@@ -39,7 +39,7 @@ private slots:
 private:
     QTemporaryDir m_dir;
     QString storePath() const { return m_dir.filePath(QStringLiteral("statistics.ini")); }
-    using Placement = Tkodavciform::PanePlacement;
+    using Placement = WindowFamily::PanePlacement;
     // an internet match set up, with the note pad and the chat window open
     void openEverything(WindowFixture &f, Placement placement = Placement::besideWindow);
     // runs the event loop with `step` queued in it: true when the loop ended by itself
@@ -79,14 +79,14 @@ void TestWindowFamily::dialogFirstWindowBeneath()
 
 void TestWindowFamily::openEverything(WindowFixture &f, Placement placement)
 {
-    f.window->setPanePlacement(placement);
+    f.window->family().setPanePlacement(placement);
     f.next.mode = 3;
     f.startUp();
     f.window->findChild<QAction *>(QStringLiteral("rintintin"))->trigger();
     f.window->findChild<QAction *>(QStringLiteral("ChatItem"))->trigger();
     HelpWindow::openTopic(QStringLiteral("Contents001"));
-    QVERIFY(f.window->notePad()->isVisible());
-    QVERIFY(f.window->chatWindow()->isVisible());
+    QVERIFY(f.window->family().notePad()->isVisible());
+    QVERIFY(f.window->family().chatWindow()->isVisible());
 }
 
 bool TestWindowFamily::endsByItself(const std::function<void()> &step)
@@ -109,8 +109,8 @@ void TestWindowFamily::childrenOfTheMainWindow()
 {
     WindowFixture f(storePath());
     openEverything(f);
-    for (QWidget *child : {static_cast<QWidget *>(f.window->notePad()),
-                           static_cast<QWidget *>(f.window->chatWindow())}) {
+    for (QWidget *child : {static_cast<QWidget *>(f.window->family().notePad()),
+                           static_cast<QWidget *>(f.window->family().chatWindow())}) {
         QCOMPARE(child->parentWidget(), f.window);
         QVERIFY(child->isWindow());
         // the window system knows it as the main window's child, above it
@@ -139,7 +139,7 @@ void TestWindowFamily::quitEndsTheProgram()
     WindowFixture f(storePath());
     openEverything(f, docked ? Placement::docked : Placement::besideWindow);
     Tkodavciform *window = f.window;
-    Tchatform *chat = window->chatWindow();
+    Tchatform *chat = window->family().chatWindow();
     auto *hideOthers = chat->findChild<QToolButton *>(QStringLiteral("BitBtn2"));
     const bool ended = endsByItself([&] {
         if (how == QLatin1String("close request")) {
@@ -150,10 +150,10 @@ void TestWindowFamily::quitEndsTheProgram()
         if (how == QLatin1String("chat button")) {
             hideOthers->click();
             QCOMPARE(window->isVisible(), docked);
-            QVERIFY(!window->notePad()->isVisible());
+            QVERIFY(!window->family().notePad()->isVisible());
             hideOthers->click();
             QVERIFY(window->isVisible());
-            QVERIFY(window->notePad()->isVisible());
+            QVERIFY(window->family().notePad()->isVisible());
         }
         if (how == QLatin1String("chat active")) {
             chat->activateWindow();
@@ -164,7 +164,7 @@ void TestWindowFamily::quitEndsTheProgram()
     QVERIFY2(ended, "the program was still running with the main window closed");
     QVERIFY(!window->isVisible());
     QVERIFY(!chat->isVisible());
-    QVERIFY(!window->notePad()->isVisible());
+    QVERIFY(!window->family().notePad()->isVisible());
 }
 
 // The chat's button hides the main window; closing the chat brings it back, once.
@@ -172,10 +172,10 @@ void TestWindowFamily::chatClosedBringsBackWhatItHid()
 {
     WindowFixture f(storePath());
     openEverything(f);
-    Tchatform *chat = f.window->chatWindow();
+    Tchatform *chat = f.window->family().chatWindow();
     chat->findChild<QToolButton *>(QStringLiteral("BitBtn2"))->click();
     QVERIFY(!f.window->isVisible());
-    QVERIFY(!f.window->notePad()->isVisible());
+    QVERIFY(!f.window->family().notePad()->isVisible());
     chat->close();
     QVERIFY(f.window->isVisible());
     // a main window that was closed is not brought back by the chat closing after it
@@ -192,7 +192,7 @@ void TestWindowFamily::chatClosedBringsBackWhatItHid()
 void TestWindowFamily::panesDockedIntoTheMainWindow()
 {
     WindowFixture f(storePath());
-    f.window->setPanePlacement(Placement::docked);
+    f.window->family().setPanePlacement(Placement::docked);
     f.next.mode = 3;
     f.startUp();
     const QSize bare = f.window->size();
@@ -201,8 +201,8 @@ void TestWindowFamily::panesDockedIntoTheMainWindow()
     auto *chatItem = f.window->findChild<QAction *>(QStringLiteral("ChatItem"));
     rintintin->trigger();
     chatItem->trigger();
-    Tcetvelform *pad = f.window->notePad();
-    Tchatform *chat = f.window->chatWindow();
+    Tcetvelform *pad = f.window->family().notePad();
+    Tchatform *chat = f.window->family().chatWindow();
     const auto rectIn = [&](QWidget *pane) { return QRect(pane->mapTo(f.window, QPoint(0, 0)), pane->size()); };
     for (QWidget *pane : {static_cast<QWidget *>(pad), static_cast<QWidget *>(chat)}) {
         QVERIFY(!pane->isWindow());
@@ -289,18 +289,18 @@ void TestWindowFamily::dockedChatButtonHidesOnlyTheNotePad()
 {
     WindowFixture f(storePath());
     openEverything(f, Placement::docked);
-    Tchatform *chat = f.window->chatWindow();
+    Tchatform *chat = f.window->family().chatWindow();
     auto *hideOthers = chat->findChild<QToolButton *>(QStringLiteral("BitBtn2"));
     hideOthers->click();
     QVERIFY(f.window->isVisible());
     QVERIFY(chat->isVisible());
-    QVERIFY(!f.window->notePad()->isVisible());
+    QVERIFY(!f.window->family().notePad()->isVisible());
     chat->close();
     QVERIFY(f.window->isVisible());
-    QVERIFY(!f.window->notePad()->isVisible());
+    QVERIFY(!f.window->family().notePad()->isVisible());
     f.window->findChild<QAction *>(QStringLiteral("ChatItem"))->trigger();
     hideOthers->click();
-    QVERIFY(f.window->notePad()->isVisible());
+    QVERIFY(f.window->family().notePad()->isVisible());
 }
 
 // A docked chat in the window the player is in shows its line: no mark. Put away, the line is
@@ -312,17 +312,17 @@ void TestWindowFamily::dockedChatLineMarkedOnlyOutOfView()
     HelpWindow::instance()->close();
     QApplication::setActiveWindow(f.window);
     QTRY_VERIFY(f.window->isActiveWindow());
-    f.window->signalChatLine();
-    QVERIFY(!f.window->chatLineWaiting());
-    f.window->chatWindow()->close();
-    f.window->signalChatLine();
-    QVERIFY(f.window->chatLineWaiting());
+    f.window->family().signalChatLine();
+    QVERIFY(!f.window->family().chatLineWaiting());
+    f.window->family().chatWindow()->close();
+    f.window->family().signalChatLine();
+    QVERIFY(f.window->family().chatLineWaiting());
     // the main window activated again does not read a line in a pane that is put away
     QApplication::setActiveWindow(nullptr);
     QApplication::setActiveWindow(f.window);
-    QVERIFY(f.window->chatLineWaiting());
+    QVERIFY(f.window->family().chatLineWaiting());
     f.window->findChild<QAction *>(QStringLiteral("ChatItem"))->trigger();
-    QVERIFY(!f.window->chatLineWaiting());
+    QVERIFY(!f.window->family().chatLineWaiting());
 }
 
 void TestWindowFamily::titlesFitInQtsOwnTitleBar_data()
@@ -351,11 +351,11 @@ void TestWindowFamily::titlesFitInQtsOwnTitleBar()
     std::unique_ptr<QWidget> made;
     QWidget *w = nullptr;
     if (window == QLatin1String("note pad"))
-        w = f.window->notePad();
+        w = f.window->family().notePad();
     else if (window == QLatin1String("statistics"))
-        w = f.window->statisticsWindow();
+        w = f.window->family().statisticsWindow();
     else if (window == QLatin1String("chat"))
-        w = f.window->chatWindow();
+        w = f.window->family().chatWindow();
     else if (window == QLatin1String("about"))
         made = std::make_unique<Thakkindaform>(f.window);
     else if (window == QLatin1String("score"))
@@ -380,7 +380,7 @@ void TestWindowFamily::fixedWindowsRefuseToMaximise()
     WindowFixture f(storePath());
     f.startUp();
     f.window->findChild<QAction *>(QStringLiteral("rintintin"))->trigger();
-    for (QWidget *w : {static_cast<QWidget *>(f.window), static_cast<QWidget *>(f.window->notePad())}) {
+    for (QWidget *w : {static_cast<QWidget *>(f.window), static_cast<QWidget *>(f.window->family().notePad())}) {
         const QSize size = w->size();
         w->windowHandle()->setWindowStates(Qt::WindowMaximized);
         QTRY_VERIFY(!(w->windowHandle()->windowStates() & Qt::WindowMaximized));
