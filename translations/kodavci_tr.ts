@@ -163,6 +163,10 @@ Press F2 to start a new game.</source>
         <translation>Yeni sohbet satırı</translation>
     </message>
     <message>
+        <source>Your rating, from your results against the computer (Game &gt; Statistics)</source>
+        <translation>Bilgisayara karşı sonuçlarınızdan çıkan puanınız (Oyun &gt; Tarih)</translation>
+    </message>
+    <message>
         <source>&amp;New Game</source>
         <translation>&amp;Yeni Oyun</translation>
     </message>
@@ -913,6 +917,17 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
     <message>
         <source>Copied</source>
         <translation>Kopyalandı</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::WindowFamily</name>
+    <message>
+        <source>New chat line</source>
+        <translation>Yeni sohbet satırı</translation>
+    </message>
+    <message>
+        <source>Your opponent wrote in the chat window (Internet &gt; Chat!).</source>
+        <translation>Rakibiniz sohbet penceresine yazdı (Internet &gt; Sohbet!).</translation>
     </message>
 </context>
 </TS>

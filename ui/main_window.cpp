@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <algorithm>
@@ -339,7 +340,19 @@ void Tkodavciform::buildBoardArea(QWidget *client)
     xxx->setObjectName(QStringLiteral("xxx"));
     xxx->setGeometry(40, 328, 0, 0);
     xxx->setFlat(true);
+    // parked on by the program, never a Tab stop: it has no size to show the keyboard on
+    xxx->setFocusPolicy(Qt::NoFocus);
     xxx->setAccessibleName(tr("no guess expected now"));
+
+    // the boards and the portrait draw no focus of their own: with the keyboard on one, a
+    // frame around it says where Space and the arrow keys go
+    m_focusFrame = new QFocusFrame(client);
+    m_focusFrame->setObjectName(QStringLiteral("focusframe"));
+    connect(qApp, &QApplication::focusChanged, m_focusFrame, [this](QWidget *, QWidget *now) {
+        const bool framed = now && (now == m1 || now == m2
+                                    || std::find(m_portraits.begin(), m_portraits.end(), now) != m_portraits.end());
+        m_focusFrame->setWidget(framed ? now : nullptr);
+    });
 
     setTabOrder(tahminkutusu1, ok_bir);
     setTabOrder(ok_bir, tahminkutusu2);
@@ -440,6 +453,18 @@ void Tkodavciform::buildMenus()
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
+    // F6: into the open note pad and back, since opening it leaves the keyboard here
+    auto *toPad = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    toPad->setObjectName(QStringLiteral("notepadkey"));
+    connect(toPad, &QShortcut::activated, this, [this] {
+        Tcetvelform *pad = m_family->notePad();
+        if (!pad)
+            return;
+        if (pad->isAncestorOf(focusWidget()))
+            parkFocus(focusWidget());
+        else
+            pad->takeKeyboard();
+    });
 }
 
 void Tkodavciform::setController(MatchController &controller)
@@ -676,10 +701,17 @@ void Tkodavciform::applyLanguage()
     m1->setAccessibleName(tr("first player's board"));
     m2->setAccessibleName(tr("second player's board"));
     ratinglabel->setAccessibleDescription(tr("rating"));
+    const QString rating = tr("Your rating, from your results against the computer (Game > Statistics)");
+    ratinglabel->setToolTip(rating);
+    ratingshape->setToolTip(rating);
     PaintBox1->setAccessibleName(tr("games won by the first player"));
     PaintBox2->setAccessibleName(tr("games won by the second player"));
-    for (QLabel *portrait : m_portraits)
+    PaintBox1->setToolTip(PaintBox1->accessibleName());
+    PaintBox2->setToolTip(PaintBox2->accessibleName());
+    for (QLabel *portrait : m_portraits) {
         portrait->setAccessibleName(tr("portrait (click or press Space for the next one)"));
+        portrait->setToolTip(portrait->accessibleName());
+    }
     Image2->setAccessibleName(tr("second player's portrait"));
     ratingshape->setAccessibleName(tr("rating colour"));
     Button1->setAccessibleName(Button1->text());

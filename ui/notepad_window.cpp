@@ -3,6 +3,7 @@
 #include "ui/pictures.h"
 
 #include <QFontMetrics>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -181,6 +182,12 @@ Tcetvelform::Tcetvelform(QWidget *parent)
     m_putAway = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_putAway->setObjectName(QStringLiteral("escape"));
     connect(m_putAway, &QShortcut::activated, this, &QWidget::hide);
+    // F6 goes back to the window it stands beside, as F6 there came in
+    m_giveBack = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    connect(m_giveBack, &QShortcut::activated, this, [this] {
+        if (parentWidget())
+            parentWidget()->window()->activateWindow();
+    });
 }
 
 void Tcetvelform::changeEvent(QEvent *event)
@@ -188,6 +195,8 @@ void Tcetvelform::changeEvent(QEvent *event)
     // a pane of another window: Escape in that window's other controls is not the pad's
     if (event->type() == QEvent::ParentChange && m_putAway) {
         m_putAway->setContext(isWindow() ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
+        // a pane is left with the main window's own F6
+        m_giveBack->setEnabled(isWindow());
         fitToFrame();
     }
     QWidget::changeEvent(event);
@@ -204,9 +213,26 @@ void Tcetvelform::toggleVisible()
         hide();
         return;
     }
+    // beside the window the player types in, which keeps the keyboard: digits typed next
+    // still go into the guess box
+    QWidget *typing = QApplication::activeWindow();
+    setAttribute(Qt::WA_ShowWithoutActivating);
     show();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
     raise();
-    activateWindow();
+    // where the window system activates a new window all the same
+    if (typing && typing != this && isWindow())
+        typing->activateWindow();
+}
+
+void Tcetvelform::takeKeyboard()
+{
+    if (!isVisible())
+        return;
+    if (isWindow()) {
+        raise();
+        activateWindow();
+    }
     m_tabStop->setFocus(Qt::ActiveWindowFocusReason);
 }
 

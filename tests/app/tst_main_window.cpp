@@ -400,7 +400,10 @@ void TestMainWindow::scoreDialogAnsweredByThePlayer()
     f.prompts.scoreAnswerer = [&dialogs](const TCode &guess) {
         const TScore answer = scoreGuess(guess, codeFromText("4071"));
         QTimer::singleShot(0, [answer, &dialogs] {
-            auto *dialog = qobject_cast<Tinsanasorform *>(QApplication::activeModalWidget());
+            Tinsanasorform *dialog = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<Tinsanasorform *>(w); d && d->isVisible())
+                    dialog = d;
             if (!dialog)
                 return;
             ++dialogs;
