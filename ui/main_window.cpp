@@ -453,17 +453,22 @@ void Tkodavciform::buildMenus()
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
-    // F6: into the open note pad and back, since opening it leaves the keyboard here
+    // F6: into the open note pad and back, since opening it leaves the keyboard here (the
+    // note pad, a tool window of this one, takes this window's shortcuts too)
     auto *toPad = new QShortcut(QKeySequence(Qt::Key_F6), this);
     toPad->setObjectName(QStringLiteral("notepadkey"));
     connect(toPad, &QShortcut::activated, this, [this] {
         Tcetvelform *pad = m_family->notePad();
         if (!pad)
             return;
-        if (pad->isAncestorOf(focusWidget()))
-            parkFocus(focusWidget());
-        else
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || !pad->isAncestorOf(focus)) {
             pad->takeKeyboard();
+        } else if (pad->isWindow()) {
+            activateWindow();
+        } else {
+            parkFocus(focus);
+        }
     });
 }
 

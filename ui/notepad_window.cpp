@@ -182,12 +182,6 @@ Tcetvelform::Tcetvelform(QWidget *parent)
     m_putAway = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     m_putAway->setObjectName(QStringLiteral("escape"));
     connect(m_putAway, &QShortcut::activated, this, &QWidget::hide);
-    // F6 goes back to the window it stands beside, as F6 there came in
-    m_giveBack = new QShortcut(QKeySequence(Qt::Key_F6), this);
-    connect(m_giveBack, &QShortcut::activated, this, [this] {
-        if (parentWidget())
-            parentWidget()->window()->activateWindow();
-    });
 }
 
 void Tcetvelform::changeEvent(QEvent *event)
@@ -195,8 +189,6 @@ void Tcetvelform::changeEvent(QEvent *event)
     // a pane of another window: Escape in that window's other controls is not the pad's
     if (event->type() == QEvent::ParentChange && m_putAway) {
         m_putAway->setContext(isWindow() ? Qt::WindowShortcut : Qt::WidgetWithChildrenShortcut);
-        // a pane is left with the main window's own F6
-        m_giveBack->setEnabled(isWindow());
         fitToFrame();
     }
     QWidget::changeEvent(event);

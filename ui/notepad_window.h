@@ -104,7 +104,6 @@ private:
     std::function<bool()> m_mayWrite;
     int m_fontPoints = 7;
     QShortcut *m_putAway = nullptr;  // Escape
-    QShortcut *m_giveBack = nullptr;  // F6
     const NotePadLayout *m_layout = nullptr;  // the one applied
 };
 

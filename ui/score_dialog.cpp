@@ -5,7 +5,6 @@
 #include "match/language.h"
 #include "ui/beside_placement.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -63,7 +62,8 @@ const char *const kTitle = QT_TRANSLATE_NOOP("kodavci::Tinsanasorform", "What is
 
 // While the dialog waits for its answer, the player's keys and clicks reach no other window
 // of the game, as a modal dialog's would; unlike one, it leaves the main window's close box
-// working, which closes the dialog unanswered first.
+// working, which closes the dialog unanswered first. A tool window of the main window, the
+// dialog takes that window's shortcuts too: Ctrl+Q quits from it the same way.
 class AnswerGuard : public QObject {
 public:
     AnswerGuard(Tinsanasorform &dialog, QWidget *mainWindow) : m_dialog(dialog), m_main(mainWindow)
@@ -164,15 +164,7 @@ Tinsanasorform::Tinsanasorform(const TCode &guess, QWidget *parent)
 
     setTabOrder(m_edit1, m_edit2);
     setTabOrder(m_edit2, m_tamam);
-    // Quit works from here too: the guess goes unanswered and the program ends
-    auto *quit = new QAction(this);
-    quit->setObjectName(QStringLiteral("quit"));
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(quit, &QAction::triggered, this, [this] {
-        m_quitting = true;
-        reject();
-    });
-    addAction(quit);
+
     // screen readers name each count box after the label beside it
     m_label1->setBuddy(m_edit1);
     m_label2->setBuddy(m_edit2);
@@ -317,9 +309,6 @@ std::optional<TScore> runScoreDialog(QWidget *parent, const TCode &guess)
         dialog.show();
         loop.exec(QEventLoop::DialogExec);
     }
-    // Quit from the dialog: the unanswered guess ends the match unscored, then the program
-    if (dialog.quitting() && mainWindow)
-        QMetaObject::invokeMethod(mainWindow, &QWidget::close, Qt::QueuedConnection);
     return dialog.answer();
 }
 

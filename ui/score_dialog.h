@@ -25,8 +25,6 @@ public:
     std::optional<TScore> answer() const { return m_answer; }
     TCode guess() const { return m_guess; }
 
-    // Ctrl+Q closed it: the program is to end once the unanswered guess is dealt with.
-    bool quitting() const { return m_quitting; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -45,7 +43,6 @@ private:
     std::optional<TScore> m_stored;
     std::optional<TScore> m_answer;
     bool m_activated = false;
-    bool m_quitting = false;
     QLabel *m_label3 = nullptr;
     QLabel *m_label4 = nullptr;  // why the pair in the boxes cannot be
     QLabel *m_tcapt = nullptr;

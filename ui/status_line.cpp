@@ -39,9 +39,9 @@ QString fitStatusLine(const QString &text, const QFontMetrics &metrics, int room
     const int end = lastSentenceEnd(line);
     if (end > 0) {
         const QString tail = line.mid(end + 1);
-        // the start keeps at least its first word, so the line still says what it is about
-        const QString firstWord = line.left(end + 1).section(QLatin1Char(' '), 0, 0);
-        const int head = metrics.horizontalAdvance(firstWord + QChar(0x2026));
+        // the start keeps what room is left, its first letters at least, so the line still
+        // says what it is about
+        const int head = metrics.horizontalAdvance(line.left(4) + QChar(0x2026));
         const int tailWidth = metrics.horizontalAdvance(tail);
         if (tailWidth + head <= room)
             return metrics.elidedText(line.left(end + 1), Qt::ElideRight, room - tailWidth) + tail;

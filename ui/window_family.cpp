@@ -195,14 +195,17 @@ void WindowFamily::placeReview()
     if (!m_review)
         return;
     // narrower where that makes room beside the main window, down to what its columns need
-    // (known once it has shown a review; it widens to them when they are filled in)
+    // (known once it has shown a review; it widens to them when they are filled in); on a
+    // screen too narrow for both side by side, down to the room beside the main window at the
+    // screen's edge, its columns scrolled, rather than over the main window
     const QRect room = availableRoom(&m_main);
     const QRect frame = m_main.frameGeometry();
     const int decoration = frame.width() - m_main.width();
     const int sideRoom = std::max(room.right() - frame.right(), frame.left() - room.left()) - kGap;
+    const int besideAtEdge = room.width() - frame.width() - kGap - decoration;
     QSize size = m_review->size();
     if (size.width() + decoration > sideRoom)
-        size.setWidth(std::max({sideRoom - decoration, m_review->neededWidth(),
+        size.setWidth(std::max({sideRoom - decoration, std::min(m_review->neededWidth(), besideAtEdge),
                                 m_review->minimumSizeHint().width()}));
     m_reviewSpot = placeBesideMainWindow(&m_main, m_review, BesideSide::right, size);
 }

@@ -291,15 +291,14 @@ void TestNotePadWindow::openingLeavesTheKeyboard()
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
     QCOMPARE(box->text(), QStringLiteral("12"));
 
-    // taken in on purpose, the keyboard is on the grid, and back where the arrows left it
-    // the next time
+    // taken in on purpose (F6 in the main window), the keyboard is on the grid, and back
+    // where the arrows left it the next time
     form.takeKeyboard();
     QTRY_COMPARE(QApplication::focusWidget(), form.cellButton(1, 1));
     QTest::keyClick(form.cellButton(1, 1), Qt::Key_Space);
     QVERIFY(form.model().isStruck(1, 1));
     QTest::keyClick(form.cellButton(1, 1), Qt::Key_Down);
-    // F6 hands it back to the window beside
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    main.activateWindow();
     QTRY_COMPARE(QApplication::focusWidget(), box);
     form.takeKeyboard();
     QTRY_COMPARE(QApplication::focusWidget(), form.cellButton(1, 2));

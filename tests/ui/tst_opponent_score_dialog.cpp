@@ -325,16 +325,14 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::newRow("Escape") << QStringLiteral("escape");
         QTest::newRow("its close box") << QStringLiteral("close");
-        QTest::newRow("Ctrl+Q") << QStringLiteral("quit");
         QTest::newRow("torn down from outside") << QStringLiteral("done");
     }
 
     // Every way out of the dialog short of okay is no answer: nothing comes back, not 0 and 0,
-    // also with a count typed or a refused pair stored. Only Ctrl+Q asks for the program's end.
+    // also with a count typed or a refused pair stored.
     void leftUnanswered()
     {
         QFETCH(QString, how);
-        bool quitting = false;
         whenModal([&](Tinsanasorform *d) {
             typeIntoFocus("30");
             box(d, "Edit2")->setFocus();
@@ -346,15 +344,11 @@ private slots:
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             else if (how == QLatin1String("close"))
                 QVERIFY(d->close());
-            else if (how == QLatin1String("quit"))
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
             else
                 d->done(QDialog::Rejected);
             QVERIFY(!d->isVisible());
-            quitting = d->quitting();
         });
         QCOMPARE(runScoreDialog(nullptr, codeFromValue(1023)), std::optional<TScore>());
-        QCOMPARE(quitting, how == QLatin1String("quit"));
     }
 
     // A refused pair keeps the dialog for a correction; the corrected one is the answer.
