@@ -307,6 +307,9 @@ std::optional<TScore> runScoreDialog(QWidget *parent, const TCode &guess)
     {
         const AnswerGuard guard(dialog, mainWindow);
         dialog.show();
+        // the keyboard goes to the question, as it went to a modal dialog
+        dialog.raise();
+        dialog.activateWindow();
         loop.exec(QEventLoop::DialogExec);
     }
     return dialog.answer();

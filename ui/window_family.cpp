@@ -74,7 +74,7 @@ QPoint placeBesideMainWindow(QWidget *mainWindow, QWidget *window, BesideSide pr
         insideSize = window->size();
     QRect frame = mainWindow->frameGeometry();
     // its frame may not be known yet: the main window's is a good guess
-    const QSize decoration = window->frameGeometry().size() - window->size() == QSize(0, 0)
+    const QSize decoration = window->frameGeometry() == window->geometry()
                                  ? frame.size() - mainWindow->geometry().size()
                                  : window->frameGeometry().size() - window->size();
     // a little slack below: its frame may be thicker than the main window's
@@ -91,8 +91,10 @@ QPoint placeBesideMainWindow(QWidget *mainWindow, QWidget *window, BesideSide pr
         mainWindow->move(frame.topLeft());
     }
     // the inside of its frame is placed: a frame position is taken for the inside as long as
-    // the window manager has not yet told the frame
-    const QPoint inset = window->geometry().topLeft() - window->frameGeometry().topLeft();
+    // the window manager has not yet told the frame, which the main window's stands in for
+    const bool frameKnown = window->frameGeometry() != window->geometry();
+    const QWidget *framed = frameKnown ? window : mainWindow;
+    const QPoint inset = framed->geometry().topLeft() - framed->frameGeometry().topLeft();
     const QPoint spot = spotBeside(frame, outer, room, preferred) + inset;
     window->setGeometry(QRect(spot, insideSize));
     return spot;
@@ -267,6 +269,10 @@ void WindowFamily::updateNotePadAbove()
         return;
     const bool covered = (m_review && m_review->isVisible()) || HelpWindow::instanceVisible();
     setStaysAbove(m_notePad, !covered);
+    // a window manager raises the main window's children with it: the pad goes back under
+    // the others, still above the main window it belongs to
+    if (covered && m_notePad->isVisible())
+        m_notePad->lower();
 }
 
 bool WindowFamily::eventFilter(QObject *watched, QEvent *event)
@@ -277,6 +283,8 @@ bool WindowFamily::eventFilter(QObject *watched, QEvent *event)
         // (while the chat window is being destroyed it is no Tchatform any more)
         if (m_chatUnread && watched == m_chat)
             clearChatLine();
+        if (watched == &m_main)
+            QMetaObject::invokeMethod(this, &WindowFamily::updateNotePadAbove, Qt::QueuedConnection);
         break;
     case QEvent::Show:
     case QEvent::Hide:
