@@ -470,6 +470,7 @@ void Tkodavciform::buildMenus()
             parkFocus(focus);
         }
     });
+    emit menusBuilt();
 }
 
 void Tkodavciform::setController(MatchController &controller)

@@ -124,8 +124,12 @@ public:
     void setListenChecked(bool checked);
     // The check mark of the Internet menu's "ask the router" switch.
     void setRouterAskChecked(bool checked);
-    // The whole status text; the bar shows it whole on two lines where it can, else cut to fit.
+    // The whole status text; the bar shows it on one line, its last sentence kept whole
+    // where it can be, else cut to fit.
     QString statusText() const;
+    // The Internet menu, for the items of whoever adds its own (null until the menus are
+    // built, after the first New Game dialog's frame: menusBuilt).
+    QMenu *internetMenu() const { return internetmenu; }
 
 signals:
     // The Internet menu's items.
@@ -141,6 +145,8 @@ signals:
     void newGameChosen(const NewGameResult &chosen);
     // See noticeNextFrame.
     void frameDrawn(Surface surface);
+    // The menus are built (internetMenu).
+    void menusBuilt();
     // The Statistics item, before the statistics window opens: the record is to be read
     // again (and the window built, if the start-up has not yet).
     void statisticsRequested();
