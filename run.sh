@@ -15,5 +15,6 @@ else
     cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
 fi
 cmake --build "$build_dir" --target kodavci
+echo "run.sh: built the game only; tests and benchmarks: cmake --build $build_dir" >&2
 # The game's binary is built in the folder of its target; the build knows where that is.
 exec "$build_dir/app/kodavci" "$@"

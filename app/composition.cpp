@@ -26,6 +26,8 @@ Composition::Composition(const AppServices &services, QObject *parent)
                                                      *services.clock, m_statistics,
                                                      services.store ? &m_sink : nullptr);
     m_window->setController(*m_controller);
+    // the New Game dialog's value goes to the match as it is: the match draws the computer's code
+    connect(m_window.get(), &Tkodavciform::newGameChosen, m_controller.get(), &MatchController::applyNewGame);
 
     m_link = std::make_unique<PeerLink>(services.port);
     m_connection = std::make_unique<ConnectionManager>(*m_link, *services.prompts, *m_networkScreen);
@@ -111,6 +113,7 @@ Composition::~Composition()
 {
     // the connection goes first, so closing sockets reports to nobody half destroyed
     m_connection.reset();
+    m_startUp.reset();
     m_browser.reset();
     m_advertiser.reset();
     m_link.reset();
@@ -119,21 +122,14 @@ Composition::~Composition()
 
 void Composition::runStartUp()
 {
+    StartUpSteps &steps = *this;
+    m_startUp = std::make_unique<StartUp>(*m_window, *m_controller, *m_services.random, steps);
     // the start-up reads the store and then waits in the first dialog: what the read found
     // is told over that dialog once it is on the screen (on Wayland the main window's frame
     // comes before it, and the event loop turns while it waits for that)
-    connect(m_window.get(), &Tkodavciform::startUpDrawn, this, &Composition::tellStoreNotices,
-            Qt::SingleShotConnection);
-    m_window->beginStartUp();
-    readStatistics(&StatisticsStore::loadStatisticsAtStart);
-    m_controller->captureStartClock();
-    m_controller->adoptStoredLanguage();
-    installLanguage(m_controller->state().language);
-    m_window->showStartUp([this] {
-        m_services.random->reseedFromClock();
-        m_controller->newGameReset();
-        buildSecondaryWindows();
-    });
+    connect(m_startUp.get(), &StartUp::firstDialogDrawn, this, &Composition::tellStoreNotices);
+    connect(m_startUp.get(), &StartUp::firstDialogDrawn, this, &Composition::firstDialogDrawn);
+    m_startUp->run();
 }
 
 void Composition::readStatistics(void (StatisticsStore::*read)(TStatistics &))
@@ -147,7 +143,7 @@ void Composition::readStatistics(void (StatisticsStore::*read)(TStatistics &))
 
 void Composition::buildSecondaryWindows()
 {
-    if (m_window->notePad())
+    if (m_window->family().notePad())
         return;
     Tkodavciform *window = m_window.get();
     // the main window's children: kept above it where the window system allows no
@@ -164,12 +160,13 @@ void Composition::buildSecondaryWindows()
     auto *statistics = new Ttarihform(*m_controller, *m_services.prompts, window);
     connect(statistics, &Ttarihform::activated, m_controller.get(), &MatchController::limitStatistics);
     connect(statistics, &Ttarihform::clearRequested, m_controller.get(), &MatchController::clearStatistics);
-    m_window->adoptSecondaryWindows(notePad, m_chat, statistics);
+    m_window->family().adopt(notePad, m_chat, statistics);
     // the XMPP account, invitations and the lobby: nothing of the road is made before the
     // player opens one of their items
     m_xmpp = std::make_unique<XmppWiring>(window, [controller] { return std::optional<qint32>(controller->rating()); });
-    addXmppItems(window->findChild<QMenu *>(QStringLiteral("internetmenu")), m_xmpp->screens());
-    connect(&m_xmpp->screens(), &XmppScreens::statusLine, window, &Tkodavciform::setStatusText);
+    addXmppItems(window->internetMenu(), m_xmpp->screens());
+    connect(&m_xmpp->screens(), &XmppScreens::statusLine, this,
+            [this](const QString &text) { m_statusLine->connectionSays(text); });
 }
 
 void Composition::NoticingSink::saveStatistics(const TStatistics &stats)
@@ -200,7 +197,7 @@ void Composition::route(const PeerMessage &message)
     if (const auto *chat = std::get_if<PeerChat>(&message)) {
         if (m_chat) {
             m_chat->queuePeerLine(chat->text);
-            m_window->signalChatLine();
+            m_window->family().signalChatLine();
         }
         return;
     }

@@ -17,6 +17,7 @@
 #include "net/peer_link.h"
 #include "net/port_mapper.h"
 #include "store/router_setting.h"
+#include "app/start_up.h"
 #include "store/statistics_store.h"
 #include "ui/main_window.h"
 
@@ -45,7 +46,7 @@ struct AppServices {
     std::optional<QDBusConnection> avahiBus;
 };
 
-class Composition : public QObject {
+class Composition : public QObject, private StartUpSteps {
     Q_OBJECT
 public:
     explicit Composition(const AppServices &services, QObject *parent = nullptr);
@@ -67,9 +68,13 @@ public:
     // screen, since they start threads, read a setting and reach the system bus.
     void setUpNetworkServices(RouterSetting *routerSetting, const std::optional<QDBusConnection> &avahiBus);
 
-    // The start-up sequence: the stored record and its language, the first New Game dialog,
-    // then the other windows, built and wired.
+    // The start-up sequence (StartUp): the stored record and its language, the first New
+    // Game dialog, then the other windows, built and wired.
     void runStartUp();
+
+signals:
+    // The first New Game dialog is on the screen, or was closed before it was drawn.
+    void firstDialogDrawn();
 
 private:
     // The connection's view of the screen: its words on the status line, and the Listen
@@ -110,8 +115,12 @@ private:
     // The record as the store holds it now, handed to the match (read is the store's
     // start-up read or its later one).
     void readStatistics(void (StatisticsStore::*read)(TStatistics &));
-    // The note pad, the chat and the statistics windows, once, handed to the main window.
+    // The note pad, the chat and the statistics windows, once, handed to the main window's
+    // family.
     void buildSecondaryWindows();
+    // StartUpSteps
+    void readStoredRecord() override { readStatistics(&StatisticsStore::loadStatisticsAtStart); }
+    void buildOtherWindows() override { buildSecondaryWindows(); }
 
     AppServices m_services;
     TStatistics m_statistics;
@@ -130,6 +139,7 @@ private:
     std::unique_ptr<GameBrowser> m_browser;
     FixedSizeKeeper m_fixedSizeKeeper;
     std::unique_ptr<XmppWiring> m_xmpp;  // the XMPP items, built with the other windows
+    std::unique_ptr<StartUp> m_startUp;
 };
 
 } // namespace kodavci

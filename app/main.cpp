@@ -142,7 +142,7 @@ int main(int argc, char **argv)
     // every window's icon, drawn once the first New Game dialog is on the screen; the main
     // window's own copy, so each size is drawn once; and then the router's setting and the
     // system bus, which no internet game needs before that dialog has been answered
-    QObject::connect(&game.window(), &kodavci::Tkodavciform::startUpDrawn, &app,
+    QObject::connect(&game, &kodavci::Composition::firstDialogDrawn, &app,
                      [&game, &routerSetting] {
                          QApplication::setWindowIcon(game.window().windowIcon());
                          game.setUpNetworkServices(&routerSetting, QDBusConnection::systemBus());

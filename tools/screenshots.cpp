@@ -96,19 +96,19 @@ int main(int argc, char **argv)
     about.show();
     save(&about, out + QStringLiteral("/about") + suffix + QStringLiteral(".png"));
 
-    Ttarihform *statistics = window.statisticsWindow();
+    Ttarihform *statistics = window.family().statisticsWindow();
     statistics->show();
     statistics->FormActivate();
     save(statistics, out + QStringLiteral("/statistics") + suffix + QStringLiteral(".png"));
     statistics->hide();
 
-    Tchatform *chat = window.chatWindow();
+    Tchatform *chat = window.family().chatWindow();
     chat->addChatLine(QStringLiteral("Merhaba! Hazır mısın?"), false);
     chat->addChatLine(QStringLiteral("Ready when you are."), true);
     chat->show();
     save(chat, out + QStringLiteral("/chat") + suffix + QStringLiteral(".png"));
 
-    Tcetvelform *pad = window.notePad();
+    Tcetvelform *pad = window.family().notePad();
     pad->show();
     save(pad, out + QStringLiteral("/notepad-small") + suffix + QStringLiteral(".png"));
     pad->findChild<QPushButton *>(QStringLiteral("Button2"))->click();

@@ -199,6 +199,10 @@ Maç analizi (Oyun &gt; Maç analizi) birlikte doğru olamayacak cevapları gös
         <translation>Yeni sohbet satırı</translation>
     </message>
     <message>
+        <source>Your rating, from your results against the computer (Game &gt; Statistics)</source>
+        <translation>Bilgisayara karşı sonuçlarınızdan çıkan puanınız (Oyun &gt; Tarih)</translation>
+    </message>
+    <message>
         <source>&amp;New Game</source>
         <translation>&amp;Yeni Oyun</translation>
     </message>
@@ -1396,6 +1400,17 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
     <message>
         <source>Inviting %1, who is looking for an opponent too…</source>
         <translation>Rakip arayan %1 davet ediliyor…</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::WindowFamily</name>
+    <message>
+        <source>New chat line</source>
+        <translation>Yeni sohbet satırı</translation>
+    </message>
+    <message>
+        <source>Your opponent wrote in the chat window (Internet &gt; Chat!).</source>
+        <translation>Rakibiniz sohbet penceresine yazdı (Internet &gt; Sohbet!).</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,9 @@
 #include "ui/pictures.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDesktopServices>
 #include <QKeySequence>
 #include <QPointer>
@@ -70,19 +73,57 @@ QString HelpWindow::currentUrl() const
     return m_shownUrl;
 }
 
-HelpWindow *HelpWindow::instance()
+namespace {
+QPointer<HelpWindow> &theHelpWindow()
 {
     static QPointer<HelpWindow> window;
+    return window;
+}
+} // namespace
+
+HelpWindow *HelpWindow::instance()
+{
+    QPointer<HelpWindow> &window = theHelpWindow();
     if (!window)
         window = new HelpWindow;
     return window;
+}
+
+bool HelpWindow::instanceVisible()
+{
+    return theHelpWindow() && theHelpWindow()->isVisible();
+}
+
+void HelpWindow::showFitted()
+{
+    if (!isVisible()) {
+        QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            // the frame is not known before the first show: a title bar and borders are
+            // allowed for
+            const QRect room = screen->availableGeometry();
+            const QSize frame = frameGeometry().size() - size() == QSize(0, 0)
+                                    ? QSize(8, 32)
+                                    : frameGeometry().size() - size();
+            const QSize fitted = size().boundedTo(room.size() - frame);
+            resize(fitted);
+            QRect outer(frameGeometry().topLeft(), fitted + frame);
+            if (!room.contains(outer)) {
+                outer.moveCenter(room.center());
+                move(outer.topLeft());
+            }
+        }
+    }
+    show();
 }
 
 void HelpWindow::openTopic(const QString &topic)
 {
     HelpWindow *w = instance();
     w->showUrl(helpUrlForTopic(topic));
-    w->show();
+    w->showFitted();
     w->raise();
     w->activateWindow();
 }
@@ -91,7 +132,7 @@ void HelpWindow::openContext(TLanguage language, int context)
 {
     HelpWindow *w = instance();
     w->showUrl(helpUrlForContext(language, context));
-    w->show();
+    w->showFitted();
     w->raise();
     w->activateWindow();
 }

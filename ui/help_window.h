@@ -27,10 +27,14 @@ public:
 
     // One help window for the whole run.
     static HelpWindow *instance();
+    // Whether the help window is on the screen (false before it was ever made).
+    static bool instanceVisible();
     static void openTopic(const QString &topic);
     static void openContext(TLanguage language, int context);
 
 private:
+    // shown inside the screen's available area, no larger than it
+    void showFitted();
     QTextBrowser *m_browser;
     QString m_shownUrl;   // the page and section last asked for
 };

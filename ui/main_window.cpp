@@ -7,8 +7,6 @@
 #include "ui/chat_window.h"
 #include "ui/code_entry.h"
 #include "ui/colour_square.h"
-#include "ui/desktop_notice.h"
-#include "ui/docked_pane.h"
 #include "ui/help_window.h"
 #include "ui/new_game_dialog.h"
 #include "ui/notepad_window.h"
@@ -16,11 +14,14 @@
 #include "ui/review_window.h"
 #include "ui/seven_segment.h"
 #include "ui/statistics_window.h"
+#include "ui/status_label.h"
+#include "ui/window_family.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusFrame>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLayout>
@@ -31,11 +32,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTextEdit>
-#include <QRegularExpression>
 #include <algorithm>
-#include <QTimer>
 
 namespace kodavci {
 
@@ -56,50 +56,27 @@ constexpr PortraitPlace kPortraits[9] = {{8, 32, 34},  {9, 33, 33},  {10, 33, 32
                                          {9, 34, 33},  {9, 34, 33},  {8, 30, 34},
                                          {11, 34, 31}, {9, 34, 33},  {8, 31, 34}};
 
-// Where a window of this size goes beside frame (the main window's frame): to the right,
-// else to the left, else on the side with more room, kept on the screen.
-QPoint besideFrame(const QRect &frame, const QSize &size, const QRect &room)
-{
-    constexpr int gap = 8;
-    const int rightRoom = room.right() - frame.right() - gap;
-    const int leftRoom = frame.left() - gap - room.left();
-    int x = frame.right() + 1 + gap;
-    if (size.width() > rightRoom && (size.width() <= leftRoom || leftRoom > rightRoom))
-        x = frame.left() - gap - size.width();
-    x = std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - size.width()));
-    const int y = std::clamp(frame.top(), room.top(),
-                             std::max(room.top(), room.bottom() + 1 - size.height()));
-    return {x, y};
-}
-
-// A status line cut to room: the last sentence often says whose turn it is, so it stays
-// whole and the text before it is cut instead, as long as that leaves the start readable.
-QString fitStatusLine(const QString &line, const QFontMetrics &metrics, int room)
-{
-    if (metrics.horizontalAdvance(line) <= room)
-        return line;
-    // the last ". " or "; " that ends a sentence ("2. guess" is a number, not an end)
-    int end = -1;
-    for (int i = int(line.size()) - 2; i > 0 && end < 0; --i) {
-        const QChar c = line.at(i);
-        if ((c == QLatin1Char('.') || c == QLatin1Char(';')) && line.at(i + 1) == QLatin1Char(' ')
-            && !line.at(i - 1).isDigit())
-            end = i;
+// Tells once, after the watched widget's next frame is on the screen.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(QWidget *watched, std::function<void()> drawn, QObject *parent)
+        : QObject(parent), m_drawn(std::move(drawn))
+    {
+        watched->installEventFilter(this);
     }
-    if (end > 0) {
-        const QString tail = line.mid(end + 1);
-        const int tailWidth = metrics.horizontalAdvance(tail);
-        if (tailWidth <= room * 2 / 3)
-            return metrics.elidedText(line.left(end + 1), Qt::ElideRight, room - tailWidth) + tail;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // queued: the frame is on the screen by then
+            QMetaObject::invokeMethod(this, m_drawn, Qt::QueuedConnection);
+        }
+        return false;
     }
-    return metrics.elidedText(line, Qt::ElideRight, room);
-}
 
-// Whether the start-up shows the main window before its first dialog (Wayland) or after it.
-bool startUpWindowFirst()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
+private:
+    std::function<void()> m_drawn;
+};
 
 // the face colour of a classic desktop's 3D light, with the text colour that goes with it
 // whatever the desktop's palette (white text of a dark one would vanish on it)
@@ -119,7 +96,7 @@ Tkodavciform::Tkodavciform(const WindowServices &services, QWidget *parent)
 {
     setObjectName(QStringLiteral("kodavciform"));
     setWindowTitle(applicationTitle());
-    // the icon comes once the first New Game dialog is drawn (finishStartUpDrawing)
+    // the icon comes once the first New Game dialog is drawn (showIcon)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
@@ -138,13 +115,8 @@ Tkodavciform::Tkodavciform(const WindowServices &services, QWidget *parent)
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setFixedHeight(kStatusHeight);
-    m_statusLabel = new QLabel(StatusBar1);
+    m_statusLabel = new StatusLabel(StatusBar1);
     m_statusLabel->setObjectName(QStringLiteral("statuspanel"));
-    m_statusLabel->setTextFormat(Qt::PlainText);
-    m_statusLabel->setFrameShape(QFrame::NoFrame);
-    // a long status text is cut at the window's edge; it never widens the window
-    m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_statusLabel->setMinimumWidth(1);
     StatusBar1->addWidget(m_statusLabel, 1);
     // a waiting chat line is marked beside the status text, which stays the match's own
     m_chatNotice = new QLabel(StatusBar1);
@@ -156,10 +128,14 @@ Tkodavciform::Tkodavciform(const WindowServices &services, QWidget *parent)
     m_chatNotice->setFont(noticeFont);
     m_chatNotice->hide();
     StatusBar1->addPermanentWidget(m_chatNotice);
-    m_statusLabel->installEventFilter(this);
     setStatusBar(StatusBar1);
 
     m_announcer = new Announcer(this);
+    m_family = new WindowFamily(*this);
+    connect(m_family, &WindowFamily::chatLineWaitingChanged, this, &Tkodavciform::showChatLineWaiting);
+    connect(m_family, &WindowFamily::codeComposed, this, &Tkodavciform::writeComposedCode);
+    // as from a window put away: back to where the player types, not along the Tab order
+    connect(m_family, &WindowFamily::keyboardLeftPane, this, [this] { parkFocus(focusWidget()); });
 
     Tyenioyunformu::setHelpHandler(
         [](int context) { HelpWindow::openContext(installedLanguage(), context); });
@@ -199,18 +175,16 @@ void Tkodavciform::placeCentred()
 
 void Tkodavciform::showEvent(QShowEvent *event)
 {
-    // shown other than by the start-up, it is shown whole
-    if (!m_startUpRunning)
+    // shown other than as the start-up's face, it is shown whole
+    if (!m_showingFace)
         buildContents();
     QMainWindow::showEvent(event);
 }
 
 Tkodavciform::~Tkodavciform()
 {
-    delete m_notePad;
-    delete m_chat;
-    delete m_statisticsWindow;
-    delete m_review;
+    // the family's windows go while the main window is still whole
+    delete m_family;
 }
 
 void Tkodavciform::buildTop(QWidget *client)
@@ -370,7 +344,19 @@ void Tkodavciform::buildBoardArea(QWidget *client)
     xxx->setObjectName(QStringLiteral("xxx"));
     xxx->setGeometry(40, 328, 0, 0);
     xxx->setFlat(true);
+    // parked on by the program, never a Tab stop: it has no size to show the keyboard on
+    xxx->setFocusPolicy(Qt::NoFocus);
     xxx->setAccessibleName(tr("no guess expected now"));
+
+    // the boards and the portrait draw no focus of their own: with the keyboard on one, a
+    // frame around it says where Space and the arrow keys go
+    m_focusFrame = new QFocusFrame(client);
+    m_focusFrame->setObjectName(QStringLiteral("focusframe"));
+    connect(qApp, &QApplication::focusChanged, m_focusFrame, [this](QWidget *, QWidget *now) {
+        const bool framed = now && (now == m1 || now == m2
+                                    || std::find(m_portraits.begin(), m_portraits.end(), now) != m_portraits.end());
+        m_focusFrame->setWidget(framed ? now : nullptr);
+    });
 
     setTabOrder(tahminkutusu1, ok_bir);
     setTabOrder(ok_bir, tahminkutusu2);
@@ -452,7 +438,7 @@ void Tkodavciform::buildMenus()
     connect(FileConnectItem, &QAction::triggered, this, &Tkodavciform::connectRequested);
     connect(FileDisconnectItem, &QAction::triggered, this, &Tkodavciform::disconnectRequested);
     connect(MyIpAddress1, &QAction::triggered, this, &Tkodavciform::myAddressRequested);
-    connect(ChatItem, &QAction::triggered, this, &Tkodavciform::openChat);
+    connect(ChatItem, &QAction::triggered, m_family, &WindowFamily::openChat);
     setInternetItemsEnabled(false);
 
     yardim = bar->addMenu(QString());
@@ -471,6 +457,24 @@ void Tkodavciform::buildMenus()
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);
     }
+    // F6: into the open note pad and back, since opening it leaves the keyboard here (the
+    // note pad, a tool window of this one, takes this window's shortcuts too)
+    auto *toPad = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    toPad->setObjectName(QStringLiteral("notepadkey"));
+    connect(toPad, &QShortcut::activated, this, [this] {
+        Tcetvelform *pad = m_family->notePad();
+        if (!pad)
+            return;
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || !pad->isAncestorOf(focus)) {
+            pad->takeKeyboard();
+        } else if (pad->isWindow()) {
+            activateWindow();
+        } else {
+            parkFocus(focus);
+        }
+    });
+    emit menusBuilt();
 }
 
 void Tkodavciform::setController(MatchController &controller)
@@ -478,102 +482,96 @@ void Tkodavciform::setController(MatchController &controller)
     m_controller = &controller;
 }
 
-void Tkodavciform::beginStartUp()
+void Tkodavciform::showFace(FaceShow how)
 {
-    // What comes first on the screen is the New Game dialog, and it has the keyboard. Where a
-    // window appears with its first frame and the last one to appear is raised and focused
-    // (Wayland), the main window's frame comes first and the dialog, its child, over it.
-    // Elsewhere the dialog comes first and the main window is shown beneath it after the
-    // dialog's first frame. Either way the main window's contents are built after that frame;
-    // a window on the screen already has them, and paints only after that frame.
-    m_startUpRunning = true;
-    const bool windowFirst = startUpWindowFirst();
-    if (isVisible() && !windowFirst)
-        setUpdatesEnabled(false);
-    m_showAtStartUpFrame = !isVisible() && !windowFirst;
-}
-
-void Tkodavciform::showStartUp(std::function<void()> afterFirstDialog)
-{
-    m_afterFirstDialog = std::move(afterFirstDialog);
-    const bool windowFirst = startUpWindowFirst();
-    m_startUpPortrait = m_controller->statistics().portrait;
-    if (m_client)
-        presentStartUp();
-
-    if (windowFirst && !isVisible()) {
-        // the dialog once the main window's first frame is on the screen, or after a while
-        // without one (a window that is never drawn, such as a minimised one)
-        m_waitingForFirstFrame = true;
-        installEventFilter(this);
+    m_showingFace = true;
+    if (how == FaceShow::activated) {
         show();
-        QTimer::singleShot(2000, this, &Tkodavciform::continueAfterFirstFrame);
-        return;
+    } else {
+        // beneath the dialog, which keeps the keyboard: the window manager is told not to
+        // give the new window the focus, and without one the dialog is raised over it
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        show();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+        if (m_openDialog && m_openDialog->isVisible()) {
+            m_openDialog->raise();
+            m_openDialog->activateWindow();
+        }
     }
-    continueStartUp();
+    m_showingFace = false;
 }
 
-void Tkodavciform::continueAfterFirstFrame()
+void Tkodavciform::holdFace(bool held)
 {
-    if (!m_waitingForFirstFrame)
-        return;
-    m_waitingForFirstFrame = false;
-    removeEventFilter(this);
-    continueStartUp();
+    if (held) {
+        setUpdatesEnabled(false);
+    } else if (!updatesEnabled()) {
+        setUpdatesEnabled(true);
+        // now, not at the next update: the paints asked for while it was off are still
+        // pending and would keep a new request from being sent
+        repaint();
+    }
 }
 
-void Tkodavciform::presentStartUp()
+void Tkodavciform::showStoredRecord(int portrait)
 {
-    // the portrait step; its save waits until the dialog is drawn (finishStartUpDrawing)
-    showPortrait(m_startUpPortrait);
+    buildContents();
+    showPortrait(portrait);
     closeGuessBoxes();
     m_controller->refreshRating();
     applyLanguage();
 }
 
-void Tkodavciform::continueStartUp()
+void Tkodavciform::noticeNextFrame(Surface surface)
 {
-    showNewGameDialog();
-
-    if (auto next = std::exchange(m_afterFirstDialog, {}))
-        next();
+    if (surface == Surface::newGameDialog) {
+        m_noticeDialogFrame = true;
+        return;
+    }
+    delete m_frameWatch;
+    m_frameWatch = new FrameWatch(this, [this] { frameSeen(Surface::window); }, this);
 }
 
-void Tkodavciform::adoptSecondaryWindows(Tcetvelform *notePad, Tchatform *chat, Ttarihform *statistics)
+void Tkodavciform::frameSeen(Surface surface)
 {
-    m_notePad = notePad;
-    m_notePad->placeBeside(frameGeometry());
-    connect(m_notePad, &Tcetvelform::codeComposed, this, &Tkodavciform::writeComposedCode);
-    m_chat = chat;
-    m_chat->setMainWindow(this);
-    m_chat->installEventFilter(this);
-    m_chat->setNotePad(m_notePad);
-    m_statisticsWindow = statistics;
+    if (surface == Surface::newGameDialog) {
+        if (!m_noticeDialogFrame)
+            return;
+        m_noticeDialogFrame = false;
+    }
+    emit frameDrawn(surface);
+}
+
+void Tkodavciform::showIcon()
+{
+    setWindowIcon(programIcon());
 }
 
 void Tkodavciform::writeComposedCode(const QString &code)
 {
-    // the note pad emits only when its target policy above allows it
+    // the note pad emits only when its target policy allows it; Enter goes on to submit it,
+    // wherever the player clicked the last digit
     tahminkutusu1->setText(code);
+    if (ok_bir->isEnabled()) {
+        activateWindow();
+        ok_bir->setFocus();
+    }
 }
 
-bool Tkodavciform::showNewGameDialog()
+bool Tkodavciform::putUpNewGameDialog()
 {
     Tyenioyunformu dialog(m_controller->newGameContext(), *m_services.random, this);
-    if (!m_startUpDrawn) {
-        m_startUpDialog = &dialog;
-        m_startUpDialogOpen = &dialog;
-        dialog.installEventFilter(this);
-    }
+    m_openDialog = &dialog;
+    if (m_noticeDialogFrame)
+        new FrameWatch(&dialog, [this] { frameSeen(Surface::newGameDialog); }, &dialog);
     if (m_dialogRunner)
         m_dialogRunner(dialog);
     else
         dialog.exec();
-    m_startUpDialog = nullptr;
-    // closed before it was ever drawn: what waited for it runs now, still before the match
-    finishStartUpDrawing();
-    const NewGameResult chosen = withComputerSecret(dialog.chosen(), *m_services.random);
-    m_controller->applyNewGame(chosen);
+    // closed before it was ever drawn: what waited for it hears of it now, before the match
+    frameSeen(Surface::newGameDialog);
+    const NewGameResult chosen = dialog.chosen();
+    emit newGameChosen(chosen);
     // cancelled before any match: the empty window says how to begin
     if (!chosen.start && !m_controller->matchStarted())
         setStatusText(tr("No match yet: press F2 to start one."));
@@ -605,7 +603,7 @@ bool Tkodavciform::askForNewGame()
     Button1->hide();
     // the reset comes with a started match (applyNewGame): Cancel leaves the match as it was,
     // and a finished match keeps offering the next one
-    const bool started = showNewGameDialog();
+    const bool started = putUpNewGameDialog();
     if (!started && offered)
         setNewGameButtonVisible(true);
     return started;
@@ -614,15 +612,13 @@ bool Tkodavciform::askForNewGame()
 void Tkodavciform::tarih1Click()
 {
     emit statisticsRequested();
-    if (m_statisticsWindow)
-        m_statisticsWindow->exec();
+    if (Ttarihform *statistics = m_family->statisticsWindow())
+        statistics->exec();
 }
 
 void Tkodavciform::rintintinClick()
 {
-    dockPanes();
-    if (m_notePad)
-        m_notePad->toggleVisible();
+    m_family->toggleNotePad();
 }
 
 void Tkodavciform::cikisClick()
@@ -634,14 +630,8 @@ void Tkodavciform::cikisClick()
 void Tkodavciform::closeEvent(QCloseEvent *event)
 {
     emit closing();
-    if (m_notePad)
-        m_notePad->close();
-    if (m_chat)
-        m_chat->hide();
     // Quit ends the program with every window
-    if (m_review)
-        m_review->close();
-    HelpWindow::instance()->close();
+    m_family->closeAll();
     QMainWindow::closeEvent(event);
 }
 
@@ -692,7 +682,7 @@ void Tkodavciform::applyLanguage()
     FileDisconnectItem->setText(tr("&Disconnect"));
     MyIpAddress1->setText(tr("My &IP Address.."));
     RouterItem->setText(tr("Ask the &router to open the port"));
-    ChatItem->setText(m_chatUnread ? tr("C&hat! (a new line)") : tr("C&hat!"));
+    ChatItem->setText(m_family->chatLineWaiting() ? tr("C&hat! (a new line)") : tr("C&hat!"));
     m_chatNotice->setText(tr("New chat line"));
     m_chatNotice->setToolTip(tr("Your opponent wrote in the chat window (Internet > Chat!)."));
     m_chatNotice->setAccessibleName(m_chatNotice->toolTip());
@@ -721,10 +711,17 @@ void Tkodavciform::applyLanguage()
     m1->setAccessibleName(tr("first player's board"));
     m2->setAccessibleName(tr("second player's board"));
     ratinglabel->setAccessibleDescription(tr("rating"));
+    const QString rating = tr("Your rating, from your results against the computer (Game > Statistics)");
+    ratinglabel->setToolTip(rating);
+    ratingshape->setToolTip(rating);
     PaintBox1->setAccessibleName(tr("games won by the first player"));
     PaintBox2->setAccessibleName(tr("games won by the second player"));
-    for (QLabel *portrait : m_portraits)
+    PaintBox1->setToolTip(PaintBox1->accessibleName());
+    PaintBox2->setToolTip(PaintBox2->accessibleName());
+    for (QLabel *portrait : m_portraits) {
         portrait->setAccessibleName(tr("portrait (click or press Space for the next one)"));
+        portrait->setToolTip(portrait->accessibleName());
+    }
     Image2->setAccessibleName(tr("second player's portrait"));
     ratingshape->setAccessibleName(tr("rating colour"));
     Button1->setAccessibleName(Button1->text());
@@ -758,42 +755,6 @@ void Tkodavciform::showPortrait(int k)
     }
 }
 
-void Tkodavciform::finishStartUpDrawing()
-{
-    if (m_startUpDrawn)
-        return;
-    m_startUpDrawn = true;
-    m_startUpRunning = false;
-    if (!m_client) {
-        buildContents();
-        presentStartUp();
-    }
-    if (m_showAtStartUpFrame) {
-        m_showAtStartUpFrame = false;
-        // beneath the dialog, which keeps the keyboard: the window manager is told not to
-        // give the new window the focus, and without one the dialog is raised over it
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        show();
-        setAttribute(Qt::WA_ShowWithoutActivating, false);
-        if (m_startUpDialogOpen && m_startUpDialogOpen->isVisible()) {
-            m_startUpDialogOpen->raise();
-            m_startUpDialogOpen->activateWindow();
-        }
-    } else if (!updatesEnabled()) {
-        setUpdatesEnabled(true);
-        // now, not at the next update: the paints asked for while it was off are still
-        // pending and would keep a new request from being sent
-        repaint();
-    }
-    // the start-up's save of the portrait, which touches the disk and may wait for the lock
-    // of another running copy
-    m_controller->setPortrait(m_startUpPortrait);
-    // drawing the icon at every size the window system asks for is the slowest single step of
-    // opening a window
-    setWindowIcon(programIcon());
-    emit startUpDrawn();
-}
-
 void Tkodavciform::guessTextChanged(int box)
 {
     QLineEdit *edit = box == 1 ? tahminkutusu1 : tahminkutusu2;
@@ -806,71 +767,59 @@ void Tkodavciform::guessTextChanged(int box)
 
 bool Tkodavciform::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_statusLabel && event->type() == QEvent::Resize) {
-        showStatus();
-        return false;
-    }
-    // a line waiting in the chat window is read once that window is brought to the front
-    // (the type first: while the chat window is being destroyed it is no Tchatform any more)
-    if (event->type() == QEvent::WindowActivate && m_chatUnread && watched == m_chat) {
-        clearChatNotice();
-        return false;
-    }
-    if (watched == this && m_waitingForFirstFrame && event->type() == QEvent::Paint) {
-        // queued: the frame is on the screen by then
-        QMetaObject::invokeMethod(this, &Tkodavciform::continueAfterFirstFrame, Qt::QueuedConnection);
-        return false;
-    }
-    if (watched == m_startUpDialog && event->type() == QEvent::Paint) {
-        m_startUpDialog->removeEventFilter(this);
-        m_startUpDialog = nullptr;
-        // queued: the frame is on the screen by then
-        QMetaObject::invokeMethod(this, &Tkodavciform::finishStartUpDrawing, Qt::QueuedConnection);
-        return false;
-    }
     if (!m_client)
         return QMainWindow::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F1
-        && (watched == Oyun1 || watched == internetmenu)) {
-        auto *menu = static_cast<QMenu *>(watched);
-        const int context = menu == internetmenu ? 6
-                            : menu->activeAction() == yenioyunmenuitem ? 5 : 1;
-        menu->close();
-        HelpWindow::openContext(m_controller->state().language, context);
-        return true;
-    }
-    if (event->type() == QEvent::KeyPress) {
-        if (watched == tahminkutusu1 || watched == tahminkutusu2)
-            return filterCodeKeyEvent(static_cast<QLineEdit *>(watched), static_cast<QKeyEvent *>(event))
-                   == CodeKey::refused;
-    }
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == m1->viewport() || watched == m2->viewport()) {
-            if (tahminkutusu1->isEnabled())
-                tahminkutusu1->setFocus();
-            else
-                xxx->setFocus();
-            return true;
-        }
-        for (int i = 0; i < 9; ++i) {
-            if (watched == m_portraits[std::size_t(i)]) {
-                selectPortrait(i + 1);
-                return true;
-            }
-        }
-    }
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        for (int i = 0; i < 9; ++i) {
-            if (watched == m_portraits[std::size_t(i)]
-                && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
-                selectPortrait(i + 1);
-                m_portraits[std::size_t((i + 1) % 9)]->setFocus(Qt::TabFocusReason);
-                return true;
-            }
-        }
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress && (watched == Oyun1 || watched == internetmenu))
+        return menuHelpKey(static_cast<QMenu *>(watched), static_cast<QKeyEvent *>(event));
+    if (type == QEvent::KeyPress && (watched == tahminkutusu1 || watched == tahminkutusu2))
+        return filterCodeKeyEvent(static_cast<QLineEdit *>(watched), static_cast<QKeyEvent *>(event))
+               == CodeKey::refused;
+    if (type == QEvent::MouseButtonPress && (watched == m1->viewport() || watched == m2->viewport()))
+        return boardClicked();
+    for (std::size_t i = 0; i < m_portraits.size(); ++i) {
+        if (watched == m_portraits[i])
+            return portraitEvent(int(i), event);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool Tkodavciform::menuHelpKey(QMenu *menu, QKeyEvent *event)
+{
+    // F1 on a highlighted item opens the help of that item
+    if (event->key() != Qt::Key_F1)
+        return false;
+    const int context = menu == internetmenu ? 6 : menu->activeAction() == yenioyunmenuitem ? 5 : 1;
+    menu->close();
+    HelpWindow::openContext(m_controller->state().language, context);
+    return true;
+}
+
+bool Tkodavciform::boardClicked()
+{
+    // the boards are read, not typed into: a click gives the keyboard to where it is wanted
+    if (tahminkutusu1->isEnabled())
+        tahminkutusu1->setFocus();
+    else
+        xxx->setFocus();
+    return true;
+}
+
+bool Tkodavciform::portraitEvent(int index, QEvent *event)
+{
+    // a click or, with the keyboard on it, Space or Enter shows the next portrait
+    if (event->type() == QEvent::MouseButtonPress) {
+        selectPortrait(index + 1);
+        return true;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    selectPortrait(index + 1);
+    m_portraits[std::size_t((index + 1) % 9)]->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 // ---- MatchView
@@ -883,8 +832,7 @@ void Tkodavciform::showMatchStart(TGameMode mode)
     analizbutonu->hide();
     Analiz1->setEnabled(false);
     Pes1->setEnabled(mode == TGameMode::humanVsComputer);
-    if (m_review)
-        m_review->hide();
+    m_family->hideReview();
     setSecretLabels(QStringLiteral("****"), QStringLiteral("****"));
     m1->clearLines();
     m2->clearLines();
@@ -1020,61 +968,7 @@ void Tkodavciform::reviewClick()
         input.firstBoardTarget = s.secondSecret;
     if (s.firstSecret && isAdmissible(*s.firstSecret))
         input.secondBoardTarget = s.firstSecret;
-    // the main window's: it stays above it and goes with it when the program ends
-    if (!m_review) {
-        m_review = new ReviewWindow(this);
-        // Quit works from the review too
-        m_review->addAction(cikis);
-        // grown to its columns once they are filled in: still beside, unless it was moved
-        connect(m_review, &ReviewWindow::ready, this, [this] {
-            if ((m_review->geometry().topLeft() - m_reviewSpot).manhattanLength() <= 4)
-                placeReview();
-        });
-    }
-    const bool place = !m_review->isVisible();
-    m_review->showReview(input);
-    m_review->show();
-    // placed once it is shown: a position given before is taken for the inside of its frame
-    if (place)
-        placeReview();
-    m_review->raise();
-    m_review->activateWindow();
-}
-
-void Tkodavciform::placeReview()
-{
-    QScreen *screen = this->screen();
-    if (!screen || !m_review)
-        return;
-    constexpr int gap = 8;
-    const QRect room = screen->availableGeometry();
-    QRect frame = frameGeometry();
-    // its frame may not be known yet: the main window's is a good guess
-    const QSize decoration = frame.size() - geometry().size();
-    QSize size = m_review->size();
-    // narrower where that makes room beside the main window, down to what its columns need
-    // (known once it has shown a review; it widens to them when they are filled in)
-    const int rightRoom = room.right() - frame.right() - gap;
-    const int leftRoom = frame.left() - room.left() - gap;
-    if (size.width() + decoration.width() > std::max(rightRoom, leftRoom))
-        size.setWidth(std::max({std::max(rightRoom, leftRoom) - decoration.width(),
-                                m_review->neededWidth(), m_review->minimumSizeHint().width()}));
-    // a little slack: its frame may be thicker than the main window's
-    size = size.boundedTo(room.size() - decoration - QSize(0, 8));
-    // Room on the screen for both, but on neither side of the main window as it stands: the
-    // main window moves towards the edge it is nearer, as far as the review needs.
-    const int reviewWidth = size.width() + decoration.width();
-    if (reviewWidth > rightRoom && reviewWidth > leftRoom
-        && frame.width() + gap + reviewWidth <= room.width()) {
-        const int shift = rightRoom >= leftRoom ? -(reviewWidth - rightRoom) : reviewWidth - leftRoom;
-        frame.translate(shift, 0);
-        move(frame.topLeft());
-    }
-    // the inside of its frame is placed: a frame position is taken for the inside as long as
-    // the window manager has not yet told the frame
-    const QPoint inset = geometry().topLeft() - frameGeometry().topLeft();
-    m_reviewSpot = besideFrame(frame, size + decoration, room) + inset;
-    m_review->setGeometry(QRect(m_reviewSpot, size));
+    m_family->showReview(input, cikis);
 }
 
 void Tkodavciform::giveUpClick()
@@ -1096,117 +990,18 @@ void Tkodavciform::setNewGameButtonVisible(bool visible)
 
 void Tkodavciform::setStatusText(const QString &text)
 {
-    m_statusFull = text;
-    showStatus();
-}
-
-void Tkodavciform::showStatus()
-{
-    // one line: a text's line breaks become separators, and what does not fit is cut
-    // with an ellipsis; the whole text stays in the tooltip and for screen readers
-    QStringList lines = m_statusFull.split(QRegularExpression(QStringLiteral("[\\r\\n]+")),
-                                           Qt::SkipEmptyParts);
-    for (QString &line : lines)
-        line = line.trimmed();
-    lines.removeAll(QString());
-    const QString oneLine = lines.join(QStringLiteral("  \u00b7  "));
-    const int room = std::max(1, m_statusLabel->contentsRect().width());
-    m_statusLabel->setText(fitStatusLine(oneLine, m_statusLabel->fontMetrics(), room));
-    m_statusLabel->setToolTip(oneLine == m_statusLabel->text() ? QString() : m_statusFull);
-    m_statusLabel->setAccessibleDescription(m_statusFull);
-}
-
-void Tkodavciform::signalChatLine()
-{
-    if (m_chat && m_chat->isVisible() && m_chat->isActiveWindow())
-        return;
-    const bool newlyWaiting = !m_chatUnread;
-    m_chatUnread = true;
-    ChatItem->setText(tr("C&hat! (a new line)"));
-    // the status text is left as it is: it may be telling whose turn it is
-    m_chatNotice->show();
-    QApplication::alert(this);
-    if (newlyWaiting)
-        noticeChatLineInBackground();
-}
-
-void Tkodavciform::noticeChatLineInBackground()
-{
-    // with none of the game's windows in front, the marks in them are not seen, and where
-    // the window system has no attention mark for a program (Wayland) the desktop's
-    // notifications are what reach the player; once for the lines waiting now
-    if (QApplication::activeWindow())
-        return;
-    if (!m_chatAlert)
-        m_chatAlert = new DesktopNotice(this);
-    m_chatAlert->show(tr("New chat line"), tr("Your opponent wrote in the chat window (Internet > Chat!)."));
-}
-
-void Tkodavciform::clearChatNotice()
-{
-    m_chatUnread = false;
-    if (m_chatAlert)
-        m_chatAlert->withdraw();
-    ChatItem->setText(tr("C&hat!"));
-    m_chatNotice->hide();
-}
-
-void Tkodavciform::openChat()
-{
-    if (!m_chat)
-        return;
-    dockPanes();
-    clearChatNotice();
-    // a pane has its place in the window
-    const bool place = !m_chatPlaced && m_chat->isWindow();
-    m_chatPlaced = true;
-    m_chat->show();
-    if (place) {
-        // beside the main window, on the screen it is on; placed once it is shown, when
-        // its frame is known (where the window system places windows itself, it is a pane)
-        const QRect frame = frameGeometry();
-        const QSize size = m_chat->frameGeometry().size();
-        QPoint spot(frame.right() + 8, frame.top());
-        if (QScreen *screen = this->screen()) {
-            const QRect room = screen->availableGeometry();
-            // the right side, else the left, else as far right as the screen goes
-            if (spot.x() + size.width() > room.right() + 1) {
-                if (frame.left() - 8 - size.width() >= room.left())
-                    spot.setX(frame.left() - 8 - size.width());
-                else
-                    spot.setX(std::max(room.left(), room.right() + 1 - size.width()));
-            }
-            spot.setY(std::clamp(spot.y(), room.top(), std::max(room.top(), room.bottom() + 1 - size.height())));
-        }
-        m_chat->move(spot);
-    }
-    m_chat->raise();
-    m_chat->activateWindow();
-}
-
-Tkodavciform::PanePlacement Tkodavciform::platformPanePlacement()
-{
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ? PanePlacement::docked
-                                                                                 : PanePlacement::besideWindow;
-}
-
-void Tkodavciform::dockPanes()
-{
-    if (m_panePlacement != PanePlacement::docked)
-        return;
-    // the note pad next to the board whose guess box it fills, the chat beyond it; the board
-    // keeps its place and the window grows by the width of the panes shown
-    for (QWidget *pane : {static_cast<QWidget *>(m_notePad), static_cast<QWidget *>(m_chat)}) {
-        if (!pane || !pane->isWindow())
-            continue;
-        // as from a window put away: back to where the player types, not along the Tab order
-        connect(new DockedPane(pane, this), &DockedPane::keyboardLeft, this, [this] { parkFocus(focusWidget()); });
-    }
+    m_statusLabel->setStatus(text);
 }
 
 QString Tkodavciform::statusText() const
 {
-    return m_statusFull;
+    return m_statusLabel->status();
+}
+
+void Tkodavciform::showChatLineWaiting(bool waiting)
+{
+    ChatItem->setText(waiting ? tr("C&hat! (a new line)") : tr("C&hat!"));
+    m_chatNotice->setVisible(waiting);
 }
 
 void Tkodavciform::showTallies(int first, int second)

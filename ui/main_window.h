@@ -1,5 +1,5 @@
 // The main window: both boards, the guess boxes, the tallies, the portrait, the
-// rating and the menus. It is the screen of the match controller.
+// rating and the menus. It is the screen of the match controller and its controls.
 #pragma once
 
 #include "core/random.h"
@@ -9,6 +9,7 @@
 #include "ui/notepad_window.h"
 #include "ui/review_window.h"
 #include "ui/statistics_window.h"
+#include "ui/window_family.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -19,7 +20,9 @@
 class QAction;
 class QActionGroup;
 class QDialog;
+class QFocusFrame;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -32,9 +35,9 @@ namespace kodavci {
 class Announcer;
 class BoardView;
 class ColourSquare;
-class DesktopNotice;
 class Prompts;
 class ScoreBox;
+class StatusLabel;
 class Tcetvelform;
 class Tchatform;
 class Ttarihform;
@@ -56,34 +59,37 @@ public:
 
     // The controller this window is the screen of; set once, before the start-up.
     void setController(MatchController &controller);
-    // The start-up's screens, which the composition root runs around its own steps:
-    // beginStartUp before it reads the store; then showStartUp presents the empty window and
-    // the first New Game dialog when its turn comes (at once, or once the window's first
-    // frame is on the screen), and runs afterFirstDialog once that dialog is answered.
-    void beginStartUp();
-    void showStartUp(std::function<void()> afterFirstDialog);
-    // The note pad, the chat and the statistics windows, built once by the composition root
-    // (after the first New Game dialog); the window opens them from its menus.
-    void adoptSecondaryWindows(Tcetvelform *notePad, Tchatform *chat, Ttarihform *statistics);
+
+    // The steps the start-up asks for, in the order it decides.
+    // The window shown as it is: activated, or beneath the New Game dialog that is open,
+    // which keeps the keyboard. Shown this way, it is not built yet if it was not before.
+    enum class FaceShow { activated, beneathDialog };
+    void showFace(FaceShow how);
+    // A window already on the screen paints nothing until released.
+    void holdFace(bool held);
+    // The client area and the menus, once; then what the record says (the portrait, the
+    // rating, the language).
+    void buildContents();
+    bool hasContents() const { return m_client != nullptr; }
+    void showStoredRecord(int portrait);
+    // frameDrawn(surface) once that surface's next frame is on the screen; for the New Game
+    // dialog, also when the next one closes before it was ever drawn.
+    enum class Surface { window, newGameDialog };
+    void noticeNextFrame(Surface surface);
+    // The New Game dialog over the window; its value is handed on (newGameChosen). True when
+    // it started a match.
+    bool putUpNewGameDialog();
+    // Drawing the icon at every size the window system asks for is the slowest single step
+    // of opening a window: the start-up asks for it once the first dialog is drawn.
+    void showIcon();
 
     // How a new game dialog is shown; the program runs it modally, tests drive it.
     using DialogRunner = std::function<void(Tyenioyunformu &)>;
     void setNewGameDialogRunner(DialogRunner runner) { m_dialogRunner = std::move(runner); }
 
     const MatchController &controller() const { return *m_controller; }
-    Tcetvelform *notePad() const { return m_notePad; }
-    Tchatform *chatWindow() const { return m_chat; }
-    Ttarihform *statisticsWindow() const { return m_statisticsWindow; }
-    ReviewWindow *reviewWindow() const { return m_review; }
-
-    // Where the note pad and the chat show: windows of their own beside the main window, or
-    // panes docked at the right of its board where the window system places windows itself
-    // and keeps none above another (Wayland). Taken from the platform; read when either is
-    // first shown.
-    enum class PanePlacement { besideWindow, docked };
-    static PanePlacement platformPanePlacement();
-    void setPanePlacement(PanePlacement placement) { m_panePlacement = placement; }
-    PanePlacement panePlacement() const { return m_panePlacement; }
+    // The note pad, the chat, the statistics and the Review: where they stand and when.
+    WindowFamily &family() { return *m_family; }
 
     // menu handlers
     void yenioyunmenuitemClick();
@@ -118,13 +124,12 @@ public:
     void setListenChecked(bool checked);
     // The check mark of the Internet menu's "ask the router" switch.
     void setRouterAskChecked(bool checked);
-    // A chat line of the peer has arrived: when the chat window is hidden or behind, the
-    // status line, the Chat item and the window manager say so.
-    void signalChatLine();
-    bool chatLineWaiting() const { return m_chatUnread; }
-
-    // The whole status text; the bar shows it on one line, cut to fit.
+    // The whole status text; the bar shows it on one line, its last sentence kept whole
+    // where it can be, else cut to fit.
     QString statusText() const;
+    // The Internet menu, for the items of whoever adds its own (null until the menus are
+    // built, after the first New Game dialog's frame: menusBuilt).
+    QMenu *internetMenu() const { return internetmenu; }
 
 signals:
     // The Internet menu's items.
@@ -136,9 +141,12 @@ signals:
     void routerAskToggled(bool ask);
     // The window is closing: the connection goes first.
     void closing();
-    // The first New Game dialog is on the screen, or was closed before it was drawn: what
-    // the start-up put off until then runs now.
-    void startUpDrawn();
+    // What the New Game dialog was answered with, to be applied to the match.
+    void newGameChosen(const NewGameResult &chosen);
+    // See noticeNextFrame.
+    void frameDrawn(Surface surface);
+    // The menus are built (internetMenu).
+    void menusBuilt();
     // The Statistics item, before the statistics window opens: the record is to be read
     // again (and the window built, if the start-up has not yet).
     void statisticsRequested();
@@ -150,23 +158,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // the client area and the menus, built once
-    void buildContents();
     void placeCentred();
     void buildBoardArea(QWidget *client);
     void buildTop(QWidget *client);
     void buildMenus();
-    // true when the dialog started a match
-    bool showNewGameDialog();
     bool askForNewGame();
-    void clearChatNotice();
+    void showChatLineWaiting(bool waiting);
     void setLanguage(TLanguage language);
     void guessTextChanged(int box);
     void showPortrait(int k);
-    void continueStartUp();
-    void continueAfterFirstFrame();
-    void presentStartUp();
-    void finishStartUpDrawing();
+    void frameSeen(Surface surface);
     void writeComposedCode(const QString &code);
     // The keyboard leaves a control about to be hidden or disabled for a guess box, else the
     // parking place xxx.
@@ -175,26 +176,27 @@ private:
     void setSecretLabels(const QString &overLeftBoard, const QString &overRightBoard);
     void setNewGameButtonVisible(bool visible);
     void setInternetItemsEnabled(bool enabled);
+    // the eventFilter's concerns, one each
+    bool menuHelpKey(QMenu *menu, QKeyEvent *event);
+    bool boardClicked();
+    bool portraitEvent(int index, QEvent *event);
 
     WindowServices m_services;
     MatchController *m_controller = nullptr;
-    std::function<void()> m_afterFirstDialog;  // the start-up's step after its first dialog
     DialogRunner m_dialogRunner;
+    WindowFamily *m_family = nullptr;
     bool m_scrolling = false;
     std::array<int, 2> m_tallies{};  // as the match last told them
-    // the first New Game dialog until it is drawn, and what waits for that
-    QDialog *m_startUpDialog = nullptr;
-    bool m_startUpDrawn = false;
-    QPointer<QDialog> m_startUpDialogOpen;  // the first New Game dialog, while it lives
-    bool m_showAtStartUpFrame = false;      // the main window is shown after that frame
-    bool m_startUpRunning = false;          // from runStartUp to the dialog's first frame
-    bool m_waitingForFirstFrame = false;    // the dialog waits for the main window's frame
-    int m_startUpPortrait = 0;
+    bool m_showingFace = false;             // shown by showFace: not built for that
+    QPointer<QDialog> m_openDialog;         // the New Game dialog, while it is up
+    bool m_noticeDialogFrame = false;       // frameDrawn is owed for the next dialog
+    QObject *m_frameWatch = nullptr;
 
     QWidget *m_client = nullptr;
     Announcer *m_announcer = nullptr;
     BoardView *m1 = nullptr;
     BoardView *m2 = nullptr;
+    QFocusFrame *m_focusFrame = nullptr;  // around a board or the portrait that has the keyboard
     std::array<QLabel *, 8> m_headers{};  // Labeln1, Labelm1, Labeld1, Labely1, then the twins
     QLineEdit *tahminkutusu1 = nullptr;
     QLineEdit *tahminkutusu2 = nullptr;
@@ -206,7 +208,7 @@ private:
     QPushButton *analizbutonu = nullptr;
     QPushButton *xxx = nullptr;
     QStatusBar *StatusBar1 = nullptr;
-    QLabel *m_statusLabel = nullptr;
+    StatusLabel *m_statusLabel = nullptr;
     QLabel *m_chatNotice = nullptr;  // at the bar's right while a chat line waits
     ScoreBox *PaintBox1 = nullptr;
     ScoreBox *PaintBox2 = nullptr;
@@ -237,24 +239,6 @@ private:
     QAction *Yardm1 = nullptr;
     QAction *Hakknda1 = nullptr;
     QPointer<QAction> m_menuPlaceholder;  // holds the bar's height until the menus are built
-
-    QPointer<Tcetvelform> m_notePad;
-    QPointer<Tchatform> m_chat;
-    QPointer<Ttarihform> m_statisticsWindow;
-    QPointer<ReviewWindow> m_review;
-    QString m_statusFull;
-    bool m_chatUnread = false;
-    bool m_chatPlaced = false;
-    void showStatus();
-    void openChat();
-    // the note pad and the chat into the window as panes, when they are placed so
-    void dockPanes();
-    PanePlacement m_panePlacement = platformPanePlacement();
-    // beside the main window, on its screen
-    void placeReview();
-    QPoint m_reviewSpot;
-    void noticeChatLineInBackground();
-    DesktopNotice *m_chatAlert = nullptr;  // made at the first chat line in the background
 };
 
 } // namespace kodavci

@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QRadioButton>
+#include <QTimer>
 #include <QShortcut>
 
 namespace kodavci {
@@ -276,6 +278,23 @@ void Tyenioyunformu::setLevelsEnabled(bool enabled)
         b->setEnabled(enabled);
 }
 
+void Tyenioyunformu::keyboardTo(QWidget *target)
+{
+    // chosen with an arrow key, the mode button takes the keyboard back once it has been
+    // checked: the keyboard goes on to where the next digits are typed after that
+    auto *focus = qobject_cast<QRadioButton *>(QApplication::focusWidget());
+    target->setFocus();
+    // (a click gives the keyboard to the button it checks; an arrow key leaves it on the one
+    // it unchecks until it moves on)
+    if ((focus == RadioButton1 || focus == RadioButton2 || focus == RadioButton3) && !focus->isChecked()) {
+        QTimer::singleShot(0, target, [this, target] {
+            QWidget *now = QApplication::focusWidget();
+            if (now == RadioButton1 || now == RadioButton2 || now == RadioButton3)
+                target->setFocus(Qt::OtherFocusReason);
+        });
+    }
+}
+
 void Tyenioyunformu::radioButton1Click()
 {
     Image7->show();
@@ -290,7 +309,7 @@ void Tyenioyunformu::radioButton1Click()
     tut->setEnabled(true);
     at1->setEnabled(true);
     tut->setEchoMode(QLineEdit::Password);
-    tut->setFocus();
+    keyboardTo(tut);
     if (tut->text().size() != 4 || tut2->text().size() != 4)
         basla->setEnabled(false);
 }
@@ -310,10 +329,10 @@ void Tyenioyunformu::radioButton2Click()
         tut->setEnabled(false);
         at1->setEnabled(false);
         basla->setEnabled(true);
-        basla->setFocus();
+        keyboardTo(basla);
         return;
     }
-    tut->setFocus();
+    keyboardTo(tut);
     basla->setEnabled(tut->text().size() == 4);
 }
 
@@ -328,7 +347,7 @@ void Tyenioyunformu::radioButton3Click()
     tut->setEnabled(true);
     tut->setEchoMode(QLineEdit::Normal);
     at1->setEnabled(true);
-    tut->setFocus();
+    keyboardTo(tut);
     basla->setEnabled(tut->text().size() == 4);
 }
 

@@ -37,6 +37,8 @@ private:
     void formCreate();
     void formActivate();
     void applyTexts();
+    // the keyboard to target, also when an arrow key on a mode button chose the mode
+    void keyboardTo(QWidget *target);
     void radioButton1Click();
     void radioButton2Click();
     void radioButton3Click();

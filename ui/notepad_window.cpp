@@ -3,6 +3,7 @@
 #include "ui/pictures.h"
 
 #include <QFontMetrics>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -204,9 +205,26 @@ void Tcetvelform::toggleVisible()
         hide();
         return;
     }
+    // beside the window the player types in, which keeps the keyboard: digits typed next
+    // still go into the guess box
+    QWidget *typing = QApplication::activeWindow();
+    setAttribute(Qt::WA_ShowWithoutActivating);
     show();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
     raise();
-    activateWindow();
+    // where the window system activates a new window all the same
+    if (typing && typing != this && isWindow())
+        typing->activateWindow();
+}
+
+void Tcetvelform::takeKeyboard()
+{
+    if (!isVisible())
+        return;
+    if (isWindow()) {
+        raise();
+        activateWindow();
+    }
     m_tabStop->setFocus(Qt::ActiveWindowFocusReason);
 }
 

@@ -56,8 +56,10 @@ public:
     // Left edge 110 px left of the main window's, tops level; a pad widened for its title
     // stands that much further left, so it never covers the main window.
     void placeBeside(const QRect &mainWindowFrame);
-    // The main menu's `rintintin` item. Shown, the pad is activated with the keyboard on its grid.
+    // The main menu's `rintintin` item. Shown, the pad leaves the keyboard where it was.
     void toggleVisible();
+    // The keyboard into the pad's grid, where it was left (F6 in the main window).
+    void takeKeyboard();
     // Asked at the moment four digits are chosen; codeComposed is emitted only when it
     // answers true. Without a policy every composed code is emitted.
     void setTargetPolicy(std::function<bool()> mayWrite);

@@ -3,8 +3,11 @@
 #include "ui/pictures.h"
 
 #include "match/language.h"
+#include "ui/beside_placement.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,7 +34,7 @@ protected:
     {
         const QString text = event->text();
         if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Backspace) {
-            // Escape goes on to the dialog (which stays until answered); Backspace
+            // Escape goes on to the dialog (which closes unanswered); Backspace
             // takes the digit back for a correction
             QLineEdit::keyPressEvent(event);
             return;
@@ -56,6 +59,56 @@ protected:
 constexpr int kDrawnWidth = 371;
 constexpr int kHeight = 193;
 const char *const kTitle = QT_TRANSLATE_NOOP("kodavci::Tinsanasorform", "What is the result of my estimation?");
+
+// While the dialog waits for its answer, the player's keys and clicks reach no other window
+// of the game, as a modal dialog's would; unlike one, it leaves the main window's close box
+// working, which closes the dialog unanswered first. A tool window of the main window, the
+// dialog takes that window's shortcuts too: Ctrl+Q quits from it the same way.
+class AnswerGuard : public QObject {
+public:
+    AnswerGuard(Tinsanasorform &dialog, QWidget *mainWindow) : m_dialog(dialog), m_main(mainWindow)
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::Close:
+            if (widget == m_main)
+                m_dialog.reject();
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            if (widget->window() == &m_dialog || (widget->window()->windowType() == Qt::Popup))
+                return false;
+            // taken, so that no shortcut of the other window answers for it
+            if (event->type() == QEvent::ShortcutOverride)
+                event->accept();
+            // a click elsewhere brings the question back to the front
+            if (event->type() == QEvent::MouseButtonPress) {
+                m_dialog.raise();
+                m_dialog.activateWindow();
+            }
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    Tinsanasorform &m_dialog;
+    QWidget *m_main;
+};
 
 } // namespace
 
@@ -111,6 +164,7 @@ Tinsanasorform::Tinsanasorform(const TCode &guess, QWidget *parent)
 
     setTabOrder(m_edit1, m_edit2);
     setTabOrder(m_edit2, m_tamam);
+
     // screen readers name each count box after the label beside it
     m_label1->setBuddy(m_edit1);
     m_label2->setBuddy(m_edit2);
@@ -166,8 +220,12 @@ void Tinsanasorform::activate()
 void Tinsanasorform::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen())
+    // beside the main window, whose boards the player reads to answer; alone, centred
+    if (parentWidget()) {
+        placeBesideMainWindow(parentWidget()->window(), this, BesideSide::right);
+    } else if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
         move(s->availableGeometry().center() - rect().center());
+    }
     // The dialog lives for one guess, so it becomes active once.
     if (!m_activated)
         activate();
@@ -225,10 +283,6 @@ void Tinsanasorform::tamamClick()
     }
 }
 
-void Tinsanasorform::reject()
-{
-    // Escape and the close box end up here: the guess still waits for its score.
-}
 
 bool Tinsanasorform::focusNextPrevChild(bool next)
 {
@@ -247,7 +301,17 @@ bool Tinsanasorform::focusNextPrevChild(bool next)
 std::optional<TScore> runScoreDialog(QWidget *parent, const TCode &guess)
 {
     Tinsanasorform dialog(guess, parent);
-    dialog.exec();
+    QWidget *mainWindow = parent ? parent->window() : nullptr;
+    QEventLoop loop;
+    QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    {
+        const AnswerGuard guard(dialog, mainWindow);
+        dialog.show();
+        // the keyboard goes to the question, as it went to a modal dialog
+        dialog.raise();
+        dialog.activateWindow();
+        loop.exec(QEventLoop::DialogExec);
+    }
     return dialog.answer();
 }
 

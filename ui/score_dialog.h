@@ -25,9 +25,6 @@ public:
     std::optional<TScore> answer() const { return m_answer; }
     TCode guess() const { return m_guess; }
 
-    // Closing without an answer is not an answer: Escape and the close box leave the
-    // dialog open until the guess is scored.
-    void reject() override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -56,9 +53,10 @@ private:
     QPushButton *m_tamam = nullptr;
 };
 
-// Shows a fresh dialog for this guess modally and returns the pair it was answered
-// with. It closes only on a possible answer, so nullopt means it was torn down
-// unanswered (the program is closing): no answer, not 0 and 0.
+// Shows a fresh dialog for this guess and returns the pair it was answered with, once it
+// closes. Escape, its close box, Ctrl+Q and the main window's close box close it unanswered:
+// nullopt, no answer, not 0 and 0 (the match ends unscored). While it is up, no other window
+// of the game takes the player's keys and clicks.
 std::optional<TScore> runScoreDialog(QWidget *parent, const TCode &guess);
 
 } // namespace kodavci

@@ -215,10 +215,10 @@ def play_against_computer(secret):
 
 
 def start_dialog_hotseat(first, second):
-    # from the secret box: back to the checked game style, up to human vs human, on to the box
+    # from the secret box: back to the checked game style, up to human vs human, which hands
+    # the keyboard back to the box
     keys("shift+Tab")
     keys("Up")
-    keys("Tab")
     type_digits(first)
     type_digits(second)
     keys("Return")

@@ -169,10 +169,10 @@ EOF
 
     # the menus' letters in the language the game came up in, told by the dialog's title
     if grep -q "Yeni Oyun|" "$work/tree.txt"; then keys=(o r i s); else keys=(g r i h); fi
-    # Shift+Tab to the checked game style, Down to the internet game, Tab back to the code.
-    # wtype stays a moment after its last key: its keyboard leaves the game when it ends, and
-    # a shortcut is only taken while the game has the keyboard.
-    WAYLAND_DISPLAY="$socket" wtype -s 1000 -M shift -k Tab -m shift -s 200 -k Down -s 200 -k Tab \
+    # Shift+Tab to the checked game style, Down to the internet game, which hands the keyboard
+    # back to the code. wtype stays a moment after its last key: its keyboard leaves the game
+    # when it ends, and a shortcut is only taken while the game has the keyboard.
+    WAYLAND_DISPLAY="$socket" wtype -s 1000 -M shift -k Tab -m shift -s 200 -k Down \
         -s 200 1234 -s 200 -k Return -s 500 || fail "wtype could not type"
     wait_for grep -q "kodavci.match: match started: internet" "$work/out" \
         || fail "the keys typed into the New Game dialog did not start an internet match"

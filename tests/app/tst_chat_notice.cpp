@@ -140,7 +140,7 @@ void TestChatNotice::lineInTheBackground()
     // read: the notice goes, and the next line in the background brings a new one
     f.window->findChild<QAction *>(QStringLiteral("ChatItem"))->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(m_service.closed, QList<uint>{1}, 30000);
-    f.window->chatWindow()->hide();
+    f.window->family().chatWindow()->hide();
     QApplication::setActiveWindow(nullptr);
     lineArrives(f, QStringLiteral("still there?"));
     QTRY_COMPARE_WITH_TIMEOUT(m_service.notices.size(), 2, 30000);
@@ -155,7 +155,7 @@ void TestChatNotice::lineWithTheGameInFront()
     f.startUp();
     QApplication::setActiveWindow(f.window);
     lineArrives(f, QStringLiteral("hello"));
-    QVERIFY(f.window->chatLineWaiting());
+    QVERIFY(f.window->family().chatLineWaiting());
     // the marks in the window are seen: nothing goes to the service
     roundTrip(QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
               QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Ping"));
@@ -174,7 +174,7 @@ void TestChatNotice::noServiceOrNoBus()
         f.startUp();
         QApplication::setActiveWindow(nullptr);
         lineArrives(f, QStringLiteral("hello"));
-        QVERIFY(f.window->chatLineWaiting());
+        QVERIFY(f.window->family().chatLineWaiting());
         // the bus's answer that nobody serves the name comes, and is only logged
         QSignalSpy shown(f.window->findChild<DesktopNotice *>(), &DesktopNotice::shown);
         roundTrip(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),

@@ -69,7 +69,7 @@ void TestGiveUpAndReview::giveUpCountsALossAndOpensTheReview()
     QVERIFY(f.messages().isEmpty());
     QCOMPARE(f.window->statusText(), QStringLiteral("You gave up. Kodavci's code was 9876."));
 
-    ReviewWindow *review = f.window->reviewWindow();
+    ReviewWindow *review = f.window->family().reviewWindow();
     QVERIFY(review && review->isVisible());
     // beside the main window, not over it, on the screen and in front
     const QRect room = f.window->screen()->availableGeometry();
@@ -101,13 +101,13 @@ void TestGiveUpAndReview::reviewClosedWhileAMatchRuns()
     f.startUp();
     f.guess(1, QStringLiteral("1023"));
     item(f, "Analiz1")->trigger();
-    QVERIFY(!f.window->reviewWindow());
+    QVERIFY(!f.window->family().reviewWindow());
 
     item(f, "Pes1")->trigger();
-    QVERIFY(f.window->reviewWindow()->isVisible());
+    QVERIFY(f.window->family().reviewWindow()->isVisible());
     // a new match closes the review of the one before
     f.window->yenioyunmenuitemClick();
-    QVERIFY(!f.window->reviewWindow()->isVisible());
+    QVERIFY(!f.window->family().reviewWindow()->isVisible());
     QVERIFY(!item(f, "Analiz1")->isEnabled());
     QVERIFY(!f.get<QPushButton>(QStringLiteral("analizbutonu"))->isVisible());
 }
@@ -135,7 +135,7 @@ void TestGiveUpAndReview::reviewBesideWhereThereIsRoom()
     QTRY_COMPARE(f.window->frameGeometry().topLeft(), room.topLeft());
     f.guess(1, QStringLiteral("5678"));
     item(f, "Pes1")->trigger();
-    ReviewWindow *review = f.window->reviewWindow();
+    ReviewWindow *review = f.window->family().reviewWindow();
     QTRY_VERIFY(review->isReady());
     // the main window stays where the player put it; the review is on its right, whole
     QCOMPARE(f.window->frameGeometry().topLeft(), room.topLeft());
@@ -162,7 +162,7 @@ void TestGiveUpAndReview::quitClosesTheReview()
     f.startUp();
     f.guess(1, QStringLiteral("5678"));
     item(f, "Pes1")->trigger();
-    ReviewWindow *review = f.window->reviewWindow();
+    ReviewWindow *review = f.window->family().reviewWindow();
     QVERIFY(review->isVisible());
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(review));
 

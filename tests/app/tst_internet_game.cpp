@@ -101,19 +101,19 @@ void TestInternetGame::wholeMatchAndChat()
     client.get<QAction>(QStringLiteral("ChatItem"))->trigger();
     // the chat window opens beside the main window, not in a corner of the screen
     const QRect mainFrame = client.window->frameGeometry();
-    const QRect chatFrame = client.window->chatWindow()->frameGeometry();
+    const QRect chatFrame = client.window->family().chatWindow()->frameGeometry();
     const QRect screen = client.window->screen()->availableGeometry();
     QVERIFY2(chatFrame.left() > mainFrame.right() || chatFrame.right() < mainFrame.left()
                  || chatFrame.right() == screen.right(),
              qPrintable(QStringLiteral("%1 %2").arg(chatFrame.left()).arg(mainFrame.right())));
     QCOMPARE(chatFrame.top(), mainFrame.top());
-    auto *kutu = client.window->chatWindow()->findChild<QLineEdit *>(QStringLiteral("kutu"));
+    auto *kutu = client.window->family().chatWindow()->findChild<QLineEdit *>(QStringLiteral("kutu"));
     kutu->setText(QStringLiteral("Güzel oyundu, bir daha?"));
     QTest::keyClick(kutu, Qt::Key_Return);
-    QTRY_VERIFY(server.window->chatWindow()->chatLines().join(QLatin1Char('\n'))
+    QTRY_VERIFY(server.window->family().chatWindow()->chatLines().join(QLatin1Char('\n'))
                     .contains(QStringLiteral("Güzel oyundu, bir daha?")));
     // the server's chat window is hidden: the line is signalled
-    QVERIFY(server.window->chatLineWaiting());
+    QVERIFY(server.window->family().chatLineWaiting());
     QCOMPARE(server.get<QAction>(QStringLiteral("ChatItem"))->text(), QStringLiteral("C&hat! (a new line)"));
     // beside the status text, which stays the match's own
     auto *notice = server.get<QLabel>(QStringLiteral("chatnotice"));
@@ -122,21 +122,21 @@ void TestInternetGame::wholeMatchAndChat()
     QCOMPARE(notice->toolTip(), QStringLiteral("Your opponent wrote in the chat window (Internet > Chat!)."));
     QCOMPARE(server.window->statusText(), QStringLiteral("We won!"));
     server.get<QAction>(QStringLiteral("ChatItem"))->trigger();
-    QVERIFY(!server.window->chatLineWaiting());
+    QVERIFY(!server.window->family().chatLineWaiting());
     QVERIFY(!notice->isVisible());
     // a line that comes while the open chat window is behind is marked, and read when the
     // player brings that window to the front
     QApplication::setActiveWindow(server.window);
     kutu->setText(QStringLiteral("Hazır mısın?"));
     QTest::keyClick(kutu, Qt::Key_Return);
-    QTRY_VERIFY(server.window->chatLineWaiting());
+    QTRY_VERIFY(server.window->family().chatLineWaiting());
     QVERIFY(notice->isVisible());
-    QApplication::setActiveWindow(server.window->chatWindow());
-    QTRY_VERIFY(!server.window->chatLineWaiting());
+    QApplication::setActiveWindow(server.window->family().chatWindow());
+    QTRY_VERIFY(!server.window->family().chatLineWaiting());
     QVERIFY(!notice->isVisible());
     QCOMPARE(server.get<QAction>(QStringLiteral("ChatItem"))->text(), QStringLiteral("C&hat!"));
     server.game->connection().send(PeerChat{QStringLiteral("Tabii, şimdi!")});
-    QTRY_VERIFY(client.window->chatWindow()->chatLines().join(QLatin1Char('\n'))
+    QTRY_VERIFY(client.window->family().chatWindow()->chatLines().join(QLatin1Char('\n'))
                     .contains(QStringLiteral("Tabii, şimdi!")));
 }
 
@@ -168,7 +168,7 @@ void TestInternetGame::chatMarkerLeavesWhoseTurn()
     QTRY_COMPARE(server.window->statusText(), turn);
 
     client.game->connection().send(PeerChat{QStringLiteral("Sıra sende!")});
-    QTRY_VERIFY(server.window->chatLineWaiting());
+    QTRY_VERIFY(server.window->family().chatLineWaiting());
     QVERIFY(server.get<QLabel>(QStringLiteral("chatnotice"))->isVisible());
     // the bar is narrow: what is cut is the middle of the line, never whose turn it is
     auto *panel = server.get<QLabel>(QStringLiteral("statuspanel"));
@@ -216,9 +216,9 @@ void TestInternetGame::peerQuitEndsTheMatch()
     QCOMPARE(stayer.state().winTally2, tallies[1]);
     QVERIFY(stayer.messages().isEmpty());
     stayer.get<QPushButton>(QStringLiteral("analizbutonu"))->click();
-    QVERIFY(stayer.window->reviewWindow() && stayer.window->reviewWindow()->isVisible());
-    QTRY_VERIFY(stayer.window->reviewWindow()->isReady());
-    QCOMPARE(stayer.window->reviewWindow()->table(1)->rowCount(), 1);
+    QVERIFY(stayer.window->family().reviewWindow() && stayer.window->family().reviewWindow()->isVisible());
+    QTRY_VERIFY(stayer.window->family().reviewWindow()->isReady());
+    QCOMPARE(stayer.window->family().reviewWindow()->table(1)->rowCount(), 1);
 }
 
 void TestInternetGame::serverWinsRoundOne(Pair &pair)

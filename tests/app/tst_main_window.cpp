@@ -47,6 +47,10 @@ private slots:
     void scoreDialogAnsweredByThePlayer();
     void languageSwitchAndRestart();
     void statusBarShowsOneLine();
+    void statusKeepsTheSentenceThatMatters_data();
+    void statusKeepsTheSentenceThatMatters();
+    void recordHasTooltips_data();
+    void recordHasTooltips();
     void menusHaveMnemonics_data();
     void menusHaveMnemonics();
     void portraitCycle();
@@ -400,7 +404,10 @@ void TestMainWindow::scoreDialogAnsweredByThePlayer()
     f.prompts.scoreAnswerer = [&dialogs](const TCode &guess) {
         const TScore answer = scoreGuess(guess, codeFromText("4071"));
         QTimer::singleShot(0, [answer, &dialogs] {
-            auto *dialog = qobject_cast<Tinsanasorform *>(QApplication::activeModalWidget());
+            Tinsanasorform *dialog = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<Tinsanasorform *>(w); d && d->isVisible())
+                    dialog = d;
             if (!dialog)
                 return;
             ++dialogs;
@@ -450,6 +457,61 @@ void TestMainWindow::statusBarShowsOneLine()
     f.window->setStatusText(QStringLiteral("Welcome."));
     QCOMPARE(panel->text(), QStringLiteral("Welcome."));
     QVERIFY(panel->toolTip().isEmpty());
+}
+
+void TestMainWindow::statusKeepsTheSentenceThatMatters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("listening: what to do next")
+        << QStringLiteral("Listening Mode On. To connect a server please select \"Connect\".")
+        << QStringLiteral(" To connect a server please select \"Connect\".");
+    QTest::newRow("Turkish: whose turn")
+        << QString::fromUtf8("Rakibin tahmini 1234: 2 artı, 1 eksi; bu tur için uzun bir yorum da geldi. Şimdi sıra sizde.")
+        << QString::fromUtf8(" Şimdi sıra sizde.");
+}
+
+// A line too long for the bar keeps its last sentence whole and the first letters of its
+// start; what is cut is the middle.
+void TestMainWindow::statusKeepsTheSentenceThatMatters()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    WindowFixture f(storePath());
+    f.next.start = false;
+    f.startUp();
+    auto *panel = f.get<QLabel>(QStringLiteral("statuspanel"));
+    f.window->setStatusText(text);
+    QVERIFY2(panel->fontMetrics().horizontalAdvance(text) > panel->contentsRect().width(), "the text fits: no case");
+    QVERIFY2(panel->text().endsWith(kept), qPrintable(panel->text()));
+    QVERIFY2(panel->text().startsWith(text.left(4)), qPrintable(panel->text()));
+    QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width());
+}
+
+void TestMainWindow::recordHasTooltips_data()
+{
+    QTest::addColumn<bool>("turkish");
+    QTest::newRow("English") << false;
+    QTest::newRow("Turkish") << true;
+}
+
+// The rating, its colour, the tallies and the portrait say what they are when pointed at; the
+// portrait says that a click changes it.
+void TestMainWindow::recordHasTooltips()
+{
+    QFETCH(bool, turkish);
+    WindowFixture f(storePath());
+    f.next.start = false;
+    f.startUp();
+    f.get<QAction>(turkish ? QStringLiteral("turkce") : QStringLiteral("english"))->trigger();
+    for (const char *name : {"ratinglabel", "ratingshape", "PaintBox1", "PaintBox2"})
+        QVERIFY2(!f.get<QWidget>(QLatin1String(name))->toolTip().isEmpty(), name);
+    QVERIFY(f.get<QWidget>(QStringLiteral("PaintBox1"))->toolTip() != f.get<QWidget>(QStringLiteral("PaintBox2"))->toolTip());
+    for (int i = 1; i <= 9; ++i) {
+        const QString tip = f.get<QWidget>(QStringLiteral("resim%1").arg(i))->toolTip();
+        QVERIFY2(tip.contains(turkish ? QString::fromUtf8("tıklayın") : QStringLiteral("click")), qPrintable(tip));
+    }
+    installLanguage(TLanguage::english);
 }
 
 void TestMainWindow::menusHaveMnemonics_data()
@@ -578,7 +640,7 @@ void TestMainWindow::notePadFillsTheGuessBox()
         f.next.first = QStringLiteral("1234");
         f.next.second = QStringLiteral("5678");
         f.startUp();
-        Tcetvelform *pad = f.window->notePad();
+        Tcetvelform *pad = f.window->family().notePad();
         QVERIFY(pad);
         QVERIFY(!pad->isVisible());
         f.get<QAction>(QStringLiteral("rintintin"))->trigger();

@@ -285,10 +285,10 @@ void TestWindowAccess::aChatLineIsSaid()
     main->show();
     QApplication::setActiveWindow(main);
     QVERIFY(QTest::qWaitForWindowActive(main));
-    main->chatWindow()->queuePeerLine(QStringLiteral("well played"));
+    main->family().chatWindow()->queuePeerLine(QStringLiteral("well played"));
     QTRY_COMPARE_WITH_TIMEOUT(saidIn(main), QStringLiteral("The opponent wrote: well played"), 10000);
     // in the chat window, when the player is there
-    Tchatform *chat = main->chatWindow();
+    Tchatform *chat = main->family().chatWindow();
     chat->show();
     QApplication::setActiveWindow(chat);
     QVERIFY(QTest::qWaitForWindowActive(chat));

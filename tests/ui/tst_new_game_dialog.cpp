@@ -72,6 +72,8 @@ private slots:
     void preselection_data();
     void preselection();
     void typingEnablesStart();
+    void modeChosenByArrowKeysLeavesTheKeyboardOnTheCode_data();
+    void modeChosenByArrowKeysLeavesTheKeyboardOnTheCode();
     void hotseatNeedsBothCodes();
     void keyFilterInTheSecretBoxes();
     void scoringByHandNeedsNoCode();
@@ -310,6 +312,34 @@ void TestNewGameDialog::internetMode()
     QVERIFY(!d.get<QRadioButton>("akilli")->isEnabled());
     QTest::keyClicks(d.tut(), QStringLiteral("4567"));
     QVERIFY(d.basla()->isEnabled());
+}
+
+void TestNewGameDialog::modeChosenByArrowKeysLeavesTheKeyboardOnTheCode_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("Down to the internet game") << int(Qt::Key_Down) << 3;
+    QTest::newRow("Up to two players") << int(Qt::Key_Up) << 1;
+}
+
+// The arrow keys move along the mode buttons and check the one they reach; the digits typed
+// next go into the code box, not to the button.
+void TestNewGameDialog::modeChosenByArrowKeysLeavesTheKeyboardOnTheCode()
+{
+    QFETCH(int, key);
+    QFETCH(int, mode);
+    Fixture f;
+    Dialog d(f);
+    QApplication::setActiveWindow(&d.dialog);
+    d.mode(2)->setFocus(Qt::BacktabFocusReason);
+    QTest::keyClick(d.mode(2), Qt::Key(key));
+    QVERIFY(d.mode(mode)->isChecked());
+    QTRY_COMPARE(QApplication::focusWidget(), d.tut());
+    QTest::qWait(10);
+    QCOMPARE(QApplication::focusWidget(), d.tut());
+    d.tut()->clear();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("1234"));
+    QCOMPARE(d.tut()->text(), QStringLiteral("1234"));
 }
 
 QTEST_MAIN(TestNewGameDialog)

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace kodavci;
@@ -68,7 +69,7 @@ private slots:
     void fourChoicesComposeTheCode();
     void keyboardStrikesAndChooses();
     void placesBesideAndToggles();
-    void openingTakesTheKeyboard();
+    void openingLeavesTheKeyboard();
     void struckAndRuledOutLookApart();
 };
 
@@ -272,28 +273,35 @@ void TestNotePadWindow::placesBesideAndToggles()
     QVERIFY(form.model().isStruck(3, 3));   // hiding keeps the marks
 }
 
-void TestNotePadWindow::openingTakesTheKeyboard()
+void TestNotePadWindow::openingLeavesTheKeyboard()
 {
     QWidget main;
+    auto *box = new QLineEdit(&main);
     main.show();
     main.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&main));
-    Tcetvelform form;
+    box->setFocus();
+    Tcetvelform form(&main);
     form.toggleVisible();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(QApplication::focusWidget(), form.cellButton(1, 1));
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    // the digits typed next still go where the player was typing
+    QTest::qWait(20);
+    QTRY_COMPARE(QApplication::activeWindow(), &main);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    QCOMPARE(box->text(), QStringLiteral("12"));
+
+    // taken in on purpose (F6 in the main window), the keyboard is on the grid, and back
+    // where the arrows left it the next time
+    form.takeKeyboard();
+    QTRY_COMPARE(QApplication::focusWidget(), form.cellButton(1, 1));
     QTest::keyClick(form.cellButton(1, 1), Qt::Key_Space);
     QVERIFY(form.model().isStruck(1, 1));
-
-    // reopened, the keyboard is back where the arrows left it
     QTest::keyClick(form.cellButton(1, 1), Qt::Key_Down);
-    form.toggleVisible();
-    QVERIFY(!form.isVisible());
     main.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&main));
-    form.toggleVisible();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(QApplication::focusWidget(), form.cellButton(1, 2));
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    form.takeKeyboard();
+    QTRY_COMPARE(QApplication::focusWidget(), form.cellButton(1, 2));
 }
 
 // Struck by hand and ruled out by a choice: both without a caption, but not alike.

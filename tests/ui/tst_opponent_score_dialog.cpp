@@ -17,13 +17,13 @@ using namespace kodavci;
 
 namespace {
 
-// Runs action on the score dialog once it is the active modal window.
+// Runs action on the score dialog once it is the active window.
 void whenModal(std::function<void(Tinsanasorform *)> action)
 {
     auto *timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        auto *dialog = qobject_cast<Tinsanasorform *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<Tinsanasorform *>(QApplication::activeWindow());
         if (!dialog || !dialog->isActiveWindow())
             return;
         timer->stop();
@@ -320,23 +320,40 @@ private slots:
         QCOMPARE(runScoreDialog(nullptr, codeFromValue(9876)), std::optional<TScore>(TScore{2, 1}));
     }
 
-    void modalRunStaysUntilAnswered()
+    void leftUnanswered_data()
     {
-        // the close box and Escape are not answers: the dialog stays for one
-        whenModal([](Tinsanasorform *d) {
-            QVERIFY(!d->close());
-            QVERIFY(d->isVisible());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            QVERIFY(d->isVisible());
-            typeIntoFocus("1");
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            QVERIFY(d->isVisible());
-            typeIntoFocus("0");
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        });
-        QCOMPARE(runScoreDialog(nullptr, codeFromValue(1023)), std::optional<TScore>(TScore{1, 0}));
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << QStringLiteral("escape");
+        QTest::newRow("its close box") << QStringLiteral("close");
+        QTest::newRow("torn down from outside") << QStringLiteral("done");
+    }
 
-        // a refused pair is no answer either, closed or not
+    // Every way out of the dialog short of okay is no answer: nothing comes back, not 0 and 0,
+    // also with a count typed or a refused pair stored.
+    void leftUnanswered()
+    {
+        QFETCH(QString, how);
+        whenModal([&](Tinsanasorform *d) {
+            typeIntoFocus("30");
+            box(d, "Edit2")->setFocus();
+            box(d, "Edit2")->selectAll();
+            QTest::keyClicks(box(d, "Edit2"), "2");
+            QTest::mouseClick(tamam(d), Qt::LeftButton);
+            QVERIFY(d->isVisible());
+            if (how == QLatin1String("escape"))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else if (how == QLatin1String("close"))
+                QVERIFY(d->close());
+            else
+                d->done(QDialog::Rejected);
+            QVERIFY(!d->isVisible());
+        });
+        QCOMPARE(runScoreDialog(nullptr, codeFromValue(1023)), std::optional<TScore>());
+    }
+
+    // A refused pair keeps the dialog for a correction; the corrected one is the answer.
+    void refusedPairKeepsTheDialog()
+    {
         whenModal([](Tinsanasorform *d) {
             typeIntoFocus("30");
             box(d, "Edit2")->setFocus();
@@ -344,20 +361,11 @@ private slots:
             QTest::keyClicks(box(d, "Edit2"), "2");
             QTest::mouseClick(tamam(d), Qt::LeftButton);
             QVERIFY(d->isVisible());
-            d->close();
-            QVERIFY(d->isVisible());
             QTest::keyClick(box(d, "Edit2"), Qt::Key_Backspace);
             QTest::keyClicks(box(d, "Edit2"), "0");
             QTest::mouseClick(tamam(d), Qt::LeftButton);
         });
         QCOMPARE(runScoreDialog(nullptr, codeFromValue(1023)), std::optional<TScore>(TScore{3, 0}));
-
-        // torn down from outside, as when the program closes: nothing came back
-        whenModal([](Tinsanasorform *d) {
-            typeIntoFocus("30");
-            d->done(QDialog::Rejected);
-        });
-        QCOMPARE(runScoreDialog(nullptr, codeFromValue(1023)), std::optional<TScore>());
     }
 };
 

@@ -294,7 +294,7 @@ void TestWindowContrast::everyTextReads()
     if (window == QLatin1String("main window")) {
         shown = f.window;
     } else if (window == QLatin1String("chat")) {
-        Tchatform *chat = f.window->chatWindow();
+        Tchatform *chat = f.window->family().chatWindow();
         chat->addChatLine(QStringLiteral("Ready when you are."), true);
         chat->addChatLine(QStringLiteral("Merhaba!"), false);
         chat->show();
@@ -325,14 +325,14 @@ void TestWindowContrast::everyTextReads()
         review->findChild<QTabWidget *>(QStringLiteral("reviewtabs"))->setCurrentIndex(0);
         shown = review;
     } else if (window == QLatin1String("statistics")) {
-        Ttarihform *statistics = f.window->statisticsWindow();
+        Ttarihform *statistics = f.window->family().statisticsWindow();
         statistics->show();
         statistics->FormActivate();
         shown = statistics;
     } else if (window == QLatin1String("about")) {
         own = std::make_unique<Thakkindaform>();
     } else if (window == QLatin1String("note pad")) {
-        shown = f.window->notePad();
+        shown = f.window->family().notePad();
         shown->show();
     } else if (window == QLatin1String("new game")) {
         own = std::make_unique<Tyenioyunformu>(NewGameContext{}, f.random);
