@@ -183,8 +183,11 @@ void Tkodavciform::showEvent(QShowEvent *event)
 
 Tkodavciform::~Tkodavciform()
 {
-    // the family's windows go while the main window is still whole
+    // the family's windows go while the main window is still whole, and focus changes while
+    // its children go are no longer the frame's business
     delete m_family;
+    if (m_focusFrame)
+        disconnect(qApp, &QApplication::focusChanged, m_focusFrame, nullptr);
 }
 
 void Tkodavciform::buildTop(QWidget *client)

@@ -281,7 +281,7 @@ bool WindowFamily::eventFilter(QObject *watched, QEvent *event)
     case QEvent::WindowActivate:
         // a line waiting in the chat window is read once that window is brought to the front
         // (while the chat window is being destroyed it is no Tchatform any more)
-        if (m_chatUnread && watched == m_chat)
+        if (m_chatUnread && qobject_cast<Tchatform *>(watched))
             clearChatLine();
         if (watched == &m_main)
             QMetaObject::invokeMethod(this, &WindowFamily::updateNotePadAbove, Qt::QueuedConnection);
@@ -289,7 +289,7 @@ bool WindowFamily::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Show:
     case QEvent::Hide:
         if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()
-            && (watched == m_review || qobject_cast<HelpWindow *>(watched)))
+            && (qobject_cast<ReviewWindow *>(watched) || qobject_cast<HelpWindow *>(watched)))
             updateNotePadAbove();
         break;
     default:

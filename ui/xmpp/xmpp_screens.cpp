@@ -62,7 +62,8 @@ void XmppScreens::retranslateItems()
 
 bool XmppScreens::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_menu && event->type() == QEvent::LanguageChange)
+    // the type first: while the menu is being destroyed it is no QMenu any more
+    if (event->type() == QEvent::LanguageChange && watched == m_menu)
         retranslateItems();
     return QObject::eventFilter(watched, event);
 }
