@@ -185,7 +185,9 @@ seen a "received \*still here$" && [ "$(count a 'received')" -eq 3 ] \
 grep -q "dropped a stanza over 65536 bytes" "$W/a.err" && pass "a stanza of 100,000 characters dropped unread" || fail "huge stanza"
 [ "$(grep -c 'not from the peer' "$W/a.err")" -ge 3001 ] || fail "not every forged line was logged as dropped"
 grep -q "match='abc'" "$W/a.err" && fail "a forged line's markup reached the log unescaped"
-if [ -n "$m0" ] && [ -n "$m1" ] && [ $((m1 - m0)) -lt 3072 ]; then
+if [ -n "${KODAVCI_SANITIZED:-}" ]; then
+    echo "note: memory under the flood not judged in a sanitizer build ($m0 -> $m1 KiB)"
+elif [ -n "$m0" ] && [ -n "$m1" ] && [ $((m1 - m0)) -lt 3072 ]; then
     pass "memory flat under the flood: $m0 KiB before, $m1 KiB after"
 else fail "memory under the flood: $m0 -> $m1 KiB"; fi
 KEY=$(head -c 32 /dev/urandom | base64)
