@@ -138,6 +138,7 @@ private slots:
     void hungDaemonNeverWaits();
     void absentDaemonAndNoBus();
     void daemonLeavesAndComesBack();
+    void daemonRestartsUnderAnotherName();
     void pickedGameThatDoesNotAnswerIsDropped();
     void addressesNoPeerIsAt_data();
     void addressesNoPeerIsAt();
@@ -454,6 +455,38 @@ void TestNetGameDiscovery::daemonLeavesAndComesBack()
     bed.avahi->itemNew(2, 0, "Kodavci on bob", 0);
     bed.avahi->allForNow();
     WAIT_FOR(browser.state() == FoundGames::State::Listed && browser.games().size() == 1);
+}
+
+void TestNetGameDiscovery::daemonRestartsUnderAnotherName()
+{
+    Bed bed(*m_bus);
+    NEED_BUS(bed);
+    GameAdvertiser advertiser(bed.game);
+    advertiser.advertise(1024);
+    GameBrowser browser(bed.game, 1024);
+    browser.lookAgain();
+    WAIT_FOR(advertiser.isEstablished() && bed.avahi->callsOf("Start").size() == 1);
+
+    bed.avahi->leave();
+    WAIT_FOR(browser.state() == FoundGames::State::Unavailable && !advertiser.isEstablished());
+    const int callsBefore = bed.avahi->calls.size();
+    // the new daemon is another connection, with another unique name; the old one is still
+    // on the bus and would answer whatever is still sent to it
+    const QDBusConnection otherSide = bed.bus.connect(QStringLiteral("kodavci_fake_avahi_again"));
+    auto again = std::make_unique<FakeAvahi>(otherSide);
+    const auto cleanup = qScopeGuard([&] {
+        again->leave();
+        again.reset();
+        QDBusConnection::disconnectFromBus(otherSide.name());
+    });
+    again->resolutions["Kodavci on bob/0"] = {"192.168.1.23", 1024};
+    QVERIFY(again->appear());
+    WAIT_FOR(advertiser.isEstablished() && again->callsOf("Start").size() == 1);
+    QCOMPARE(again->published.values(), QStringList{"Kodavci on alice"});
+    again->itemNew(2, 0, "Kodavci on bob", 0);
+    again->allForNow();
+    WAIT_FOR(browser.state() == FoundGames::State::Listed && browser.games().size() == 1);
+    QCOMPARE(bed.avahi->calls.size(), callsBefore);
 }
 
 void TestNetGameDiscovery::pickedGameThatDoesNotAnswerIsDropped()
