@@ -1,25 +1,20 @@
-// Speaking to the Avahi daemon over D-Bus: its names and numbers, and the one way a call is
-// made. Every call is asynchronous with its own short timeout, so a hung daemon costs the
-// event loop nothing.
+// Speaking to the Avahi daemon over D-Bus: its names and numbers, where it is on the bus, and
+// the one way an answer is taken. The calls themselves go through proxies generated from the
+// daemon's interface description (net/avahi/); every one is asynchronous with its own short
+// timeout, so a hung daemon costs the event loop nothing.
 #pragma once
 
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QList>
+#include <QDBusError>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QObject>
 #include <QString>
-#include <QVariant>
-#include <functional>
-
-class QDBusServiceWatcher;
+#include <utility>
 
 namespace kodavci::avahi {
 
 inline const QString kService = QStringLiteral("org.freedesktop.Avahi");
-inline const QString kServerInterface = QStringLiteral("org.freedesktop.Avahi.Server");
-inline const QString kServer2Interface = QStringLiteral("org.freedesktop.Avahi.Server2");
-inline const QString kEntryGroupInterface = QStringLiteral("org.freedesktop.Avahi.EntryGroup");
-inline const QString kBrowserInterface = QStringLiteral("org.freedesktop.Avahi.ServiceBrowser");
 inline const QString kCollisionError = QStringLiteral("org.freedesktop.Avahi.CollisionError");
 inline const QString kServiceType = QStringLiteral("_kodavci._tcp");
 inline const QString kDomain = QStringLiteral("local");
@@ -43,30 +38,59 @@ constexpr int kGroupFailure = 4;
 // Long enough for a loaded daemon, short enough that "not running here" is said soon.
 constexpr int kDefaultCallTimeoutMs = 3000;
 
-// Calls method on the daemon without waiting; onReply gets the reply or the error (also the
-// timeout's) on the event loop, unless context is gone by then.
-void call(const QDBusConnection &bus, const QString &path, const QString &interface,
-          const QString &method, const QList<QVariant> &arguments, int timeoutMs,
-          QObject *context, std::function<void(const QDBusMessage &reply)> onReply);
-
-// A reply that is an error (the daemon's, the bus's or the timeout's), and its text for the log.
-inline bool failed(const QDBusMessage &reply)
+// Hands onReply the answer to call (or its error, also the timeout's) on the event loop,
+// unless context is gone by then.
+template <typename... Types, typename OnReply>
+void whenAnswered(const QDBusPendingReply<Types...> &call, QObject *context, OnReply onReply)
 {
-    return reply.type() != QDBusMessage::ReplyMessage;
-}
-inline QString errorText(const QDBusMessage &reply)
-{
-    return reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
+    auto *watcher = new QDBusPendingCallWatcher(call, context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [watcher, onReply = std::move(onReply)] {
+                         watcher->deleteLater();
+                         onReply(QDBusPendingReply<Types...>(*watcher));
+                     });
 }
 
-// Sends a call whose answer nobody waits for.
-void send(const QDBusConnection &bus, const QString &path, const QString &interface,
-          const QString &method, const QList<QVariant> &arguments = {});
+// An error (the daemon's, the bus's or the timeout's) as the log says it.
+inline QString errorText(const QDBusError &error)
+{
+    return error.name() + QStringLiteral(": ") + error.message();
+}
 
 // The TXT records' type (aay) known to QtDBus.
 void registerTypes();
 
-// Tells parent when the daemon comes onto the bus and when it leaves it.
-QDBusServiceWatcher *watchDaemon(const QDBusConnection &bus, QObject *parent);
+// Where the daemon is: the unique name of the connection that holds the daemon's name, which
+// the proxies are built on. (A proxy built on the well-known name would ask the bus for its
+// owner and wait for the answer.) The owner is asked for without waiting, and every change of
+// owner (the daemon starts, leaves or is replaced) is told as it happens.
+class Daemon : public QObject {
+    Q_OBJECT
+public:
+    explicit Daemon(const QDBusConnection &bus, QObject *parent = nullptr);
+
+    // Empty while the daemon is not known to be on the bus.
+    QString owner() const { return m_owner; }
+    // Asks the bus for the owner, unless it is known or already asked for; a daemon the bus
+    // can start on demand is started, as a call to its name would. The answer comes as
+    // ownerChanged() or notFound().
+    void find(int timeoutMs);
+
+signals:
+    // A new owner, or none: the daemon left.
+    void ownerChanged(const QString &owner);
+    void notFound(const QString &why);
+
+private:
+    void askOwner(int timeoutMs, bool mayStart);
+    void startDaemon(int timeoutMs);
+    void failed(const QDBusError &error);
+    void setOwner(const QString &owner);
+
+    QDBusConnection m_bus;
+    QString m_owner;
+    bool m_finding = false;
+    int m_changes = 0;  // owners told by the bus: an older answer to find() means nothing
+};
 
 } // namespace kodavci::avahi

@@ -5,9 +5,10 @@
 #include "net/avahi_bus.h"
 #include "net/log.h"
 #include "net/peer_link.h"
+// generated from net/avahi/
+#include "avahi_entry_group.h"
+#include "avahi_server.h"
 
-#include <QDBusObjectPath>
-#include <QDBusServiceWatcher>
 #include <QPointer>
 #include <utility>
 
@@ -19,32 +20,45 @@ constexpr int kMaxNameBytes = 63;
 }
 
 GameAdvertiser::GameAdvertiser(const QDBusConnection &bus, QObject *parent)
-    : QObject(parent), m_bus(bus), m_timeoutMs(avahi::kDefaultCallTimeoutMs)
+    : QObject(parent), m_bus(bus), m_daemon(new avahi::Daemon(bus, this)),
+      m_timeoutMs(avahi::kDefaultCallTimeoutMs)
 {
     avahi::registerTypes();
-    if (!m_bus.isConnected())
-        return;
-    m_watcher = avahi::watchDaemon(m_bus, this);
-    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
-        const bool hadGame = m_committed;
-        forgetDaemon();
-        m_available = false;
-        if (m_wanted || hadGame)
-            qCInfo(lcNet) << "the game is not advertised: the Avahi daemon left";
-        emit changed();
-    });
-    connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] {
-        // a new daemon knows nothing of us: start over
-        forgetDaemon();
-        m_available = true;
-        step();
-    });
+    connect(m_daemon, &avahi::Daemon::ownerChanged, this, &GameAdvertiser::onDaemonChanged);
+    connect(m_daemon, &avahi::Daemon::notFound, this, &GameAdvertiser::unavailable);
 }
 
 GameAdvertiser::~GameAdvertiser()
 {
-    if (!m_groupPath.isEmpty() && m_bus.isConnected())
-        avahi::send(m_bus, m_groupPath, avahi::kEntryGroupInterface, QStringLiteral("Free"));
+    if (m_group)
+        m_group->Free();  // its answer is nobody's business
+}
+
+void GameAdvertiser::setCallTimeout(int milliseconds)
+{
+    m_timeoutMs = milliseconds;
+    if (m_server)
+        m_server->setTimeout(milliseconds);
+    if (m_group)
+        m_group->setTimeout(milliseconds);
+}
+
+void GameAdvertiser::onDaemonChanged(const QString &owner)
+{
+    const bool hadGame = m_committed;
+    forgetDaemon();
+    if (owner.isEmpty()) {
+        m_available = false;
+        if (m_wanted || hadGame)
+            qCInfo(lcNet) << "the game is not advertised: the Avahi daemon left";
+        emit changed();
+        return;
+    }
+    // a new daemon knows nothing of us: start over
+    m_server = std::make_unique<OrgFreedesktopAvahiServerInterface>(owner, QStringLiteral("/"), m_bus);
+    m_server->setTimeout(m_timeoutMs);
+    m_available = true;
+    step();
 }
 
 QString GameAdvertiser::serviceName(const QString &hostName)
@@ -109,17 +123,14 @@ void GameAdvertiser::withdraw()
 
 void GameAdvertiser::forgetDaemon()
 {
-    if (!m_groupPath.isEmpty())
-        m_bus.disconnect(avahi::kService, m_groupPath, avahi::kEntryGroupInterface,
-                         QStringLiteral("StateChanged"), this,
-                         SLOT(onGroupStateChanged(int,QString)));
+    m_group.reset();
+    m_server.reset();
     ++m_generation;
     m_busy = false;
     m_renamePending = false;
     m_establishedEarly = false;
     m_hostName.clear();
     m_name.clear();
-    m_groupPath.clear();
     m_committed = false;
     m_committedPort = 0;
     m_established = false;
@@ -135,20 +146,19 @@ void GameAdvertiser::unavailable(const QString &why)
     emit changed();
 }
 
-void GameAdvertiser::request(const QString &path, const QString &interface, const QString &method,
-                             const QList<QVariant> &arguments,
-                             std::function<void(const QDBusMessage &)> onReply)
+template <typename Reply, typename OnReply>
+void GameAdvertiser::request(const Reply &call, OnReply onReply)
 {
     m_busy = true;
     const int generation = m_generation;
-    avahi::call(m_bus, path, interface, method, arguments, m_timeoutMs, this,
-                [this, generation, onReply = std::move(onReply)](const QDBusMessage &reply) {
-                    // an answer of a daemon that has left since means nothing
-                    if (generation != m_generation)
-                        return;
-                    m_busy = false;
-                    onReply(reply);
-                });
+    avahi::whenAnswered(call, this,
+                        [this, generation, onReply = std::move(onReply)](const Reply &reply) {
+                            // an answer of a daemon that has left since means nothing
+                            if (generation != m_generation)
+                                return;
+                            m_busy = false;
+                            onReply(reply);
+                        });
 }
 
 void GameAdvertiser::step()
@@ -175,88 +185,87 @@ void GameAdvertiser::step()
     }
     if (m_committed)
         return;
-    if (m_hostName.isEmpty()) {
-        request(QStringLiteral("/"), avahi::kServerInterface, QStringLiteral("GetHostName"), {},
-                [this](const QDBusMessage &reply) {
-                    if (avahi::failed(reply) || reply.arguments().isEmpty())
-                        return unavailable(avahi::errorText(reply));
-                    m_hostName = reply.arguments().constFirst().toString();
-                    if (m_name.isEmpty())
-                        m_name = serviceName(m_hostName);
-                    step();
-                });
+    if (!m_server) {
+        // where the daemon is, first; its answer steps on
+        m_daemon->find(m_timeoutMs);
         return;
     }
-    if (m_groupPath.isEmpty()) {
-        request(QStringLiteral("/"), avahi::kServerInterface, QStringLiteral("EntryGroupNew"), {},
-                [this](const QDBusMessage &reply) {
-                    if (avahi::failed(reply) || reply.arguments().isEmpty())
-                        return unavailable(avahi::errorText(reply));
-                    m_groupPath = qvariant_cast<QDBusObjectPath>(reply.arguments().constFirst()).path();
-                    m_bus.connect(avahi::kService, m_groupPath, avahi::kEntryGroupInterface,
-                                  QStringLiteral("StateChanged"), this,
-                                  SLOT(onGroupStateChanged(int,QString)));
-                    step();
-                });
+    if (m_hostName.isEmpty()) {
+        request(m_server->GetHostName(), [this](const QDBusPendingReply<QString> &reply) {
+            if (!reply.isValid())
+                return unavailable(avahi::errorText(reply.error()));
+            m_hostName = reply.value();
+            if (m_name.isEmpty())
+                m_name = serviceName(m_hostName);
+            step();
+        });
+        return;
+    }
+    if (!m_group) {
+        request(m_server->EntryGroupNew(), [this](const QDBusPendingReply<QDBusObjectPath> &reply) {
+            if (!reply.isValid())
+                return unavailable(avahi::errorText(reply.error()));
+            m_group = std::make_unique<OrgFreedesktopAvahiEntryGroupInterface>(
+                m_server->service(), reply.value().path(), m_bus);
+            m_group->setTimeout(m_timeoutMs);
+            connect(m_group.get(), &OrgFreedesktopAvahiEntryGroupInterface::StateChanged, this,
+                    &GameAdvertiser::onGroupStateChanged);
+            step();
+        });
         return;
     }
     const QList<QByteArray> txt{QByteArrayLiteral("txtvers=1"),
                                 QByteArrayLiteral("v=") + QByteArray(kVersion)};
     const quint16 port = m_port;
-    request(m_groupPath, avahi::kEntryGroupInterface, QStringLiteral("AddService"),
-            {avahi::kAnyInterface, avahi::kAnyProtocol, 0u, m_name, avahi::kServiceType,
-             QString(), QString(), QVariant::fromValue<quint16>(port), QVariant::fromValue(txt)},
-            [this, port](const QDBusMessage &reply) {
-                if (reply.errorName() == avahi::kCollisionError) {
+    request(m_group->AddService(avahi::kAnyInterface, avahi::kAnyProtocol, 0u, m_name,
+                                avahi::kServiceType, QString(), QString(), port, txt),
+            [this, port](const QDBusPendingReply<> &reply) {
+                if (reply.error().name() == avahi::kCollisionError) {
                     // another program on this machine has the name
                     takeAlternativeName();
                     return;
                 }
-                if (avahi::failed(reply))
-                    return unavailable(avahi::errorText(reply));
+                if (reply.isError())
+                    return unavailable(avahi::errorText(reply.error()));
                 m_establishedEarly = false;
-                request(m_groupPath, avahi::kEntryGroupInterface, QStringLiteral("Commit"), {},
-                        [this, port](const QDBusMessage &reply) {
-                            if (avahi::failed(reply))
-                                return unavailable(avahi::errorText(reply));
-                            m_committed = true;
-                            m_committedPort = port;
-                            if (std::exchange(m_establishedEarly, false))
-                                onGroupStateChanged(avahi::kGroupEstablished, QString());
-                            step();
-                        });
+                request(m_group->Commit(), [this, port](const QDBusPendingReply<> &reply) {
+                    if (reply.isError())
+                        return unavailable(avahi::errorText(reply.error()));
+                    m_committed = true;
+                    m_committedPort = port;
+                    if (std::exchange(m_establishedEarly, false))
+                        onGroupStateChanged(avahi::kGroupEstablished, QString());
+                    step();
+                });
             });
 }
 
 void GameAdvertiser::takeAlternativeName()
 {
     m_renamePending = false;
-    request(QStringLiteral("/"), avahi::kServerInterface,
-            QStringLiteral("GetAlternativeServiceName"), {m_name},
-            [this](const QDBusMessage &reply) {
-                if (avahi::failed(reply) || reply.arguments().isEmpty())
-                    return unavailable(avahi::errorText(reply));
-                const QString taken = m_name;
-                m_name = reply.arguments().constFirst().toString();
-                qCInfo(lcNet).noquote() << "the name" << logQuoted(taken) << "is taken on this network:"
-                                        << "trying" << logQuoted(m_name);
-                emit changed();
-                resetGroup({});
-            });
+    request(m_server->GetAlternativeServiceName(m_name), [this](const QDBusPendingReply<QString> &reply) {
+        if (!reply.isValid())
+            return unavailable(avahi::errorText(reply.error()));
+        const QString taken = m_name;
+        m_name = reply.value();
+        qCInfo(lcNet).noquote() << "the name" << logQuoted(taken) << "is taken on this network:"
+                                << "trying" << logQuoted(m_name);
+        emit changed();
+        resetGroup({});
+    });
 }
 
 void GameAdvertiser::resetGroup(std::function<void()> afterReset)
 {
-    request(m_groupPath, avahi::kEntryGroupInterface, QStringLiteral("Reset"), {},
-            [this, afterReset](const QDBusMessage &reply) {
-                if (avahi::failed(reply))
-                    return unavailable(avahi::errorText(reply));
-                m_committed = false;
-                m_established = false;
-                if (afterReset)
-                    afterReset();
-                step();
-            });
+    request(m_group->Reset(), [this, afterReset](const QDBusPendingReply<> &reply) {
+        if (reply.isError())
+            return unavailable(avahi::errorText(reply.error()));
+        m_committed = false;
+        m_established = false;
+        if (afterReset)
+            afterReset();
+        step();
+    });
 }
 
 void GameAdvertiser::onGroupStateChanged(int state, const QString &error)

@@ -3,18 +3,20 @@
 #pragma once
 
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariant>
 #include <functional>
+#include <memory>
 
-class QDBusServiceWatcher;
+class OrgFreedesktopAvahiServerInterface;
+class OrgFreedesktopAvahiEntryGroupInterface;
 
 namespace kodavci {
 
 class PeerLink;
+namespace avahi {
+class Daemon;
+}
 
 class GameAdvertiser : public QObject {
     Q_OBJECT
@@ -36,7 +38,7 @@ public:
     QString name() const { return m_name; }
     // The daemon confirmed the name is ours on the network.
     bool isEstablished() const { return m_established; }
-    void setCallTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+    void setCallTimeout(int milliseconds);
 
     // "Kodavci on <host>", at most 63 bytes of UTF-8 (a DNS label), cut between characters.
     static QString serviceName(const QString &hostName);
@@ -50,8 +52,10 @@ private slots:
 
 private:
     void step();
-    void request(const QString &path, const QString &interface, const QString &method,
-                 const QList<QVariant> &arguments, std::function<void(const QDBusMessage &)> onReply);
+    // Sends call (one at a time); onReply gets its answer unless the daemon changed meanwhile.
+    template <typename Reply, typename OnReply>
+    void request(const Reply &call, OnReply onReply);
+    void onDaemonChanged(const QString &owner);
     void unavailable(const QString &why);
     // Empties the entry group (nothing advertised), then afterReset, then the next step.
     void resetGroup(std::function<void()> afterReset);
@@ -59,7 +63,9 @@ private:
     void forgetDaemon();
 
     QDBusConnection m_bus;
-    QDBusServiceWatcher *m_watcher = nullptr;
+    avahi::Daemon *m_daemon;
+    std::unique_ptr<OrgFreedesktopAvahiServerInterface> m_server;   // on the daemon's owner
+    std::unique_ptr<OrgFreedesktopAvahiEntryGroupInterface> m_group;
     int m_timeoutMs;
     bool m_wanted = false;
     quint16 m_port = 0;
@@ -70,7 +76,6 @@ private:
     bool m_available = true;    // false after the daemon failed us, until it comes back
     QString m_hostName;
     QString m_name;
-    QString m_groupPath;
     bool m_committed = false;
     quint16 m_committedPort = 0;
     bool m_established = false;

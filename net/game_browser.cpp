@@ -4,9 +4,10 @@
 #include "net/avahi_bus.h"
 #include "net/host_port.h"
 #include "net/log.h"
+// generated from net/avahi/
+#include "avahi_server.h"
+#include "avahi_service_browser.h"
 
-#include <QDBusObjectPath>
-#include <QDBusServiceWatcher>
 #include <QNetworkInterface>
 #include <algorithm>
 
@@ -38,37 +39,57 @@ bool notAPeerAddress(QHostAddress address)
 } // namespace
 
 GameBrowser::GameBrowser(const QDBusConnection &bus, quint16 gamePort, QObject *parent)
-    : FoundGames(parent), m_bus(bus), m_gamePort(gamePort)
+    : FoundGames(parent), m_bus(bus), m_gamePort(gamePort), m_daemon(new avahi::Daemon(bus, this))
 {
     avahi::registerTypes();
     m_lookingTimer.setSingleShot(true);
     m_lookingTimer.setInterval(m_timing.lookingMs);
     connect(&m_lookingTimer, &QTimer::timeout, this, &GameBrowser::onAllForNow);
-    if (!m_bus.isConnected())
-        return;
-    m_watcher = avahi::watchDaemon(m_bus, this);
-    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] {
-        stopBrowsing();
-        if (m_wanted)
-            unavailable(QStringLiteral("the Avahi daemon left"));
-    });
-    connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, [this] {
-        stopBrowsing();
-        if (m_wanted)
-            start();
-    });
+    connect(m_daemon, &avahi::Daemon::ownerChanged, this, &GameBrowser::onDaemonChanged);
+    connect(m_daemon, &avahi::Daemon::notFound, this, &GameBrowser::unavailable);
 }
 
 GameBrowser::~GameBrowser()
 {
-    if (!m_browserPath.isEmpty() && m_bus.isConnected())
-        avahi::send(m_bus, m_browserPath, avahi::kBrowserInterface, QStringLiteral("Free"));
+    if (m_browser)
+        m_browser->Free();  // its answer is nobody's business
+}
+
+void GameBrowser::onDaemonChanged(const QString &owner)
+{
+    stopBrowsing();
+    m_server.reset();
+    m_server2.reset();
+    if (owner.isEmpty()) {
+        if (m_wanted)
+            unavailable(QStringLiteral("the Avahi daemon left"));
+        return;
+    }
+    m_server = std::make_unique<OrgFreedesktopAvahiServerInterface>(owner, QStringLiteral("/"), m_bus);
+    m_server2 = std::make_unique<OrgFreedesktopAvahiServer2Interface>(owner, QStringLiteral("/"), m_bus);
+    m_server->setTimeout(m_timing.callMs);
+    m_server2->setTimeout(m_timing.callMs);
+    if (m_wanted)
+        start();
+}
+
+void GameBrowser::setCallTimeout(int milliseconds)
+{
+    Timing timing = m_timing;
+    timing.callMs = milliseconds;
+    setTiming(timing);
 }
 
 void GameBrowser::setTiming(const Timing &timing)
 {
     m_timing = timing;
     m_lookingTimer.setInterval(m_timing.lookingMs);
+    if (m_server)
+        m_server->setTimeout(m_timing.callMs);
+    if (m_server2)
+        m_server2->setTimeout(m_timing.callMs);
+    if (m_browser)
+        m_browser->setTimeout(m_timing.callMs);
 }
 
 void GameBrowser::setState(State state)
@@ -89,33 +110,9 @@ void GameBrowser::unavailable(const QString &why)
     setState(State::Unavailable);
 }
 
-void GameBrowser::connectBrowserSignals(bool on)
-{
-    struct Signal {
-        const char *name;
-        const char *slot;
-    };
-    static const Signal signals_[] = {
-        {"ItemNew", SLOT(onItemNew(int,int,QString,QString,QString,uint))},
-        {"ItemRemove", SLOT(onItemRemove(int,int,QString,QString,QString,uint))},
-        {"AllForNow", SLOT(onAllForNow())},
-        {"Failure", SLOT(onFailure(QString))},
-    };
-    for (const Signal &s : signals_) {
-        if (on)
-            m_bus.connect(avahi::kService, m_browserPath, avahi::kBrowserInterface,
-                          QLatin1String(s.name), this, s.slot);
-        else
-            m_bus.disconnect(avahi::kService, m_browserPath, avahi::kBrowserInterface,
-                             QLatin1String(s.name), this, s.slot);
-    }
-}
-
 void GameBrowser::stopBrowsing()
 {
-    if (!m_browserPath.isEmpty())
-        connectBrowserSignals(false);
-    m_browserPath.clear();
+    m_browser.reset();
     ++m_generation;
     m_starting = false;
     m_lookingTimer.stop();
@@ -134,41 +131,49 @@ void GameBrowser::start()
     }
     if (m_starting)
         return;
+    if (!m_server2) {
+        // where the daemon is, first; its answer starts the browser
+        m_daemon->find(m_timing.callMs);
+        return;
+    }
     m_starting = true;
     const int generation = ++m_generation;
     // Prepare, then Start: no item can come before its signals are connected
-    avahi::call(m_bus, QStringLiteral("/"), avahi::kServer2Interface,
-                QStringLiteral("ServiceBrowserPrepare"),
-                {avahi::kAnyInterface, avahi::kAnyProtocol, avahi::kServiceType, avahi::kDomain, 0u},
-                m_timing.callMs, this, [this, generation](const QDBusMessage &reply) {
-                    if (generation != m_generation)
-                        return;
-                    if (avahi::failed(reply) || reply.arguments().isEmpty())
-                        return unavailable(avahi::errorText(reply));
-                    m_browserPath =
-                        qvariant_cast<QDBusObjectPath>(reply.arguments().constFirst()).path();
-                    connectBrowserSignals(true);
-                    avahi::call(m_bus, m_browserPath, avahi::kBrowserInterface,
-                                QStringLiteral("Start"), {}, m_timing.callMs, this,
-                                [this, generation](const QDBusMessage &reply) {
-                                    if (generation != m_generation)
-                                        return;
-                                    m_starting = false;
-                                    if (avahi::failed(reply)) {
-                                        stopBrowsing();
-                                        return unavailable(avahi::errorText(reply));
-                                    }
-                                    if (m_state != State::Listed || m_games.isEmpty())
-                                        setState(State::Looking);
-                                    m_lookingTimer.start();
-                                });
-                });
+    avahi::whenAnswered(
+        m_server2->ServiceBrowserPrepare(avahi::kAnyInterface, avahi::kAnyProtocol,
+                                         avahi::kServiceType, avahi::kDomain, 0u),
+        this, [this, generation](const QDBusPendingReply<QDBusObjectPath> &reply) {
+            if (generation != m_generation)
+                return;
+            if (!reply.isValid())
+                return unavailable(avahi::errorText(reply.error()));
+            m_browser = std::make_unique<OrgFreedesktopAvahiServiceBrowserInterface>(
+                m_server2->service(), reply.value().path(), m_bus);
+            m_browser->setTimeout(m_timing.callMs);
+            using Browser = OrgFreedesktopAvahiServiceBrowserInterface;
+            connect(m_browser.get(), &Browser::ItemNew, this, &GameBrowser::onItemNew);
+            connect(m_browser.get(), &Browser::ItemRemove, this, &GameBrowser::onItemRemove);
+            connect(m_browser.get(), &Browser::AllForNow, this, &GameBrowser::onAllForNow);
+            connect(m_browser.get(), &Browser::Failure, this, &GameBrowser::onFailure);
+            avahi::whenAnswered(m_browser->Start(), this, [this, generation](const QDBusPendingReply<> &reply) {
+                if (generation != m_generation)
+                    return;
+                m_starting = false;
+                if (reply.isError()) {
+                    stopBrowsing();
+                    return unavailable(avahi::errorText(reply.error()));
+                }
+                if (m_state != State::Listed || m_games.isEmpty())
+                    setState(State::Looking);
+                m_lookingTimer.start();
+            });
+        });
 }
 
 void GameBrowser::lookAgain()
 {
     m_wanted = true;
-    if (m_browserPath.isEmpty() || m_starting) {
+    if (!m_browser || m_starting) {
         // a daemon that failed before may be back; until it answers, the line says so
         start();
         return;
@@ -233,15 +238,25 @@ void GameBrowser::sendResolves()
         const int generation = m_generation;
         ++m_inFlight;
         // the address asked for is the item's own protocol: asked across, the daemon never answers
-        avahi::call(m_bus, QStringLiteral("/"), avahi::kServerInterface,
-                    QStringLiteral("ResolveService"),
-                    {item.interface, item.protocol, ask.name, item.type, item.domain, item.protocol, 0u},
-                    m_timing.callMs, this, [this, generation, ask](const QDBusMessage &reply) {
-                        --m_inFlight;
-                        if (generation == m_generation)
-                            onResolved(ask.name, ask.key, reply);
-                        sendResolves();
-                    });
+        avahi::whenAnswered(
+            m_server->ResolveService(item.interface, item.protocol, ask.name, item.type, item.domain,
+                                     item.protocol, 0u),
+            this, [this, generation, ask](const auto &reply) {
+                --m_inFlight;
+                if (generation == m_generation) {
+                    Resolution answer;
+                    answer.answered = reply.isValid();
+                    if (answer.answered) {
+                        answer.address = QHostAddress(reply.template argumentAt<7>());
+                        answer.port = reply.template argumentAt<8>();
+                        answer.flags = reply.template argumentAt<10>();
+                    } else {
+                        answer.error = avahi::errorText(reply.error());
+                    }
+                    onResolved(ask.name, ask.key, answer);
+                }
+                sendResolves();
+            });
     }
 }
 
@@ -261,7 +276,7 @@ const GameBrowser::Item *GameBrowser::shownItem(const QString &name) const
     return best;
 }
 
-void GameBrowser::onResolved(const QString &name, quint64 key, const QDBusMessage &reply)
+void GameBrowser::onResolved(const QString &name, quint64 key, const Resolution &answer)
 {
     auto game = m_games.find(name);
     if (game == m_games.end() || !game->contains(key))
@@ -269,15 +284,10 @@ void GameBrowser::onResolved(const QString &name, quint64 key, const QDBusMessag
     Item &item = (*game)[key];
     item.asking = false;
     const bool wasShown = shownItem(name) != nullptr;
-    QHostAddress address;
-    quint16 port = 0;
-    uint flags = 0;
-    const bool answered = !avahi::failed(reply) && reply.arguments().size() >= 9;
-    if (answered) {
-        address = QHostAddress(reply.arguments().at(7).toString());
-        port = quint16(reply.arguments().at(8).toUInt());
-        flags = reply.arguments().value(10).toUInt();
-    }
+    QHostAddress address = answer.address;
+    const quint16 port = answer.port;
+    const uint flags = answer.flags;
+    const bool answered = answer.answered;
     // loopback and the like only for a game the daemon knows is on this machine; another
     // machine may say anything about itself
     const bool ownMachine = (item.flags | flags) & (avahi::kFlagLocal | avahi::kFlagOurOwn);
@@ -288,7 +298,7 @@ void GameBrowser::onResolved(const QString &name, quint64 key, const QDBusMessag
     if (address.isNull() || port == 0 || refused) {
         if (!answered) {
             qCDebug(lcNet).noquote() << "could not resolve" << logQuoted(name)
-                                     << logQuoted(avahi::errorText(reply));
+                                     << logQuoted(answer.error);
             // a busy daemon or bus, or a game slow to answer: asked again a little later
             if (!item.resolved && ++item.failures < kResolveAttempts) {
                 item.asking = true;

@@ -11,9 +11,12 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <memory>
 #include <optional>
 
-class QDBusServiceWatcher;
+class OrgFreedesktopAvahiServerInterface;
+class OrgFreedesktopAvahiServer2Interface;
+class OrgFreedesktopAvahiServiceBrowserInterface;
 
 namespace kodavci {
 
@@ -37,7 +40,7 @@ public:
         int retryMs = 500;       // before a failed resolve is asked again (times the attempt)
     };
     void setTiming(const Timing &timing);
-    void setCallTimeout(int milliseconds) { m_timing.callMs = milliseconds; }
+    void setCallTimeout(int milliseconds);
 
     // Where a listed game is now, as the daemon told it (an IPv6 link-local one with its
     // interface): what a pick connects to, with no text in between.
@@ -79,6 +82,14 @@ private:
         QString name;
         quint64 key = 0;
     };
+    // what the daemon said to a resolve
+    struct Resolution {
+        bool answered = false;
+        QString error;
+        QHostAddress address;
+        quint16 port = 0;
+        uint flags = 0;
+    };
     static quint64 itemKey(int interface, int protocol)
     {
         return (quint64(quint32(interface)) << 32) | quint32(protocol);
@@ -88,20 +99,24 @@ private:
     void stopBrowsing();
     void resolve(const QString &name, Item &item);
     void sendResolves();
-    void onResolved(const QString &name, quint64 key, const QDBusMessage &reply);
+    void onResolved(const QString &name, quint64 key, const Resolution &answer);
     const Item *shownItem(const QString &name) const;
     void setState(State state);
     void unavailable(const QString &why);
-    void connectBrowserSignals(bool on);
+    void onDaemonChanged(const QString &owner);
 
     QDBusConnection m_bus;
     quint16 m_gamePort;
-    QDBusServiceWatcher *m_watcher = nullptr;
+    avahi::Daemon *m_daemon;
+    // on the daemon's owner: the server for the resolves, its second version for the
+    // browser, and the browser once it is made
+    std::unique_ptr<OrgFreedesktopAvahiServerInterface> m_server;
+    std::unique_ptr<OrgFreedesktopAvahiServer2Interface> m_server2;
+    std::unique_ptr<OrgFreedesktopAvahiServiceBrowserInterface> m_browser;
     Timing m_timing;
     bool m_wanted = false;    // the list was asked for once: keep browsing
     bool m_starting = false;
     int m_generation = 0;
-    QString m_browserPath;
     State m_state = State::Looking;
     QTimer m_lookingTimer;    // AllForNow that never comes does not keep it looking
     QMap<QString, QMap<quint64, Item>> m_games;  // by name

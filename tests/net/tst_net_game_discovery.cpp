@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <QNetworkInterface>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -138,6 +139,8 @@ private slots:
     void hungDaemonNeverWaits();
     void absentDaemonAndNoBus();
     void daemonLeavesAndComesBack();
+    void daemonRestartsUnderAnotherName();
+    void daemonTheBusStartsOnDemand();
     void pickedGameThatDoesNotAnswerIsDropped();
     void addressesNoPeerIsAt_data();
     void addressesNoPeerIsAt();
@@ -456,6 +459,61 @@ void TestNetGameDiscovery::daemonLeavesAndComesBack()
     WAIT_FOR(browser.state() == FoundGames::State::Listed && browser.games().size() == 1);
 }
 
+void TestNetGameDiscovery::daemonRestartsUnderAnotherName()
+{
+    Bed bed(*m_bus);
+    NEED_BUS(bed);
+    GameAdvertiser advertiser(bed.game);
+    advertiser.advertise(1024);
+    GameBrowser browser(bed.game, 1024);
+    browser.lookAgain();
+    WAIT_FOR(advertiser.isEstablished() && bed.avahi->callsOf("Start").size() == 1);
+
+    bed.avahi->leave();
+    WAIT_FOR(browser.state() == FoundGames::State::Unavailable && !advertiser.isEstablished());
+    const int callsBefore = bed.avahi->calls.size();
+    // the new daemon is another connection, with another unique name; the old one is still
+    // on the bus and would answer whatever is still sent to it
+    const QDBusConnection otherSide = bed.bus.connect(QStringLiteral("kodavci_fake_avahi_again"));
+    auto again = std::make_unique<FakeAvahi>(otherSide);
+    const auto cleanup = qScopeGuard([&] {
+        again->leave();
+        again.reset();
+        QDBusConnection::disconnectFromBus(otherSide.name());
+    });
+    again->resolutions["Kodavci on bob/0"] = {"192.168.1.23", 1024};
+    QVERIFY(again->appear());
+    WAIT_FOR(advertiser.isEstablished() && again->callsOf("Start").size() == 1);
+    QCOMPARE(again->published.values(), QStringList{"Kodavci on alice"});
+    again->itemNew(2, 0, "Kodavci on bob", 0);
+    again->allForNow();
+    WAIT_FOR(browser.state() == FoundGames::State::Listed && browser.games().size() == 1);
+    QCOMPARE(bed.avahi->calls.size(), callsBefore);
+}
+
+void TestNetGameDiscovery::daemonTheBusStartsOnDemand()
+{
+    // a daemon that is not running but that the bus starts when it is asked for: this same
+    // program, as the fake (see main)
+    QTemporaryDir services;
+    QVERIFY(services.isValid());
+    QFile service(services.filePath(QStringLiteral("org.freedesktop.Avahi.service")));
+    QVERIFY(service.open(QIODevice::WriteOnly));
+    service.write("[D-BUS Service]\nName=org.freedesktop.Avahi\nExec="
+                  + QCoreApplication::applicationFilePath().toUtf8() + " --be-avahi\n");
+    service.close();
+    PrivateBus bus(0, services.path());
+    if (!bus.isRunning())
+        QSKIP("dbus-daemon is not installed (package dbus): no private bus for the fake Avahi");
+    const QDBusConnection game = bus.connect(QStringLiteral("kodavci_game"));
+    GameBrowser browser(game, 1024);
+    browser.setTiming(quick());
+    browser.lookAgain();
+    // the started daemon answers; with no game about, the list is empty, not unavailable
+    WAIT_FOR(browser.state() != FoundGames::State::Looking);
+    QCOMPARE(browser.state(), FoundGames::State::Listed);
+}
+
 void TestNetGameDiscovery::pickedGameThatDoesNotAnswerIsDropped()
 {
     // a port nobody listens on
@@ -638,5 +696,31 @@ void TestNetGameDiscovery::pickConnectsToTheHeldAddress()
     QVERIFY(prompts.texts("message").isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestNetGameDiscovery)
+// With --be-avahi, the fake daemon a test's bus starts on demand, on that bus until it closes.
+static int beAvahi(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QDBusConnection bus = QDBusConnection::connectToBus(
+        qEnvironmentVariable("DBUS_STARTER_ADDRESS"), QStringLiteral("kodavci_started_avahi"));
+    FakeAvahi avahi(bus);
+    if (!avahi.appear())
+        return 1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &app, [&] {
+        if (!bus.isConnected())
+            app.quit();
+    });
+    watch.start(100);
+    QTimer::singleShot(60000, &app, &QCoreApplication::quit);  // never outlives a hung run
+    return app.exec();
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--be-avahi") == 0)
+        return beAvahi(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestNetGameDiscovery test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_net_game_discovery.moc"

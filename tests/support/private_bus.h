@@ -14,25 +14,31 @@ namespace kodavci {
 
 // dbus-daemon --session on its own socket, for as long as the object lives. With
 // maxRepliesPerConnection, the daemon refuses a connection more pending calls than that, as the
-// system bus does at 128.
+// system bus does at 128. With serviceDir, the daemon starts on demand the services whose
+// .service files are there, as the system bus does.
 class PrivateBus {
 public:
-    explicit PrivateBus(int maxRepliesPerConnection = 0)
+    explicit PrivateBus(int maxRepliesPerConnection = 0, const QString &serviceDir = QString())
     {
         const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
         if (program.isEmpty())
             return;
         QStringList arguments{QStringLiteral("--session")};
-        // the session bus's own configuration, with the one limit changed
+        // the session bus's own configuration, with the one limit or folder added
         const QString session = QStringLiteral("/usr/share/dbus-1/session.conf");
-        if (maxRepliesPerConnection > 0 && QFile::exists(session) && m_config.open()) {
+        if ((maxRepliesPerConnection > 0 || !serviceDir.isEmpty()) && QFile::exists(session)
+            && m_config.open()) {
+            QString extra;
+            if (maxRepliesPerConnection > 0)
+                extra += QStringLiteral("<limit name=\"max_replies_per_connection\">%1</limit>")
+                             .arg(maxRepliesPerConnection);
+            if (!serviceDir.isEmpty())
+                extra += QStringLiteral("<servicedir>%1</servicedir>").arg(serviceDir.toHtmlEscaped());
             m_config.write(QStringLiteral(
                 "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
                 "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                "<busconfig><include>%1</include>"
-                "<limit name=\"max_replies_per_connection\">%2</limit></busconfig>\n")
-                               .arg(session)
-                               .arg(maxRepliesPerConnection)
+                "<busconfig><include>%1</include>%2</busconfig>\n")
+                               .arg(session, extra)
                                .toUtf8());
             m_config.close();
             arguments = {QStringLiteral("--config-file=") + m_config.fileName()};
