@@ -208,6 +208,15 @@ seen d "answer bob@kodavci.test/kodavci busy d1" 3000 && [ "$(count b 'invited')
     && pass "with carol's box open: dave is answered busy, carol's other 49 not looked at" || { show b; show d; fail "one box"; }
 to b decline
 seen c "answer bob@kodavci.test/kodavci decline f1" 3000 && pass "the box's own answer goes to carol" || { show c; fail "flood decline"; }
+# an acceptance that crosses the inviter's withdrawal: the accepting side is told the match is off
+CJ=$(grep '^connected' "$W/c.out" | cut -d' ' -f2)
+to a "invite $CJ"
+if seen c "invite alice@kodavci.test/kodavci - " 3000 && seen c "cancel alice@kodavci.test/kodavci - " 3000; then
+    M=$(grep '^invite' "$W/c.out" | tail -1 | cut -d' ' -f4)
+    to c "raw <message type='headline' to='alice@kodavci.test/kodavci'><answer xmlns='urn:x-kodavci:match:0' match='$M' reply='accept' key='$KEY'/></message>"
+    seen c "leave alice@kodavci.test/kodavci - $M" 3000 && ! grep -q "established $CJ" "$W/a.out" \
+        && pass "an acceptance after the invitation was withdrawn is answered: the match is off" || { show c; show a; fail "late acceptance"; }
+else show c; fail "carol's invitation and its withdrawal"; fi
 bye c d
 
 echo "== the server frozen during a match"
