@@ -18,9 +18,10 @@ Composition::Composition(const AppServices &services, QObject *parent)
     WindowServices windowServices;
     windowServices.random = services.random;
     m_window = std::make_unique<Tkodavciform>(windowServices);
-    m_networkScreen = std::make_unique<NetworkScreen>(*m_window);
+    m_statusLine = std::make_unique<StatusLine>(*m_window);
+    m_networkScreen = std::make_unique<NetworkScreen>(*m_window, *m_statusLine);
 
-    m_controller = std::make_unique<MatchController>(*m_window, *services.prompts, *services.random,
+    m_controller = std::make_unique<MatchController>(m_statusLine->matchView(), *services.prompts, *services.random,
                                                      *services.clock, m_statistics,
                                                      services.store ? &m_sink : nullptr);
     m_window->setController(*m_controller);
@@ -30,7 +31,7 @@ Composition::Composition(const AppServices &services, QObject *parent)
     m_controller->setPeerPort(m_connection.get());
 
     connect(m_connection.get(), &ConnectionManager::peerEstablished, m_controller.get(),
-            &MatchController::sendOwnCode);
+            &MatchController::peerConnected);
     connect(m_connection.get(), &ConnectionManager::messageReceived, this, &Composition::route);
     // after the connection's own report of it, so the match's word on it is the last
     connect(m_connection.get(), &ConnectionManager::peerLost, m_controller.get(),

@@ -9,6 +9,7 @@
 #include "core/statistics_record.h"
 #include "match/match_controller.h"
 #include "match/prompts.h"
+#include "match/status_line.h"
 #include "net/connection_manager.h"
 #include "net/game_advertiser.h"
 #include "net/game_browser.h"
@@ -68,15 +69,19 @@ public:
     void runStartUp();
 
 private:
-    // The connection's view of the screen: the status bar and the Listen check mark.
+    // The connection's view of the screen: its words on the status line, and the Listen
+    // check mark.
     class NetworkScreen : public NetworkView {
     public:
-        explicit NetworkScreen(Tkodavciform &window) : m_window(window) {}
-        void setStatusText(const QString &text) override { m_window.setStatusText(text); }
+        NetworkScreen(Tkodavciform &window, StatusLine &status) : m_window(window), m_status(status) {}
+        void setStatusText(const QString &text) override { m_status.connectionSays(text); }
+        void setListeningText(const QString &text) override { m_status.connectionListens(text); }
+        void reviseListeningText(const QString &text) override { m_status.reviseListening(text); }
         void setListenChecked(bool checked) override { m_window.setListenChecked(checked); }
 
     private:
         Tkodavciform &m_window;
+        StatusLine &m_status;
     };
 
     // Saves go to the store; whatever the store has to tell the player (a file set aside, a
@@ -109,6 +114,8 @@ private:
     TStatistics m_statistics;
     std::unique_ptr<Tkodavciform> m_window;
     QPointer<Tchatform> m_chat;
+    // the one writer of the window's status text, for the match and the connection
+    std::unique_ptr<StatusLine> m_statusLine;
     std::unique_ptr<NetworkScreen> m_networkScreen;
     NoticingSink m_sink{*this};
     bool m_noticeQueued = false;

@@ -51,10 +51,10 @@ void roundTrip(benchmark::State &state)
     client.setPeerPort(server.serverPort());
     // The server scores a guess and answers with its own.
     QObject::connect(&server, &PeerLink::messageReceived,
-                     [&](const QString &) { server.sendToPeer(QStringLiteral("4321")); });
+                     [&](const PeerMessage &) { server.sendToPeer(QStringLiteral("4321")); });
     int answers = 0;
     bool connected = false;
-    QObject::connect(&client, &PeerLink::messageReceived, [&](const QString &) { ++answers; });
+    QObject::connect(&client, &PeerLink::messageReceived, [&](const PeerMessage &) { ++answers; });
     QObject::connect(&client, &PeerLink::clientConnected, [&] { connected = true; });
     client.connectToHost(QStringLiteral("127.0.0.1"));
     if (!spinUntil([&] { return connected; }, 10000)) {
@@ -159,7 +159,7 @@ void garbageMemory(benchmark::State &state, bool withLineFeeds)
         }
         qint64 messages = 0;
         int departures = 0;
-        QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &) { ++messages; });
+        QObject::connect(&server, &PeerLink::messageReceived, [&](const PeerMessage &) { ++messages; });
         QObject::connect(&server, &PeerLink::serverPeerDisconnected, [&] { ++departures; });
         const double rssBefore = statusMiB("VmRSS");
 

@@ -107,9 +107,8 @@ void chatFlood(benchmark::State &state, bool windowShown, bool queued)
         }
         int received = 0;
         // What the composition root does with a chat line of the peer.
-        QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &text) {
-            const std::optional<PeerMessage> message = parsePeerMessage(text);
-            if (const auto *line = message ? std::get_if<PeerChat>(&*message) : nullptr) {
+        QObject::connect(&server, &PeerLink::messageReceived, [&](const PeerMessage &message) {
+            if (const auto *line = std::get_if<PeerChat>(&message)) {
                 if (queued) {
                     chat.queuePeerLine(line->text);
                 } else {

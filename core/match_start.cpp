@@ -20,6 +20,29 @@ TCode drawComputerSecret(RandomSource &random)
     return code;
 }
 
+MatchSetup withComputerSecret(MatchSetup setup, RandomSource &random)
+{
+    if (setup.mode == TGameMode::humanVsComputer && !setup.secondSecret)
+        setup.secondSecret = drawComputerSecret(random);
+    return setup;
+}
+
+void setStartDate(TMatchState &s, const LocalTime &t)
+{
+    s.startYear = std::uint16_t(t.year);
+    s.startMonth = std::uint16_t(t.month);
+    s.startDay = std::uint16_t(t.day);
+    setTimeOfDay(s, t);
+}
+
+void setTimeOfDay(TMatchState &s, const LocalTime &t)
+{
+    s.startHour = std::uint16_t(t.hour);
+    s.startMinute = std::uint16_t(t.minute);
+    s.startSecond = std::uint16_t(t.second);
+    s.startMsec = std::uint16_t(t.msec);
+}
+
 TCode drawRandomCode(RandomSource &random)
 {
     TCode code;

@@ -3,12 +3,36 @@
 
 #include "core/clock.h"
 #include "core/code.h"
+#include "core/match_state.h"
 #include "core/random.h"
 #include "core/types.h"
 
+#include <optional>
 #include <string>
 
 namespace kodavci {
+
+// The choices of the start button, and the codes the match starts with.
+struct MatchSetup {
+    TGameMode mode = TGameMode::humanVsComputer;
+    TOpponentLevel level = TOpponentLevel::william;
+    bool autoScoring = true;
+    bool resetScores = false;
+    // the first player's code; none against the computer when the player scores by hand
+    // and keeps it in mind
+    std::optional<TCode> firstSecret;
+    // the second player's code, or the computer's (drawn as the match starts when the setup
+    // has none); none in an internet match, whose peer sends its own
+    std::optional<TCode> secondSecret;
+};
+
+// A match against the computer with the computer's code drawn into it when it has none, as
+// the "?" buttons draw the players' own; any other setup as it is.
+MatchSetup withComputerSecret(MatchSetup setup, RandomSource &random);
+
+// The date of the run, and the time of day a chat time stamp refreshes.
+void setStartDate(TMatchState &s, const LocalTime &t);
+void setTimeOfDay(TMatchState &s, const LocalTime &t);
 
 // Uniform over the 4536 admissible codes.
 TCode drawComputerSecret(RandomSource &random);

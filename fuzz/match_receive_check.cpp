@@ -260,6 +260,19 @@ private:
         if (m_view.board[2].size() != s.guessCount2)
             fail(QStringLiteral("board 2 holds %1 lines for %2 guesses of the opponent")
                      .arg(m_view.board[2].size()).arg(s.guessCount2));
+        // a side has found the code exactly when its last line scored 4 plus
+        const auto lastLineFound = [](const QStringList &board) {
+            return !board.isEmpty() && board.last().split(QLatin1Char(' '), Qt::SkipEmptyParts).value(2) == u"4";
+        };
+        if (s.found1() != lastLineFound(m_view.board[1]))
+            fail(QStringLiteral("found1 is %1 beside our last line \"%2\"")
+                     .arg(s.found1()).arg(m_view.board[1].isEmpty() ? QString() : m_view.board[1].last()));
+        if (s.found2() != lastLineFound(m_view.board[2]))
+            fail(QStringLiteral("found2 is %1 beside the peer's last line \"%2\"")
+                     .arg(s.found2()).arg(m_view.board[2].isEmpty() ? QString() : m_view.board[2].last()));
+        // both found is a decided round: a draw ends the match
+        if (s.found1() && s.found2() && s.guessCount1 == s.guessCount2 && !s.matchOver())
+            fail(QStringLiteral("both found in round %1 and the match goes on").arg(s.guessCount1));
         if (s.isInternet() && s.guessCount1 > s.guessCount2 + 1)
             fail(QStringLiteral("%1 own guesses against %2 of the opponent")
                      .arg(s.guessCount1).arg(s.guessCount2));

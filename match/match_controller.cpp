@@ -25,6 +25,12 @@ constexpr std::int32_t kShownCounterLimit = 999999;
 // what a cleared record's rating shows until it is next computed
 constexpr std::int32_t kClearedRating = 1000;
 
+// A code that may be missing, as the labels and texts show it.
+QString shownCode(const std::optional<TCode> &code)
+{
+    return code ? codeText(*code) : QStringLiteral("****");
+}
+
 void increment(std::int32_t &counter)
 {
     if (counter < std::numeric_limits<std::int32_t>::max())
@@ -43,9 +49,9 @@ QString levelName(TOpponentLevel level)
 }
 
 // What a player who cannot see the boards hears after a round: the lines it added, newest
-// last, and whose turn it is now.
+// last, and whose turn it is now (two players: as the status line says it).
 QString roundHeard(const TMatchState &s, const TMatchRecord &record, std::size_t firstBefore,
-                   std::size_t secondBefore)
+                   std::size_t secondBefore, const QString &hotseatTurn)
 {
     const auto answer = [](const TReviewEntry &e) {
         return MatchController::tr("%1: %2 plus, %3 minus")
@@ -73,7 +79,7 @@ QString roundHeard(const TMatchState &s, const TMatchRecord &record, std::size_t
     }
     if (heard.isEmpty())
         return {};
-    if (s.matchOver)
+    if (s.matchOver())
         heard << MatchController::tr("The match is over.");
     else if (s.isVsComputer())
         heard << MatchController::tr("Your turn.");
@@ -81,12 +87,28 @@ QString roundHeard(const TMatchState &s, const TMatchRecord &record, std::size_t
         heard << (mayGuessNow(s) ? MatchController::tr("Your turn.")
                                                  : MatchController::tr("Waiting for the opponent's guess."));
     else
-        heard << (s.guessCount1 > s.guessCount2 ? MatchController::tr("Second player's turn.")
-                                                : MatchController::tr("First player's turn."));
+        heard << hotseatTurn;
     QString text = heard.join(QStringLiteral(". "));
     if (!text.endsWith(QLatin1Char('.')))
         text += QLatin1Char('.');
     return text;
+}
+
+// Two players: after `side` guessed, whose turn it is.
+QString hotseatTurnText(GuessSide side)
+{
+    return side == GuessSide::first ? MatchController::tr("Second player's turn.")
+                                    : MatchController::tr("First player's turn.");
+}
+
+// Two players, the status line: whose turn it is, or that the one to move has its last guess.
+QString hotseatStatusText(const TMatchState &s, GuessSide side)
+{
+    if (side == GuessSide::first && hasLastGuess(s, false))
+        return MatchController::tr("The first player has found the code: the second player has one last guess.");
+    if (side == GuessSide::second && hasLastGuess(s, true))
+        return MatchController::tr("The second player has found the code: the first player has one last guess.");
+    return hotseatTurnText(side);
 }
 
 } // namespace
@@ -123,19 +145,12 @@ MatchController::MatchController(MatchView &view, Prompts &prompts, RandomSource
 
 void MatchController::captureStartClock()
 {
-    const LocalTime t = m_clock.now();
-    m_state.startYear = std::uint16_t(t.year);
-    m_state.startMonth = std::uint16_t(t.month);
-    m_state.startDay = std::uint16_t(t.day);
-    setTimeOfDay(t);
+    setStartDate(m_state, m_clock.now());
 }
 
 void MatchController::setTimeOfDay(const LocalTime &t)
 {
-    m_state.startHour = std::uint16_t(t.hour);
-    m_state.startMinute = std::uint16_t(t.minute);
-    m_state.startSecond = std::uint16_t(t.second);
-    m_state.startMsec = std::uint16_t(t.msec);
+    kodavci::setTimeOfDay(m_state, t);
 }
 
 void MatchController::showLamps()
@@ -170,13 +185,6 @@ void MatchController::closeGuessBoxes()
 bool MatchController::notePadWritesGuess() const
 {
     return m_state.isVsComputer() || (m_state.isInternet() && m_openBox == GuessSide::first);
-}
-
-void MatchController::countWin(std::uint8_t &tally)
-{
-    ++tally;
-    // both back to 0 once either passes 99, before they are drawn
-    normaliseTallies(m_state.winTally1, m_state.winTally2);
 }
 
 std::int32_t MatchController::refreshRating()
@@ -249,10 +257,10 @@ void MatchController::applyNewGame(const NewGameResult &result)
     Command command(*this);
     // only a match that starts drops the one before it
     newGameReset();
-    TMatchState &s = m_state;
     if (result.talliesCleared)
-        s.winTally1 = s.winTally2 = 0;
-    startMatch(*result.start);
+        m_state.winTally1 = m_state.winTally2 = 0;
+    // the computer's code is the match's to draw, as the dialog's "?" draws the players'
+    startMatch(withComputerSecret(*result.start, m_random));
 }
 
 void MatchController::newGameReset()
@@ -267,15 +275,7 @@ void MatchController::startMatch(const MatchSetup &setup)
 {
     Command command(*this);
     TMatchState &s = m_state;
-    s.mode = setup.mode;
-    s.level = setup.level;
-    s.autoScoring = setup.autoScoring;
-
-    s.matchOver = s.found1 = s.found2 = false;
-    s.computerFound = s.computerGaveUp = s.opponentAhead = false;
-    s.lastPlus = s.lastMinus = 0;
-    s.opponentGuessNo = 0;
-    s.computerGuessCount = s.guessCount1 = s.guessCount2 = 0;
+    startRound(s, setup);
     m_record = TMatchRecord{};
     m_matchStarted = true;
     // a peer of the match before is none of this one's (closing it below must not end it)
@@ -286,19 +286,14 @@ void MatchController::startMatch(const MatchSetup &setup)
     m_lampLit = LampsLit{};
     showLamps();
 
-    if (setup.resetScores)
-        s.winTally1 = s.winTally2 = 0;
-
     if (s.isVsComputer() && !s.autoScoring)
         m_prompts.message(tr("Game is starting, please take your code."));
 
     showTallies();
 
-    // the computer's code came with the setup; what is missing is no code yet
-    if (s.isVsComputer() && !setup.secondSecret)
+    // applyNewGame draws the computer's code; a match started here without one takes no guess
+    if (s.isVsComputer() && !s.secondSecret)
         qCWarning(lcMatch) << "a match against the computer started without the computer's code";
-    s.firstSecret = setup.firstSecret.value_or(TCode{});
-    s.secondSecret = setup.secondSecret.value_or(TCode{});
     m_random.reseedFromClock();
 
     QString status = QStringLiteral("Welcome.");
@@ -308,8 +303,6 @@ void MatchController::startMatch(const MatchSetup &setup)
     if (isNewYearDate(s.startMonth, s.startDay))
         status = QStringLiteral("Programmer wishes to you a happy new year! :)");
     m_view.setStatusText(status);
-
-    s.opponentPrefix = opponentPrefixFor(s.level);
 
     if (s.isInternet()) {
         // the secret is set first, so a peer that is still connected gets the new code
@@ -324,24 +317,13 @@ void MatchController::startMatch(const MatchSetup &setup)
     }
 }
 
-void MatchController::appendLine(GuessSide board, std::uint8_t number, const TCode &code)
+void MatchController::showMove(GuessSide board, const TMove &move)
 {
-    const TReviewEntry entry{code, TScore{m_state.lastPlus, m_state.lastMinus}};
+    const TReviewEntry entry{move.code, move.score};
     (board == GuessSide::first ? m_record.humanBoard : m_record.computerBoard).push_back(entry);
-    m_view.appendBoardLine(board, QString::fromLatin1(
-                                      boardLine(number, code, m_state.lastPlus, m_state.lastMinus)));
+    m_view.appendBoardLine(board, QString::fromLatin1(move.line));
     if (m_state.isVsComputer())
         updateLamps();
-}
-
-void MatchController::scoreAndShow(GuessSide board, std::uint8_t number, TCode &guess,
-                                   const TCode &code, const TCode &secret)
-{
-    guess = code;
-    const TScore score = scoreGuess(guess, secret);
-    m_state.lastPlus = score.plus;
-    m_state.lastMinus = score.minus;
-    appendLine(board, number, guess);
 }
 
 void MatchController::updateLamps()
@@ -380,14 +362,16 @@ void MatchController::submitGuess(GuessSide side, const QString &typed)
     // once the round is over, boxes included, with the keyboard where it is going to stay
     struct Heard {
         MatchController &c;
+        GuessSide side;
         std::size_t first, second;
         ~Heard()
         {
-            const QString text = roundHeard(c.m_state, c.m_record, first, second);
+            const QString text = roundHeard(c.m_state, c.m_record, first, second,
+                                            hotseatTurnText(side));
             if (!text.isEmpty())
                 c.m_view.announce(text);
         }
-    } heard{*this, firstBefore, secondBefore};
+    } heard{*this, side, firstBefore, secondBefore};
     // a guess is four characters; fewer or more are no guess
     const std::optional<TCode> guess = typed.size() == 4 ? std::optional(codeFromText(typed))
                                                          : std::nullopt;
@@ -395,103 +379,87 @@ void MatchController::submitGuess(GuessSide side, const QString &typed)
         secondGuessHotseat(guess);
         return;
     }
-    TMatchState &s = m_state;
-    if (s.isInternet() && (!secretOrNone(s.firstSecret) || !secretOrNone(s.secondSecret))) {
+    const TMove move = firstPlayerGuess(m_state, guess);
+    if (move.codeMissing) {
         m_prompts.message(QStringLiteral(
             "Connection Error #7. Please Disconnect, open a New Game and Connect again."));
         if (m_peer)
             m_peer->closeClient();
-        s.matchOver = true;
         return;
     }
-    if (!takeFirstGuess(guess))
+    if (!move.taken)
         return;
-    switch (s.mode) {
-    case TGameMode::humanVsComputer: firstGuessAgainstComputer(); break;
-    case TGameMode::humanVsHuman: firstGuessHotseat(); break;
-    case TGameMode::internet: firstGuessInternet(*guess); break;
-    }
-}
-
-bool MatchController::takeFirstGuess(const std::optional<TCode> &guess)
-{
-    TMatchState &s = m_state;
-    if (s.matchOver || !guess)
-        return false;
-    if (!mayGuessNow(s))
-        return false;
-    if (s.guessCount1 == kMaxGuessCount)
-        return false;
-
-    ++s.guessCount1;
-    if (s.guessCount1 == 13)
+    if (move.startsScrolling)
         m_view.showBoardsScrolling();
-    scoreAndShow(GuessSide::first, s.guessCount1, s.guess1, *guess, s.secondSecret);
-    if (s.lastPlus == 4)
-        s.found1 = true;
-    return true;
+    showMove(GuessSide::first, move);
+    switch (m_state.mode) {
+    case TGameMode::humanVsComputer: firstGuessAgainstComputer(move); break;
+    case TGameMode::humanVsHuman: firstGuessHotseat(move); break;
+    case TGameMode::internet: firstGuessInternet(move); break;
+    }
 }
 
-void MatchController::stopAtGuessLimit()
+void MatchController::firstGuessAgainstComputer(const TMove &move)
 {
-    if (m_state.guessCount2 == kGuessLimit || m_state.computerGuessCount == kGuessLimit)
-        guessLimitStop();
+    const TMatchState &s = m_state;
+    showRemark(guessRemark(s.opponentPrefix, move.score.plus, move.score.minus));
+    computerTurn();
 }
 
-void MatchController::firstGuessAgainstComputer()
+void MatchController::firstGuessHotseat(const TMove &move)
 {
-    TMatchState &s = m_state;
-    showRemark(guessRemark(s.opponentPrefix, s.lastPlus, s.lastMinus));
-    if (!computerTurn())
-        return;
-    declare(roundOutcome(s, RoundMoment::computerAnswered));
-    stopAtGuessLimit();
+    if (move.outcome == RoundOutcome::goOn && !m_state.matchOver()) {
+        openGuessBox(GuessSide::second);
+        showHotseatTurn(GuessSide::first);
+    }
+    declare(move);
+    if (move.atGuessLimit)
+        guessLimitStop(move.outcome == RoundOutcome::goOn);
 }
 
-void MatchController::firstGuessHotseat()
+void MatchController::firstGuessInternet(const TMove &move)
 {
-    openGuessBox(GuessSide::second);
-    stopAtGuessLimit();
-}
-
-void MatchController::firstGuessInternet(const TCode &guess)
-{
-    TMatchState &s = m_state;
-    if (!guessGoesToPeer(s)) {
+    if (!move.sentToPeer) {
         openGuessBox(GuessSide::first);
-        stopAtGuessLimit();
+        if (move.atGuessLimit)
+            guessLimitStop(true);
         return;
     }
     closeGuessBoxes();
     if (m_peer)
-        m_peer->send(PeerGuess{guess});
-    m_view.setStatusText(tr("Waiting for %1. guess of the opponent.").arg(s.guessCount2 + 1));
-    declare(roundOutcome(s, RoundMoment::ownGuessSent));
+        m_peer->send(PeerGuess{move.code});
+    m_view.setStatusText(tr("Waiting for %1. guess of the opponent.").arg(m_state.guessCount2 + 1));
+    declare(move);
 }
 
 void MatchController::secondGuessHotseat(const std::optional<TCode> &guess)
 {
-    TMatchState &s = m_state;
-    if (s.matchOver || !guess)
+    const TMove move = secondPlayerGuess(m_state, guess);
+    if (!move.taken)
         return;
-    if (s.guessCount2 == kMaxGuessCount)
-        return;
-    ++s.guessCount2;
-    scoreAndShow(GuessSide::second, s.guessCount2, s.guess2, *guess, s.firstSecret);
-    if (s.lastPlus == 4) {
-        s.found2 = true;
-        closeGuessBoxes();
-    } else {
+    showMove(GuessSide::second, move);
+    if (move.outcome == RoundOutcome::goOn) {
         openGuessBox(GuessSide::first);
+        showHotseatTurn(GuessSide::second);
+    } else {
+        closeGuessBoxes();
     }
-    declare(roundOutcome(s, RoundMoment::secondPlayerGuessed));
+    declare(move);
 }
 
-bool MatchController::computerTurn()
+void MatchController::showHotseatTurn(GuessSide side)
 {
-    TMatchState &s = m_state;
+    m_view.setStatusText(hotseatStatusText(m_state, side));
+}
+
+void MatchController::computerTurn()
+{
+    const TMatchState &s = m_state;
+    TMove move;
+    // the box that says the answers contradict each other has been shown
+    bool contradictionSaid = false;
     if (m_computer.poolEmpty()) {
-        s.computerGaveUp = true;
+        move = computerGivesUp(m_state);
     } else {
         if (s.guessCount1 == 1)
             showRemark(firstGuessRemark(s.level, s.opponentPrefix, m_rating, m_random));
@@ -500,40 +468,38 @@ bool MatchController::computerTurn()
         if (m_computer.filterStep(s.level, m_random) == ComputerOpponent::FilterOutcome::contradiction) {
             m_prompts.message(tr("There is not any proper number with your comparisons !?\n\n"
                                  "They might be wrong.\n"));
-            s.computerGaveUp = true;
-        }
-
-        if (!s.computerGaveUp) {
-            s.lastPlus = s.lastMinus = 0;
+            contradictionSaid = true;
+            move = computerGivesUp(m_state);
+        } else {
             // what its level still weighed, for the review
             m_record.computerConsidered.push_back(int(m_computer.pool().count));
             // the guess, then its answer: scored here, or asked of the human
-            s.computerGuess = m_computer.drawGuess(m_random);
-            s.computerGuessCount = m_computer.guessCount();
-            const std::optional<TScore> answer = s.autoScoring
-                                                     ? scoreGuess(s.computerGuess, s.firstSecret)
-                                                     : m_prompts.askScore(s.computerGuess);
+            const TCode guess = m_computer.drawGuess(m_random);
+            const std::optional<TScore> answer =
+                s.autoScoring ? (s.firstSecret ? std::optional(scoreGuess(guess, *s.firstSecret))
+                                               : std::nullopt)
+                              : m_prompts.askScore(guess);
             if (!answer) {
                 abandonUnscoredMatch();
-                return false;
+                return;
             }
             m_computer.recordAnswer(*answer);
-            const TScore score = *answer;
-            s.lastPlus = score.plus;
-            s.lastMinus = score.minus;
             // the computer comments on its own guess from william up; averell has no idea
             if (s.level != TOpponentLevel::averell)
-                showRemark(ownGuessRemark(s.opponentPrefix, s.lastPlus, s.lastMinus, m_random));
-            appendLine(GuessSide::second, s.computerGuessCount, s.computerGuess);
+                showRemark(ownGuessRemark(s.opponentPrefix, answer->plus, answer->minus, m_random));
+            move = computerGuessAnswered(m_state, guess, *answer);
+            if (move.taken)
+                showMove(GuessSide::second, move);
         }
     }
-
-    if (s.lastPlus == 4 || s.computerGaveUp) {
-        s.computerFound = true;
-    } else if (!s.found1) {
+    if (move.outcome == RoundOutcome::goOn && !s.matchOver())
         openGuessBox(GuessSide::first);
-    }
-    return true;
+    if (move.outcome == RoundOutcome::computerWon)
+        declareComputerWon(contradictionSaid);
+    else
+        declare(move);
+    if (move.atGuessLimit)
+        guessLimitStop(move.outcome == RoundOutcome::goOn);
 }
 
 void MatchController::abandonUnscoredMatch()
@@ -542,87 +508,89 @@ void MatchController::abandonUnscoredMatch()
     // is torn down (the program is closing). A missing answer is no answer: it is not
     // taken for 0 and 0, which could only make a false contradiction and a saved loss;
     // the match stops undecided, with nothing counted.
-    m_state.matchOver = true;
+    endUndecided(m_state);
     closeGuessBoxes();
     m_view.showMatchOver(QStringLiteral("****"), QStringLiteral("****"));
 }
 
-void MatchController::declare(RoundOutcome outcome)
+void MatchController::declare(const TMove &move)
 {
-    switch (outcome) {
+    switch (move.outcome) {
     case RoundOutcome::goOn: break;
     case RoundOutcome::draw: declareDraw(); break;
-    case RoundOutcome::player1Won: declarePlayer1Won(); break;
+    case RoundOutcome::player1Won: declarePlayer1Won(move); break;
     case RoundOutcome::player2Won: declarePlayer2Won(); break;
-    case RoundOutcome::computerWon: declareComputerWon(); break;
+    case RoundOutcome::computerWon: declareComputerWon(false); break;
     }
 }
 
 void MatchController::declareDraw()
 {
-    TMatchState &s = m_state;
+    const TMatchState &s = m_state;
     m_prompts.message(tr("Draw."));
-    s.matchOver = true;
     concludeMatch();
     closeGuessBoxes();
     if (s.isInternet())
         m_view.setStatusText(QString::number(s.opponentGuessNo)
                              + QStringLiteral("Berabere kaldık...   :"));
+    else if (s.mode == TGameMode::humanVsHuman)
+        m_view.setStatusText(tr("Draw."));
 }
 
-void MatchController::declarePlayer1Won()
+void MatchController::declarePlayer1Won(const TMove &move)
 {
-    TMatchState &s = m_state;
-    s.matchOver = true;
+    const TMatchState &s = m_state;
     m_prompts.message(s.isVsComputer() ? tr("You won! Congratulations!")
-                                     : tr("First player won! Congratulations!"));
+                                       : tr("First player won! Congratulations!"));
     if (s.isVsComputer()) {
         increment(m_statistics.wins[std::size_t(s.level)]);
         saveStatistics();
-        showRemark(computerLostRemark(s.level, s.opponentPrefix, s.winTally1, s.winTally2,
-                                      m_random));
+        // the remark sees the tallies before this win
+        showRemark(computerLostRemark(s.level, s.opponentPrefix, move.winTally1Before,
+                                      move.winTally2Before, m_random));
     }
     if (s.isInternet())
         m_view.setStatusText(tr("We won!"));
-    countWin(s.winTally1);
+    else if (s.mode == TGameMode::humanVsHuman)
+        m_view.setStatusText(tr("First player won! Congratulations!"));
     concludeMatch();
     closeGuessBoxes();
 }
 
 void MatchController::declarePlayer2Won()
 {
-    TMatchState &s = m_state;
+    const TMatchState &s = m_state;
     closeGuessBoxes();
-    s.matchOver = true;
     m_prompts.message(s.isInternet() ? tr("Our opponent has found out our code. We lost. How sad.")
-                                   : tr("Second player won. Congratulations!"));
+                                     : tr("Second player won. Congratulations!"));
     if (s.isInternet())
         m_view.setStatusText(statusWithNumber(tr("We lost. Sad but true."), s.opponentGuessNo));
-    countWin(s.winTally2);
+    else
+        m_view.setStatusText(tr("Second player won. Congratulations!"));
     concludeMatch();
 }
 
 void MatchController::countLossToComputer()
 {
-    TMatchState &s = m_state;
-    s.matchOver = true;
-    increment(m_statistics.losses[std::size_t(s.level)]);
+    increment(m_statistics.losses[std::size_t(m_state.level)]);
     saveStatistics();
 }
 
-void MatchController::declareComputerWon()
+void MatchController::declareComputerWon(bool contradictionSaid)
 {
-    TMatchState &s = m_state;
+    const TMatchState &s = m_state;
     countLossToComputer();
     // Lost because the answers the human gave cannot all be true: the box says so, and
-    // where to see which they are.
-    if (s.computerGaveUp && !s.autoScoring)
+    // where to see which they are; after the box that already said so, only where.
+    if (s.computerGaveUp && !s.autoScoring && contradictionSaid)
+        m_prompts.message(tr("You lost...\n\nThe Review (Game > Review) names the answers that "
+                             "cannot all be right.\n\nPress F2 to start a new game."));
+    else if (s.computerGaveUp && !s.autoScoring)
         m_prompts.message(tr("You lost: your answers to my guesses contradict each other, so no "
                              "code fits them all.\n\nThe Review (Game > Review) names the answers "
                              "that cannot all be right.\n\nPress F2 to start a new game."));
     else
         m_prompts.message(tr("You lost...\n\nPress F2 to start a new game."));
-    countWin(s.winTally2);
     concludeMatch();
     m_lampLit = LampsLit{true, true, true};
     showLamps();
@@ -634,15 +602,14 @@ void MatchController::declareComputerWon()
 void MatchController::giveUp()
 {
     Command command(*this);
-    if (!canGiveUp())
+    if (!m_matchStarted || !kodavci::giveUp(m_state))
         return;
     // counted exactly as a lost match is, without its box
     countLossToComputer();
-    countWin(m_state.winTally2);
     concludeMatch();
     closeGuessBoxes();
     // the last remark would stand there as if the match went on
-    m_view.setStatusText(tr("You gave up. Kodavci's code was %1.").arg(codeText(m_state.secondSecret)));
+    m_view.setStatusText(tr("You gave up. Kodavci's code was %1.").arg(shownCode(m_state.secondSecret)));
 }
 
 void MatchController::connectionLost()
@@ -658,39 +625,31 @@ void MatchController::connectionLost()
 
 void MatchController::endMatchWithoutPeer()
 {
-    TMatchState &s = m_state;
-    if (!m_matchStarted || !s.isInternet() || s.matchOver || !m_peerInMatch)
+    const TMatchState &s = m_state;
+    if (!m_matchStarted || !s.isInternet() || s.matchOver() || !m_peerInMatch)
         return;
     // nobody won: nothing is counted, the tallies and the rating stay
-    s.matchOver = true;
+    endUndecided(m_state);
     m_peerLeft = true;
     concludeMatch();
     closeGuessBoxes();
-    m_view.setStatusText(isAdmissible(s.secondSecret)
-                             ? tr("Connection lost, no result. Their code was %1.").arg(codeText(s.secondSecret))
+    m_view.setStatusText(s.secondSecret && isAdmissible(*s.secondSecret)
+                             ? tr("Connection lost, no result. Their code was %1.").arg(codeText(*s.secondSecret))
                              : tr("Connection lost, no result."));
 }
 
 void MatchController::concludeMatch()
 {
-    TMatchState &s = m_state;
     showTallies();
     refreshRating();
-    s.matchOver = true;
-    // Scored by hand, the human's secret is known only when the computer found it.
-    const bool humanSecretKnown = !s.isVsComputer() || s.autoScoring
-                                  || (!s.computerGaveUp && s.computerGuessCount > 0
-                                      && m_computer.lastScore().plus == 4);
-    if (s.isVsComputer() && !s.autoScoring && humanSecretKnown)
-        s.firstSecret = s.computerGuess;
-    m_view.showMatchOver(codeText(s.secondSecret),
-                         humanSecretKnown ? codeText(s.firstSecret) : QStringLiteral("****"));
+    // Scored by hand, the human's code is known only when the computer found it.
+    m_view.showMatchOver(shownCode(m_state.secondSecret), shownCode(shownFirstSecret(m_state)));
 }
 
-void MatchController::guessLimitStop()
+void MatchController::guessLimitStop(bool showMessage)
 {
     closeGuessBoxes();
-    if (!m_state.matchOver)
+    if (showMessage)
         m_prompts.message(tr("You can take maximum 250 guesses in a game. "
                              "Press F2 to start a new game."));
     concludeMatch();
@@ -698,19 +657,16 @@ void MatchController::guessLimitStop()
 
 void MatchController::sendOwnCode()
 {
-    if (m_peer)
-        m_peer->send(PeerCode{m_state.firstSecret});
+    // without a code of ours (scored by hand, before any match) the peer waits as it does
+    // before our code comes
+    if (m_peer && m_state.firstSecret)
+        m_peer->send(PeerCode{*m_state.firstSecret});
 }
 
-void MatchController::restartMatchFromPeer()
+void MatchController::peerConnected()
 {
-    TMatchState &s = m_state;
-    s.guessCount1 = s.guessCount2 = 0;
-    s.lastPlus = s.lastMinus = 0;
-    s.matchOver = s.found1 = s.found2 = false;
-    m_record = TMatchRecord{};
-    // the window of a new internet match; the box opens once the restart is through
-    showMatchStart(TGameMode::internet);
+    m_codeRoute = CodeRoute::newConnection;
+    sendOwnCode();
 }
 
 void MatchController::receive(const PeerMessage &message)
@@ -776,25 +732,24 @@ void MatchController::foldPendingRestarts()
     const auto last = std::find_if(m_pending.rbegin(), m_pending.rend(), isCode);
     if (last == m_pending.rend())
         return;
-    m_state.secondSecret = std::get<PeerCode>(*last).code;
-    m_state.opponentGuessNo = 0;
+    replacePeerCode(m_state, std::get<PeerCode>(*last).code);
     m_pending.erase(m_pending.begin(), last.base());
 }
 
 void MatchController::receiveCode(const PeerCode &message)
 {
-    TMatchState &s = m_state;
-    if (s.opponentGuessNo < kMaxGuessCount)
-        ++s.opponentGuessNo;
     // a code over a new connection after the peer left starts the ended match again
-    const bool restart = s.opponentGuessNo > 1 || m_peerLeft;
+    const bool peerLeft = m_peerLeft;
+    const CodeRoute route = m_codeRoute;
+    if (route != CodeRoute::unknown)
+        m_codeRoute = CodeRoute::sameConnection;
+    const bool restart = peerCode(m_state, message.code, m_peerLeft);
     m_peerInMatch = true;
     m_peerLeft = false;
-    if (restart)
-        restartMatchFromPeer();
-    s.secondSecret = message.code;
-    s.opponentGuessNo = 0;
     if (restart) {
+        // the window of a new internet match; the box opens once the restart is through
+        m_record = TMatchRecord{};
+        showMatchStart(TGameMode::internet);
         // Asked at most once in a while: a peer that restarts faster than a person can read
         // would otherwise open the next box as soon as the last one closes, and the menu
         // (Disconnect) could never be reached. Restarts in between are made all the same.
@@ -803,9 +758,17 @@ void MatchController::receiveCode(const PeerCode &message)
         if (ask) {
             // one restart question at a time: restarts that come while it is open fold into it
             m_restartQuestionOpen = true;
-            m_prompts.message(QStringLiteral(
-                "Due to our opponents connection problems, the game has been restarted.\r\n"
-                "If the game will not run properly please disconnect and connect again."));
+            // the connection problems are the peer's only when it left in the middle of the match
+            if (route == CodeRoute::sameConnection)
+                m_prompts.message(tr("Your opponent started a new match, and the game has been restarted.")
+                                  + QStringLiteral("\r\n")
+                                  + tr("To play with a new code, start a New Game yourself."));
+            else if (route == CodeRoute::newConnection && !peerLeft)
+                m_prompts.message(tr("Your opponent connected again, and the game has been restarted."));
+            else
+                m_prompts.message(QStringLiteral(
+                    "Due to our opponents connection problems, the game has been restarted.\r\n"
+                    "If the game will not run properly please disconnect and connect again."));
             m_restartQuestionOpen = false;
             m_restartAnsweredAt = std::chrono::steady_clock::now();
             foldPendingRestarts();
@@ -815,38 +778,29 @@ void MatchController::receiveCode(const PeerCode &message)
         sendOwnCode();
     }
     afterPeerMessage();
-    if (!s.matchOver && s.guessCount2 == 0)
+    if (!m_state.matchOver() && m_state.guessCount2 == 0)
         m_view.announce(tr("Game is started, you can make your first guess."));
 }
 
 void MatchController::receiveGuess(const PeerGuess &message)
 {
-    TMatchState &s = m_state;
     const std::size_t secondBefore = m_record.computerBoard.size();
-    if (s.guessCount2 == kMaxGuessCount)
+    const TMove move = peerGuess(m_state, message.guess);
+    if (!move.taken)
         return;
-    if (s.opponentGuessNo < kMaxGuessCount)
-        ++s.opponentGuessNo;
-    if (!s.matchOver) {
-        ++s.guessCount2;
-        // true only while the opponent's guess of this round came before ours
-        s.opponentAhead = s.guessCount2 > s.guessCount1;
-        m_view.setStatusText(tr("%1. guess of the opponent is received.").arg(s.opponentGuessNo));
-        scoreAndShow(GuessSide::second, s.guessCount2, s.guess2, message.guess, s.firstSecret);
-        if (s.lastPlus == 4)
-            s.found2 = true;
-        declare(roundOutcome(s, RoundMoment::peerGuessScored));
-    }
+    m_view.setStatusText(tr("%1. guess of the opponent is received.").arg(m_state.opponentGuessNo));
+    showMove(GuessSide::second, move);
+    declare(move);
     afterPeerMessage();
-    const QString heard = roundHeard(s, m_record, m_record.humanBoard.size(), secondBefore);
+    const QString heard = roundHeard(m_state, m_record, m_record.humanBoard.size(), secondBefore, {});
     if (!heard.isEmpty())
         m_view.announce(heard);
 }
 
 void MatchController::afterPeerMessage()
 {
-    TMatchState &s = m_state;
-    if (s.matchOver)
+    const TMatchState &s = m_state;
+    if (s.matchOver())
         return;
     openGuessBox(GuessSide::first);
     if (s.guessCount2 > 0)

@@ -46,11 +46,11 @@ public:
     // Every board line of the last match (or of the running one), for its review.
     const TMatchRecord &matchRecord() const { return m_record; }
     // The review is open to the players once the match they played is over.
-    bool reviewAvailable() const { return m_matchStarted && m_state.matchOver; }
+    bool reviewAvailable() const { return m_matchStarted && m_state.matchOver(); }
     // Giving up ends a running match against the computer.
     bool canGiveUp() const
     {
-        return m_matchStarted && m_state.isVsComputer() && !m_state.matchOver;
+        return m_matchStarted && m_state.isVsComputer() && !m_state.matchOver();
     }
     // A code chosen on the note pad goes into the first guess box: against the computer, and
     // over the internet while that box is open; never in a two-player game.
@@ -87,8 +87,8 @@ public:
     void newGameReset();
     // What a New Game dialog gave back: a match starts only when it was started, and
     // only then is the running match dropped; a cancelled dialog leaves it as it was.
-    // The computer's code comes with the result (withComputerSecret): nothing is drawn here
-    // but the greeting.
+    // A match against the computer whose setup has no code of the computer's gets one drawn
+    // here, before the greeting is.
     void applyNewGame(const NewGameResult &result);
     void startMatch(const MatchSetup &setup);
 
@@ -108,6 +108,9 @@ public:
     void receive(const PeerMessage &message);
     // A peer has just connected: it needs our code.
     void sendOwnCode();
+    // The connection says a peer has just connected: it gets our code, and a code that
+    // restarts the match is told as the friend connecting again, not as the peer restarting.
+    void peerConnected();
     // The human gives up: the running match against the computer is lost, counted as a
     // lost match is, and the computer's code shown.
     void giveUp();
@@ -141,36 +144,35 @@ private:
     void handlePeerMessage(const PeerMessage &message);
     void foldPendingRestarts();
 
-    // the guess cycle, one path per mode
-    bool takeFirstGuess(const std::optional<TCode> &guess);
-    void firstGuessAgainstComputer();
-    void firstGuessHotseat();
-    void firstGuessInternet(const TCode &guess);
+    // the guess cycle, one path per mode: the move is core's, the effects are here
+    void firstGuessAgainstComputer(const TMove &move);
+    void firstGuessHotseat(const TMove &move);
+    void firstGuessInternet(const TMove &move);
     void secondGuessHotseat(const std::optional<TCode> &guess);
-    void stopAtGuessLimit();
-    // false when the human gave no answer to the computer's guess
-    bool computerTurn();
+    // the computer's guess and its answer, and the round's end
+    void computerTurn();
     void abandonUnscoredMatch();
     void receiveCode(const PeerCode &message);
     void receiveGuess(const PeerGuess &message);
     void afterPeerMessage();
+    // two players: whose turn it is, or who has one last guess, after `side` guessed
+    void showHotseatTurn(GuessSide side);
 
-    // the end of a match
-    void declare(RoundOutcome outcome);
+    // the end of a match: the move has counted it, these show it
+    void declare(const TMove &move);
     void declareDraw();
-    void declarePlayer1Won();
+    void declarePlayer1Won(const TMove &move);
     void declarePlayer2Won();
-    // the match over and the loss in the level's statistics, saved
+    // the loss in the level's statistics, saved
     void countLossToComputer();
-    void declareComputerWon();
+    // after the box that said the answers contradict each other, the loss does not say it again
+    void declareComputerWon(bool contradictionSaid);
     void concludeMatch();
-    void guessLimitStop();
+    void guessLimitStop(bool showMessage);
     void endMatchWithoutPeer();
 
-    void appendLine(GuessSide board, std::uint8_t number, const TCode &code);
-    // Takes the guess, scores it into lastPlus and lastMinus, shows its line.
-    void scoreAndShow(GuessSide board, std::uint8_t number, TCode &guess, const TCode &code,
-                      const TCode &secret);
+    // the line of a taken guess: the review's record, the board, the lamps
+    void showMove(GuessSide board, const TMove &move);
     void updateLamps();
     void showLamps();
     // the view's turns for the boxes, with the box that is open kept here
@@ -178,9 +180,6 @@ private:
     void openGuessBox(GuessSide side);
     void closeGuessBoxes();
     void showTallies();
-    // a won match on one side's tally, both wrapped as they are drawn
-    void countWin(std::uint8_t &tally);
-    void restartMatchFromPeer();
     void showRemark(const std::string &remark);
     QString statusWithNumber(const QString &translated, int number) const;
 
@@ -210,15 +209,15 @@ private:
     bool m_peerInMatch = false;
     bool m_peerLeft = false;
     bool m_connectionLostPending = false;
+    // How the peer's next code comes: over a connection just made, over the one its last
+    // code came by, or unknown (no connection has told).
+    enum class CodeRoute { unknown, newConnection, sameConnection };
+    CodeRoute m_codeRoute = CodeRoute::unknown;
     std::deque<PeerMessage> m_pending;
 };
 
 // A peer that sends more than this many messages while one box of ours is open is
 // not playing by the rules (it may be one guess ahead); its further guesses are dropped.
 inline constexpr std::size_t kMaxPendingPeerMessages = 256;
-
-// The last guess a side may take: the 8-bit counters never wrap.
-inline constexpr std::uint8_t kMaxGuessCount = 255;
-inline constexpr std::uint8_t kGuessLimit = 250;
 
 } // namespace kodavci

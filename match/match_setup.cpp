@@ -18,13 +18,6 @@ NewGameResult initialNewGameResult(const NewGameContext &context)
     return result;
 }
 
-MatchSetup withComputerSecret(MatchSetup setup, RandomSource &random)
-{
-    if (setup.mode == TGameMode::humanVsComputer)
-        setup.secondSecret = drawComputerSecret(random);
-    return setup;
-}
-
 NewGameResult withComputerSecret(NewGameResult result, RandomSource &random)
 {
     if (result.start)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/code.h"
+#include "core/match_start.h"
 #include "core/match_state.h"
 #include "core/types.h"
 
@@ -13,24 +14,6 @@
 namespace kodavci {
 
 class RandomSource;
-
-// The choices of the start button, and the codes the match starts with.
-struct MatchSetup {
-    TGameMode mode = TGameMode::humanVsComputer;
-    TOpponentLevel level = TOpponentLevel::william;
-    bool autoScoring = true;
-    bool resetScores = false;
-    // the first player's code; none against the computer when the player scores by hand
-    // and keeps it in mind
-    std::optional<TCode> firstSecret;
-    // the second player's code, or the computer's, drawn by whoever starts the match
-    // (withComputerSecret); none in an internet match, whose peer sends its own
-    std::optional<TCode> secondSecret;
-};
-
-// A match against the computer with the computer's code drawn into it, as the "?" buttons
-// draw the players' own; any other setup as it is.
-MatchSetup withComputerSecret(MatchSetup setup, RandomSource &random);
 
 // What the dialog shows: the mode and level of the match before, and this run's tallies.
 struct NewGameContext {
@@ -56,7 +39,8 @@ struct NewGameResult {
 TOpponentLevel offeredLevel(TOpponentLevel previous);
 // The result of a dialog that has just opened, before any click.
 NewGameResult initialNewGameResult(const NewGameContext &context);
-// A dialog's result with the computer's code drawn into the match it starts.
+// A dialog's result with the computer's code drawn into the match it starts, when it has none
+// (applyNewGame draws it as well, so a dialog's result may go to it as it is).
 NewGameResult withComputerSecret(NewGameResult result, RandomSource &random);
 
 } // namespace kodavci

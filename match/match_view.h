@@ -62,8 +62,14 @@ public:
 class NetworkView {
 public:
     virtual ~NetworkView() = default;
-    // The one panel of the status bar; plain text.
+    // The one panel of the status bar; plain text: a word of the connection.
     virtual void setStatusText(const QString &text) = 0;
+    // The listening text, which later facts may bring up to date (reviseListeningText).
+    virtual void setListeningText(const QString &text) { setStatusText(text); }
+    // The listening text with new facts (the router answered, the own addresses were found):
+    // it replaces the listening text where that still stands, and nothing else. A view that
+    // keeps no lines shows it.
+    virtual void reviseListeningText(const QString &text) { setStatusText(text); }
     // The check mark of the Listen item.
     virtual void setListenChecked(bool checked) = 0;
 };

@@ -12,7 +12,8 @@ public:
     virtual void closeClient() = 0;
     // The network steps of an internet match start: close the client, listen.
     struct InternetStart {
-        bool listening = true;            // false: the port could not be opened
+        bool listening = true;            // waiting for a peer; false: the port could not be
+                                          // opened, or the peer of the match before stays
         bool peerStaysConnected = false;  // a connected peer needs our new code
     };
     virtual InternetStart startInternetMatch() = 0;

@@ -11,40 +11,26 @@
 
 namespace kodavci {
 
-namespace {
-
-// As a friend types it into Connect: the port left out when it is the game's, an IPv6
-// address always in brackets so that it reads as one
-QString addressToPassOn(const PortMapping &mapping)
-{
-    const QString text = formatHostPort({mapping.publicAddress, mapping.publicPort}, PeerLink::kGamePort);
-    if (mapping.publicAddress.contains(QLatin1Char(':')) && !text.startsWith(QLatin1Char('[')))
-        return QLatin1Char('[') + text + QLatin1Char(']');
-    return text;
-}
-
-} // namespace
-
 ConnectionManager::ConnectionManager(PeerLink &link, Prompts &prompts, NetworkView &view,
                                      QObject *parent)
     : QObject(parent), m_link(link), m_prompts(prompts), m_view(view),
-      m_localAddresses(&PeerLink::localAddresses)
+      m_ownAddresses(new OwnAddresses(this))
 {
+    m_localAddresses = [addresses = m_ownAddresses] { return addresses->current(); };
+    connect(m_ownAddresses, &OwnAddresses::changed, this, &ConnectionManager::factsChanged);
     connect(&m_link, &PeerLink::serverPeerConnected, this, &ConnectionManager::ServerSocketClientConnect);
     connect(&m_link, &PeerLink::serverPeerDisconnected, this, &ConnectionManager::ServerSocketClientDisconnect);
     connect(&m_link, &PeerLink::clientConnected, this, &ConnectionManager::ClientSocketConnect);
     connect(&m_link, &PeerLink::clientDisconnected, this, &ConnectionManager::ClientSocketDisconnect);
     connect(&m_link, &PeerLink::socketError, this, &ConnectionManager::socketError);
     connect(&m_link, &PeerLink::listenFailed, this, &ConnectionManager::listenFailed);
+    // whatever is connected to, typed or picked, must be a copy of the game
+    m_link.setCodeFirstFromCalled(true);
+    connect(&m_link, &PeerLink::clientNotAGame, this, &ConnectionManager::notAGame);
     connect(&m_link, &PeerLink::peerStoppedReading, this, [this] {
         m_view.setStatusText(tr("Disconnected: the opponent has not read what was sent for too long."));
     });
-    connect(&m_link, &PeerLink::messageReceived, this, [this](const QString &text) {
-        if (const std::optional<PeerMessage> message = parsePeerMessage(text))
-            emit messageReceived(*message);
-        else
-            qCDebug(lcNet) << "ignored an empty message of the peer";
-    });
+    connect(&m_link, &PeerLink::messageReceived, this, &ConnectionManager::messageReceived);
 }
 
 bool ConnectionManager::isServer() const
@@ -57,124 +43,34 @@ void ConnectionManager::setLocalAddressSource(std::function<QStringList()> sourc
     m_localAddresses = std::move(source);
 }
 
-QString ConnectionManager::joinAddresses(const QStringList &addresses)
+ListeningFacts ConnectionManager::facts() const
 {
-    QString text;
-    for (const QString &a : addresses)
-        text += a + QStringLiteral("\r\n");
-    return text;
-}
-
-QString ConnectionManager::listeningText(bool fresh) const
-{
-    if (!m_mapper || m_mapper->port() == 0 || !m_link.isListening())
-        return tr("Listening Mode On. Your Ip Address is: ") + joinAddresses(m_localAddresses());
-    const QString home = homeAddresses(fresh).join(QStringLiteral(", "));
-    const std::optional<PortMapping> v4 = m_mapper->passOn();
-    const std::optional<PortMapping> v6 = m_mapper->passOn6();
-    if (v4) {
-        QString address = passOnAddress() + QStringLiteral(" (") + howOpened(*v4) + QLatin1Char(')');
-        if (v6)
-            address += tr(" or %1").arg(addressToPassOn(*v6));
-        return tr("Listening Mode On. Give your friend %1. Home network: %2").arg(address, home);
-    }
-    if (m_mapper->isAsking())
-        return tr("Listening Mode On. Asking your router to open port %1... Home network: %2")
-            .arg(m_mapper->port())
-            .arg(home);
-    QString text = tr("Listening Mode On. ");
-    if (const std::optional<PortMapping> failure = m_mapper->failure())
-        text += failureLine(*failure);
-    else
-        text += tr("Home network: %1").arg(home);
-    if (v6)
-        text += QLatin1Char(' ')
-            + tr("Over IPv6: %1 (opened in the router's firewall).")
-                  .arg(addressToPassOn(*v6));
-    return text;
-}
-
-QStringList ConnectionManager::homeAddresses(bool fresh) const
-{
-    if (fresh || m_lastAddresses.isEmpty())
-        m_lastAddresses = m_localAddresses();
-    QStringList list = m_lastAddresses;
+    ListeningFacts facts;
+    facts.listening = m_link.isListening();
+    facts.peerConnected = m_link.hasServerPeer() || m_link.isClientConnected();
+    facts.listenPort = m_link.serverPort() != 0 ? m_link.serverPort() : m_link.listenPort();
     if (m_mapper) {
-        const QString seen = m_mapper->lanAddress();
-        if (!seen.isEmpty()) {
-            list.removeAll(seen);
-            list.prepend(seen);
-        }
+        RouterSnapshot router;
+        router.port = m_mapper->port();
+        router.asking = m_mapper->isAsking();
+        router.passOn = m_mapper->passOn();
+        router.passOn6 = m_mapper->passOn6();
+        router.failure = m_mapper->failure();
+        router.lanAddress = m_mapper->lanAddress();
+        facts.router = router;
     }
-    return list;
-}
-
-QString ConnectionManager::howOpened(const PortMapping &mapping) const
-{
-    QString how = mapping.permanent ? tr("opened by %1 until listening stops").arg(methodName(mapping.method))
-                                    : tr("opened by %1").arg(methodName(mapping.method));
-    if (mapping.publicPort != mapping.port)
-        how += QStringLiteral(", ") + tr("port %1 was taken").arg(mapping.port);
-    return how;
-}
-
-QString ConnectionManager::failureLine(const PortMapping &mapping) const
-{
-    const QStringList home = homeAddresses(false);
-    const QString lan = !mapping.lanAddress.isEmpty() ? mapping.lanAddress
-                        : home.isEmpty()              ? QStringLiteral("?")
-                                                      : home.constFirst();
-    switch (mapping.failure) {
-    case MappingFailure::BehindAnotherNat:
-        return tr("Your router is behind another NAT (your provider's or a second router): friends "
-                  "cannot reach you here. Let your friend listen and you connect.");
-    case MappingFailure::PortTaken:
-        return tr("Your router gives port %1 to another computer and opened no other: forward a free "
-                  "TCP port to %2 in your router, or let your friend listen and you connect.")
-            .arg(mapping.port)
-            .arg(lan);
-    case MappingFailure::Refused:
-        return tr("Your router refused to open port %1 (%3): forward TCP port %1 to %2 in your "
-                  "router, or let your friend listen and you connect.")
-            .arg(mapping.port)
-            .arg(lan, mapping.detail);
-    default:
-        return tr("No router answered: forward TCP port %1 to %2 in your router, or let your friend "
-                  "listen and you connect.")
-            .arg(mapping.port)
-            .arg(lan);
-    }
+    facts.addresses = m_localAddresses();
+    return facts;
 }
 
 QString ConnectionManager::passOnAddress() const
 {
-    if (!m_mapper || !m_link.isListening())
-        return {};
-    if (const std::optional<PortMapping> v4 = m_mapper->passOn())
-        return addressToPassOn(*v4);
-    if (const std::optional<PortMapping> v6 = m_mapper->passOn6())
-        return addressToPassOn(*v6);
-    return {};
+    return NetworkStatus::passOnAddress(facts());
 }
 
 QString ConnectionManager::myAddressText() const
 {
-    if (!m_mapper || m_mapper->port() == 0 || !m_link.isListening())
-        return tr("Your IP address is : ") + joinAddresses(m_localAddresses());
-    const QString crlf = QStringLiteral("\r\n");
-    const QString home = tr("Home network: %1").arg(homeAddresses().join(QStringLiteral(", "))) + crlf;
-    const std::optional<PortMapping> v6 = m_mapper->passOn6();
-    const QString v6Line = v6 ? tr("Over IPv6: %1 (opened in the router's firewall).")
-                                        .arg(addressToPassOn(*v6))
-                                    + crlf
-                              : QString();
-    if (const std::optional<PortMapping> v4 = m_mapper->passOn())
-        return tr("Your IP address is : ") + passOnAddress() + crlf
-            + tr("Give this address to your friend (%1).").arg(howOpened(*v4)) + crlf + v6Line + home;
-    if (m_mapper->isAsking())
-        return tr("Asking your router to open port %1...").arg(m_mapper->port()) + crlf + home;
-    const std::optional<PortMapping> failure = m_mapper->failure();
-    return (failure ? failureLine(*failure) + crlf : QString()) + v6Line + home;
+    return NetworkStatus::myAddressText(facts());
 }
 
 void ConnectionManager::setPortMapper(PortMapper *mapper)
@@ -183,19 +79,13 @@ void ConnectionManager::setPortMapper(PortMapper *mapper)
         disconnect(m_mapper, nullptr, this, nullptr);
     m_mapper = mapper;
     if (m_mapper)
-        connect(m_mapper, &PortMapper::changed, this, &ConnectionManager::mappingChanged);
+        connect(m_mapper, &PortMapper::changed, this, &ConnectionManager::factsChanged);
     syncMapping();
 }
 
 void ConnectionManager::setAddressBox(std::function<void(const QString &, const QString &)> box)
 {
     m_addressBox = std::move(box);
-}
-
-void ConnectionManager::setStatus(const QString &text, bool listening)
-{
-    m_statusIsListening = listening;
-    m_view.setStatusText(text);
 }
 
 void ConnectionManager::syncMapping()
@@ -208,11 +98,12 @@ void ConnectionManager::syncMapping()
         m_mapper->stop();
 }
 
-void ConnectionManager::mappingChanged()
+void ConnectionManager::factsChanged()
 {
-    // the router's answer replaces a listening text only: never "Connected", or a line of the match
-    if (m_statusIsListening && m_link.isListening() && !m_link.hasServerPeer() && !m_link.isClientConnected())
-        setStatus(listeningText(false), true);
+    // whether the listening text still stands is the status line's to judge
+    const ListeningFacts now = facts();
+    if (now.listening && !now.peerConnected)
+        m_view.reviseListeningText(NetworkStatus::listeningText(now));
 }
 
 void ConnectionManager::setListenMark(bool checked)
@@ -235,16 +126,17 @@ void ConnectionManager::applyListenMark()
         // status say so.
         if (m_link.startListening()) {
             syncMapping();
-            setStatus(listeningText(), true);
+            m_ownAddresses->refresh();
+            m_view.setListeningText(NetworkStatus::listeningText(facts()));
         } else {
             setListenMark(false);
             syncMapping();
-            setStatus(tr("Not listening: port %1 could not be opened.").arg(m_link.listenPort()));
+            m_view.setStatusText(tr("Not listening: port %1 could not be opened.").arg(m_link.listenPort()));
         }
     } else {
         m_link.stopListening();
         syncMapping();
-        setStatus(QString());
+        m_view.setStatusText(QString());
     }
 }
 
@@ -279,6 +171,7 @@ void ConnectionManager::FileDisconnectItemClick()
 
 void ConnectionManager::MyIpAddress1Click()
 {
+    m_ownAddresses->refresh();
     if (m_addressBox)
         m_addressBox(myAddressText(), passOnAddress());
     else
@@ -287,20 +180,28 @@ void ConnectionManager::MyIpAddress1Click()
 
 PeerPort::InternetStart ConnectionManager::startInternetMatch()
 {
-    m_link.closeClient();
-    if (!m_listenChecked) {
+    // A peer whose code came played the match before: it stays for the next one, which our
+    // new code starts on its side too. Anything else connected is let go, as before.
+    const bool keepClient = m_link.isClientConnected() && m_link.clientHasSpoken();
+    const bool keepServerPeer = m_link.hasServerPeer() && m_link.serverPeerHasSpoken();
+    if (!keepClient)
+        m_link.closeClient();
+    if (keepClient && !m_listenChecked) {
+        // the client of a friend who listens needs no port of its own
+    } else if (!m_listenChecked) {
         FileListenItemClick();
     } else {
-        m_link.dropServerPeer();
+        if (!keepServerPeer)
+            m_link.dropServerPeer();
         if (!m_link.isListening())
             m_link.startListening();
     }
     syncMapping();
     InternetStart start;
-    start.listening = m_link.isListening();
     start.peerStaysConnected = m_link.hasServerPeer() || m_link.isClientConnected();
+    start.listening = m_link.isListening() && !start.peerStaysConnected;
     if (start.listening)
-        setStatus(QStringLiteral("Listening Mode On. To connect a server please select \"Connect\"."), true);
+        m_view.setListeningText(QStringLiteral("Listening Mode On. To connect a server please select \"Connect\"."));
     return start;
 }
 
@@ -317,15 +218,16 @@ void ConnectionManager::closeClient()
 void ConnectionManager::shutdown()
 {
     // the removal of a held mapping gets its bounded moment before the program ends
-    m_statusIsListening = false;
-    if (m_mapper)
+    if (m_mapper) {
+        disconnect(m_mapper, nullptr, this, nullptr);
         m_mapper->shutdown();
+    }
     m_link.shutdown();
 }
 
 void ConnectionManager::ServerSocketClientConnect(const QString &address)
 {
-    setStatus(tr("Connected: ") + address);
+    m_view.setStatusText(tr("Connected: ") + address);
     emit peerEstablished();
 }
 
@@ -333,23 +235,31 @@ void ConnectionManager::ServerSocketClientDisconnect()
 {
     m_link.stopListening();
     applyListenMark();
-    // not a listening text: the match's word on the lost peer follows it, and a late answer
-    // of the router must not replace that
-    setStatus(tr("Disconnected."), false);
+    // a word, not the listening text: the match's word on the lost peer follows it, and a
+    // late answer of the router must not replace either
+    m_view.setStatusText(tr("Disconnected."));
     emit peerLost();
 }
 
 void ConnectionManager::ClientSocketConnect(const QString &hostName)
 {
     m_pickedGame.clear();
-    setStatus(tr("Connected: ") + hostName);
+    m_view.setStatusText(tr("Connected: ") + hostName);
     emit peerEstablished();
 }
 
 void ConnectionManager::ClientSocketDisconnect()
 {
-    setStatus(tr("Disconnected."), false);
+    m_view.setStatusText(tr("Disconnected."));
     emit peerLost();
+}
+
+void ConnectionManager::notAGame()
+{
+    // what answered at that address is some other service: no match starts with it
+    const QString text = tr("That is not a Kodavci game.");
+    m_view.setStatusText(text);
+    m_prompts.message(text);
 }
 
 void ConnectionManager::socketError(const QString &)
@@ -366,9 +276,10 @@ void ConnectionManager::socketError(const QString &)
 
 void ConnectionManager::listenFailed(const QString &errorText)
 {
-    // the socket layer's own words, with what was being tried
+    // the socket layer's own words, with what was being tried, and the other way to play
     m_prompts.error(tr("Cannot wait for a connection on port %1.").arg(m_link.listenPort())
-                    + QLatin1Char('\n') + errorText);
+                    + QLatin1Char('\n') + errorText + QLatin1Char('\n')
+                    + tr("If your friend is waiting for you, choose Connect in the Internet menu."));
 }
 
 } // namespace kodavci

@@ -4,6 +4,7 @@
 
 #include "match/match_view.h"
 #include "match/peer_port.h"
+#include "net/network_status.h"
 
 #include <QObject>
 #include <QString>
@@ -13,13 +14,13 @@
 namespace kodavci {
 
 class FoundGames;
+class OwnAddresses;
 class PeerLink;
 class PortMapper;
 class Prompts;
-struct PortMapping;
 
-// The connection as the match sees it: the PeerPort. Every message of the peer is parsed here,
-// once, and handed on as a value.
+// The connection as the match sees it: the PeerPort. The link hands on the peer's messages
+// parsed; this passes them on as they come.
 class ConnectionManager : public QObject, public PeerPort {
     Q_OBJECT
 public:
@@ -38,11 +39,10 @@ public:
     void FileDisconnectItemClick();
     void MyIpAddress1Click();
 
-    // The network steps of a new internet match: the client closed, the server
-    // listening, the closing status line. A server that already listens keeps
-    // listening but lets its peer go: the peer is in the old match, and only a
-    // new connection makes both sides send the codes of the new one. True when a
-    // peer is still connected afterwards.
+    // The network steps of a new internet match: the server listening, the closing status
+    // line. A peer that played the match before (its code came) stays connected and is sent
+    // the new code: the rematch needs no new connection. Other connections are let go, and a
+    // copy that still holds its peer as the client does not listen.
     InternetStart startInternetMatch() override;
 
     // The one way to send a message to the peer.
@@ -61,13 +61,17 @@ public:
     QString myAddressText() const;
     QString passOnAddress() const;
 
-    // Where the own addresses come from (the machine's, unless a test sets it).
+    // Where the own addresses come from (the machine's, unless a test sets it); read at once,
+    // never waiting for the network.
     void setLocalAddressSource(std::function<QStringList()> source);
     // The games found on this network, offered by Connect (none when not set).
     void setFoundGames(FoundGames *games) { m_foundGames = games; }
 
     // Each address followed by a line break.
-    static QString joinAddresses(const QStringList &addresses);
+    static QString joinAddresses(const QStringList &addresses) { return NetworkStatus::joinAddresses(addresses); }
+
+    // The facts the listening and router texts are made of, as they are now.
+    ListeningFacts facts() const;
 
 signals:
     // A peer is connected (either role): send it the own code.
@@ -79,19 +83,10 @@ signals:
 
 private:
     void applyListenMark();
-    // fresh: the own addresses looked up again (the router's answers reuse the last lookup,
-    // which may block the window thread on a machine whose name the resolver does not know)
-    QString listeningText(bool fresh = true) const;
     void setListenMark(bool checked);
-    // The status line; `listening` marks a text about listening, which the router's answer
-    // may replace.
-    void setStatus(const QString &text, bool listening = false);
     void syncMapping();
-    void mappingChanged();
-    // The home-network addresses, the one the router sees first.
-    QStringList homeAddresses(bool fresh = true) const;
-    QString howOpened(const PortMapping &mapping) const;
-    QString failureLine(const PortMapping &mapping) const;
+    // New facts for the listening text: the router answered, the own addresses were found.
+    void factsChanged();
 
     void ServerSocketClientConnect(const QString &address);
     void ServerSocketClientDisconnect();
@@ -99,15 +94,15 @@ private:
     void ClientSocketDisconnect();
     void socketError(const QString &detail);
     void listenFailed(const QString &errorText);
+    void notAGame();
 
     PeerLink &m_link;
     Prompts &m_prompts;
     NetworkView &m_view;
+    OwnAddresses *m_ownAddresses = nullptr;
     std::function<QStringList()> m_localAddresses;
     PortMapper *m_mapper = nullptr;
     std::function<void(const QString &, const QString &)> m_addressBox;
-    bool m_statusIsListening = false;
-    mutable QStringList m_lastAddresses;
     QString m_hostAddress;
     FoundGames *m_foundGames = nullptr;
     QString m_pickedGame;  // the found game being connected to, until it answers

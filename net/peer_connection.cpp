@@ -1,6 +1,6 @@
 #include "net/peer_connection.h"
 
-#include "match/peer_message.h"
+#include "net/log.h"
 
 #include <QPointer>
 #include <QTcpSocket>
@@ -31,7 +31,7 @@ PeerConnection::PeerConnection(QTcpSocket *socket, QObject *parent)
             return;
         const QString detail = m_socket->errorString();
         QMetaObject::invokeMethod(this, [this, detail] {
-            if (!m_discarded)
+            if (m_life != Life::discarded)
                 emit errorOccurred(detail);
         }, Qt::QueuedConnection);
     });
@@ -47,7 +47,7 @@ PeerConnection::~PeerConnection()
 
 bool PeerConnection::isConnected() const
 {
-    return !m_discarded && m_socket->state() == QAbstractSocket::ConnectedState;
+    return m_life != Life::discarded && m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
 void PeerConnection::send(const QString &text)
@@ -64,10 +64,8 @@ void PeerConnection::send(const QString &text)
     }
     // Such a peer takes one read as one message: each goes out in a write of its
     // own and at once, not gathered with the next one.
-    if (!m_lowDelay) {
-        m_lowDelay = true;
+    if (m_socket->socketOption(QAbstractSocket::LowDelayOption).toInt() == 0)
         m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    }
     m_socket->write(encodeMessage(text, Framing::bare));
     m_socket->flush();
     checkSendBuffer();
@@ -81,7 +79,7 @@ void PeerConnection::setSendLimits(qint64 maxUnsentBytes, std::chrono::milliseco
 
 void PeerConnection::checkSendBuffer()
 {
-    if (m_gone || m_discarded)
+    if (m_life != Life::open)
         return;
     // What the system would not take yet waits here, in memory: a peer that does not read
     // would make it grow without end.
@@ -104,12 +102,17 @@ void PeerConnection::onBytesWritten()
 
 void PeerConnection::dropForNotReading()
 {
-    if (m_gone || m_discarded)
-        return;
     m_sendStallTimer->stop();
-    m_stoppedReading = true;
-    m_gone = true;
     // What waits is thrown away with the connection.
+    end(Ending::stoppedReading);
+}
+
+void PeerConnection::end(Ending why)
+{
+    if (m_life != Life::open)
+        return;
+    m_life = Life::ending;
+    m_ending = why;
     m_socket->abort();
     scheduleDrain();
 }
@@ -117,9 +120,8 @@ void PeerConnection::dropForNotReading()
 namespace {
 // Both copies send their code as the first thing on a new connection: "!" and four different digits.
 // Anything else (a web probe's "GET / HTTP/1.1" would parse as a guess) does not earn the place.
-bool opensAMatch(const QString &message)
+bool opensAMatch(const QString &message, const std::optional<PeerMessage> &parsed)
 {
-    const std::optional<PeerMessage> parsed = parsePeerMessage(message);
     const auto *code = parsed ? std::get_if<PeerCode>(&*parsed) : nullptr;
     // the one code rule, and written as a copy of the game writes it ("!12ab" reads as 1200)
     return code && hasFourDifferentDigits(code->code) && formatPeerMessage(*code) == message;
@@ -128,8 +130,9 @@ bool opensAMatch(const QString &message)
 
 void PeerConnection::setFirstMessageTimeout(std::chrono::milliseconds timeout)
 {
-    if (m_spoken)
+    if (hasSpoken())
         return;
+    m_opening = Opening::awaitingCode;
     if (!m_firstMessageTimer) {
         m_firstMessageTimer = new QTimer(this);
         m_firstMessageTimer->setSingleShot(true);
@@ -138,41 +141,51 @@ void PeerConnection::setFirstMessageTimeout(std::chrono::milliseconds timeout)
     m_firstMessageTimer->start(timeout);
 }
 
+void PeerConnection::requireCodeFirst()
+{
+    if (m_opening == Opening::any)
+        m_opening = Opening::codeFirst;
+}
+
 void PeerConnection::firstMessageDeadline()
 {
-    if (m_spoken || m_discarded || m_gone)
+    if (m_opening != Opening::awaitingCode || m_life != Life::open)
         return;
     // What has come by now still counts.
-    if (!m_held || m_screening) {
+    if (m_gate != Gate::held) {
         QPointer<PeerConnection> self(this);
         drain();
-        if (!self || m_spoken || m_discarded || m_gone)
+        if (!self || m_opening != Opening::awaitingCode || m_life != Life::open)
             return;
     }
-    m_gone = true;
-    m_socket->abort();
-    scheduleDrain();
+    end(Ending::silent);
 }
 
 void PeerConnection::setHeld(bool held)
 {
-    m_held = held;
-    if (!held)
+    if (!held) {
+        m_gate = Gate::open;
         scheduleDrain();
+    } else if (m_gate == Gate::open) {
+        m_gate = Gate::held;
+    }
 }
 
 void PeerConnection::setScreening(bool screening)
 {
-    m_screening = screening;
-    if (screening)
+    if (screening && m_gate == Gate::held) {
+        m_gate = Gate::screening;
         scheduleDrain();
+    } else if (!screening && m_gate == Gate::screening) {
+        m_gate = Gate::held;
+    }
 }
 
 void PeerConnection::discard()
 {
-    if (m_discarded)
+    if (m_life == Life::discarded)
         return;
-    m_discarded = true;
+    m_life = Life::discarded;
     m_socket->disconnect(this);
     m_socket->flush();
     m_socket->abort();
@@ -190,7 +203,10 @@ void PeerConnection::onReadyRead()
 
 void PeerConnection::onDisconnected()
 {
-    m_gone = true;
+    if (m_life == Life::open) {
+        m_life = Life::ending;
+        m_ending = Ending::peerLeft;
+    }
     // What the peer sent before leaving still counts.
     while (fill()) {
     }
@@ -199,7 +215,7 @@ void PeerConnection::onDisconnected()
 
 void PeerConnection::scheduleDrain()
 {
-    if (m_drainQueued || m_discarded)
+    if (m_drainQueued || m_life == Life::discarded)
         return;
     m_drainQueued = true;
     QMetaObject::invokeMethod(this, &PeerConnection::drain, Qt::QueuedConnection);
@@ -208,61 +224,66 @@ void PeerConnection::scheduleDrain()
 void PeerConnection::drain()
 {
     m_drainQueued = false;
-    if (m_discarded)
-        return;
-    // A held connection waits, unless it is screened for its code and that has not come.
-    const bool screen = m_held && m_screening && !m_spoken && m_firstMessageTimer;
-    if (m_held && !screen)
+    if (m_life == Life::discarded)
         return;
     QPointer<PeerConnection> self(this);
-    if (m_codeWaiting) {
-        m_codeWaiting = false;
-        emit messageReceived(m_code);
-        if (!self || m_discarded || m_held)
+    const auto stop = [&] { return !self || m_life == Life::discarded || m_gate != Gate::open; };
+    // nothing of a connection that was not a game is handed on, only its end
+    if (m_ending != Ending::notAGame) {
+        // A held connection waits, unless it is screened for its code and that has not come.
+        const bool screen = m_gate == Gate::screening && m_opening == Opening::awaitingCode;
+        if (m_gate != Gate::open && !screen)
             return;
-    }
-    QString message;
-    for (;;) {
-        if (m_decoder.next(message)) {
-            if (!m_spoken && m_firstMessageTimer) {
-                // an accepted stranger's words before its code are not the match's
-                if (!opensAMatch(message))
-                    continue;
-                m_spoken = true;
-                m_firstMessageTimer->stop();
-                if (m_held) {
-                    // screened: the code waits for the connection to be let through
-                    m_code = message;
-                    m_codeWaiting = true;
-                    emit spoke();
-                    return;
-                }
-                emit spoke();
-                if (!self || m_discarded)
-                    return;
-                if (m_held) {
-                    m_code = message;
-                    m_codeWaiting = true;
-                    return;
-                }
-            }
-            emit messageReceived(message);
-            if (!self || m_discarded || m_held)
+        if (m_opening == Opening::codeWaiting) {
+            m_opening = Opening::spoken;
+            emit messageReceived(m_code);
+            if (stop())
                 return;
-            continue;
         }
-        if (!fill())
-            break;
+        QString text;
+        for (;;) {
+            if (m_decoder.next(text)) {
+                const std::optional<PeerMessage> message = parsePeerMessage(text);
+                if (m_opening == Opening::awaitingCode || m_opening == Opening::codeFirst) {
+                    if (!opensAMatch(text, message)) {
+                        // an accepted stranger's words before its code are not the match's;
+                        // the one we called is no copy of the game at all
+                        if (m_opening == Opening::awaitingCode)
+                            continue;
+                        qCInfo(lcNet) << "the peer's first message is not a code:" << text.left(40);
+                        end(Ending::notAGame);
+                        break;
+                    }
+                    if (m_firstMessageTimer)
+                        m_firstMessageTimer->stop();
+                    m_code = *message;
+                    m_opening = Opening::codeWaiting;
+                    // screened: the code waits for the connection to be let through
+                    emit spoke();
+                    if (stop())
+                        return;
+                    m_opening = Opening::spoken;
+                }
+                if (!message)
+                    continue;
+                emit messageReceived(*message);
+                if (stop())
+                    return;
+                continue;
+            }
+            if (!fill())
+                break;
+        }
     }
-    if (m_gone && !m_closedEmitted) {
-        m_closedEmitted = true;
+    if (m_life == Life::ending) {
+        m_life = Life::closed;
         emit closed();
     }
 }
 
 bool PeerConnection::fill()
 {
-    if (m_decoder.overflowed() || m_discarded)
+    if (m_decoder.overflowed() || m_life == Life::discarded || m_ending == Ending::notAGame)
         return false;
     const qint64 available = m_socket->bytesAvailable();
     if (available <= 0)
@@ -272,9 +293,7 @@ bool PeerConnection::fill()
     if (m_decoder.overflowed()) {
         // A peer that sends more than a message without ending it is dropped; its
         // leaving is reported like any other.
-        m_gone = true;
-        m_socket->abort();
-        scheduleDrain();
+        end(Ending::overflowed);
         return false;
     }
     return true;

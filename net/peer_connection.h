@@ -1,6 +1,7 @@
 // The receiving and sending side of one TCP connection to a peer.
 #pragma once
 
+#include "match/peer_message.h"
 #include "net/framing.h"
 
 #include <QObject>
@@ -37,12 +38,42 @@ public:
     // takes one read as one message gets exactly the message's bytes.
     void send(const QString &text);
 
+    // How far the connection has come; each state follows the one before.
+    enum class Life {
+        open,       // the socket is there (connecting or connected)
+        ending,     // the socket has gone; what came before it is still being handed on
+        closed,     // closed() has been emitted
+        discarded,  // dropped by its owner: nothing more is emitted
+    };
+    // Why the socket went.
+    enum class Ending { none, peerLeft, overflowed, silent, stoppedReading, notAGame };
+    // The first message: a copy of the game begins with its code ("!" and four different
+    // digits), and what the connection says before it may count for nothing.
+    enum class Opening {
+        any,           // nothing is asked of it
+        awaitingCode,  // an accepted stranger: words before the code are dropped, and a
+                       // deadline runs for it (setFirstMessageTimeout)
+        codeFirst,     // the peer we called: its first message must be the code, or the
+                       // connection ends as notAGame (requireCodeFirst)
+        codeWaiting,   // the code has come and waits until the connection is let through
+        spoken,        // the code has come and was handed on
+    };
+    // Whether messages are handed on.
+    enum class Gate {
+        held,       // they wait (the owner has not announced the peer yet)
+        screening,  // they wait, but are looked through for the code (see setScreening)
+        open,
+    };
+
     // A connection that has not sent its code within this time of the call is
     // closed (closed() follows), so a stranger cannot hold the place of the real
     // peer. The code is the first thing a copy of the game sends: "!" and four
     // digits; until it has come, nothing the connection says is passed on. Once the
     // code has come, the connection is never timed out.
     void setFirstMessageTimeout(std::chrono::milliseconds timeout);
+    // The first message must be a code: anything else (a service's banner) ends the
+    // connection, with ending() notAGame, and nothing of it is handed on.
+    void requireCodeFirst();
 
     // While held, messages wait (the owner has not announced the peer yet).
     void setHeld(bool held);
@@ -50,17 +81,20 @@ public:
     // words before it are dropped, as ever): the code makes spoke() and waits, with all after
     // it, until the connection is no longer held.
     void setScreening(bool screening);
-    // Whether the code has come (only for a connection with a first-message timeout).
-    bool hasSpoken() const { return m_spoken; }
+    // Whether the code has come (for a connection asked for it).
+    bool hasSpoken() const { return m_opening == Opening::codeWaiting || m_opening == Opening::spoken; }
+    Life life() const { return m_life; }
+    Ending ending() const { return m_ending; }
     // For tests: how much may wait to be sent, and for how long nothing of it may go.
     void setSendLimits(qint64 maxUnsentBytes, std::chrono::milliseconds stallTimeout);
     // Whether the connection was closed because the peer stopped reading.
-    bool stoppedReading() const { return m_stoppedReading; }
+    bool stoppedReading() const { return m_ending == Ending::stoppedReading; }
     // Closes without any further signal and deletes itself later.
     void discard();
 
 signals:
-    void messageReceived(const QString &message);
+    // One whole message, parsed: the one place the peer's words are read.
+    void messageReceived(const kodavci::PeerMessage &message);
     // The code has come, right before it is passed on (see setScreening).
     void spoke();
     // The connection is gone (peer left, error, overflow). Emitted once, after
@@ -78,21 +112,18 @@ private:
     void onBytesWritten();
     void checkSendBuffer();
     void dropForNotReading();
+    // The socket is closed from this end for `why`; closed() follows what came before.
+    void end(Ending why);
 
     QTcpSocket *m_socket = nullptr;
     MessageDecoder m_decoder;
     QTimer *m_firstMessageTimer = nullptr;
-    bool m_spoken = false;
-    bool m_lowDelay = false;
-    bool m_held = false;
+    Life m_life = Life::open;
+    Ending m_ending = Ending::none;
+    Opening m_opening = Opening::any;
+    Gate m_gate = Gate::open;
+    PeerMessage m_code;
     bool m_drainQueued = false;
-    bool m_gone = false;
-    bool m_closedEmitted = false;
-    bool m_discarded = false;
-    bool m_screening = false;
-    bool m_codeWaiting = false;
-    QString m_code;
-    bool m_stoppedReading = false;
     qint64 m_maxUnsentBytes = kMaxUnsentBytes;
     QTimer *m_sendStallTimer = nullptr;
 };

@@ -7,7 +7,19 @@
 #include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <utility>
+#include <vector>
+
+#ifdef Q_OS_WIN
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#endif
 
 namespace kodavci {
 
@@ -68,6 +80,16 @@ void PeerLink::dropServerPeer()
 bool PeerLink::hasServerPeer() const
 {
     return m_serverPeer != nullptr;
+}
+
+bool PeerLink::serverPeerHasSpoken() const
+{
+    return m_serverPeer && m_serverPeer->hasSpoken();
+}
+
+bool PeerLink::clientHasSpoken() const
+{
+    return m_client && m_client->hasSpoken();
 }
 
 int PeerLink::waitingConnections() const
@@ -139,18 +161,23 @@ void PeerLink::addWaiting(PeerConnection *connection)
     const QHostAddress source = connection->socket()->peerAddress();
     m_waiting.removeIf([](const Waiting &w) { return !w.connection; });
     if (m_waiting.size() >= kMaxWaitingConnections) {
-        // Full: the oldest connection of the source that holds most places goes, so one that
-        // keeps connecting only ever pushes out its own.
-        const auto countOf = [this, &source](const QHostAddress &a) {
-            qsizetype n = a.isEqual(source, QHostAddress::ConvertV4MappedToIPv4) ? 1 : 0;
+        // Full: the oldest connection of the network that holds most places goes, and within
+        // it, of the address that holds most; so one host, or one home network with many
+        // addresses, that keeps connecting only ever pushes out its own.
+        const auto countOf = [this, &source](const QHostAddress &a, bool sameAddress) {
+            const auto same = [&](const QHostAddress &x) {
+                return sameAddress ? x.isEqual(a, QHostAddress::ConvertV4MappedToIPv4) : sameSource(x, a);
+            };
+            qsizetype n = same(source) ? 1 : 0;
             for (const Waiting &w : m_waiting)
-                n += w.source.isEqual(a, QHostAddress::ConvertV4MappedToIPv4) ? 1 : 0;
+                n += same(w.source) ? 1 : 0;
             return n;
         };
         qsizetype victim = 0;
-        qsizetype most = -1;
+        std::pair<qsizetype, qsizetype> most{-1, -1};
         for (qsizetype i = 0; i < m_waiting.size(); ++i) {
-            const qsizetype n = countOf(m_waiting.at(i).source);
+            const QHostAddress &a = m_waiting.at(i).source;
+            const std::pair<qsizetype, qsizetype> n{countOf(a, false), countOf(a, true)};
             if (n > most) {
                 most = n;
                 victim = i;
@@ -201,13 +228,18 @@ void PeerLink::onServerPeerClosed(PeerConnection *connection)
     if (!spoken && !m_waiting.isEmpty()) {
         // It never sent its code: one that waits takes its place, one of another source first,
         // with what remains of its own time.
-        qsizetype next = 0;
-        for (qsizetype i = 0; i < m_waiting.size(); ++i) {
-            if (!m_waiting.at(i).source.isEqual(source, QHostAddress::ConvertV4MappedToIPv4)) {
-                next = i;
-                break;
+        const auto firstOf = [this](auto &&differs) -> std::optional<qsizetype> {
+            for (qsizetype i = 0; i < m_waiting.size(); ++i) {
+                if (differs(m_waiting.at(i).source))
+                    return i;
             }
-        }
+            return std::nullopt;
+        };
+        const qsizetype next =
+            firstOf([&](const QHostAddress &a) { return !sameSource(a, source); })
+                .value_or(firstOf([&](const QHostAddress &a) {
+                              return !a.isEqual(source, QHostAddress::ConvertV4MappedToIPv4);
+                          }).value_or(0));
         PeerConnection *successor = m_waiting.takeAt(next).connection;
         acceptServerPeer(successor);
         return;
@@ -225,12 +257,24 @@ void PeerLink::wireConnection(PeerConnection *connection)
 
 void PeerLink::connectToHost(const QString &host, quint16 port)
 {
+    QTcpSocket *socket = openClient();
+    socket->connectToHost(host, port != 0 ? port : m_peerPort);
+}
+
+void PeerLink::connectToAddress(const QHostAddress &address, quint16 port)
+{
+    QTcpSocket *socket = openClient();
+    socket->connectToHost(address, port != 0 ? port : m_peerPort);
+}
+
+QTcpSocket *PeerLink::openClient()
+{
     closeClient();
     auto *socket = new QTcpSocket;
     auto *connection = new PeerConnection(socket, this);
     connection->setSendLimits(m_maxUnsentBytes, m_sendStallTimeout);
     m_client = connection;
-    m_clientWasConnected = false;
+    m_clientStage = ClientStage::connecting;
     // The peer is announced after the reverse lookup; its messages wait for that.
     connection->setHeld(true);
     wireConnection(connection);
@@ -238,24 +282,29 @@ void PeerLink::connectToHost(const QString &host, quint16 port)
         if (m_client == connection)
             onClientSocketConnected();
     });
+    // a service that answers is no game: its first words must be a code
+    if (m_codeFirstFromCalled)
+        connection->requireCodeFirst();
     connect(connection, &PeerConnection::closed, this, [this, connection] {
         if (m_client != connection)
             return;
         m_client = nullptr;
         connection->deleteLater();
-        if (m_clientWasConnected) {
-            m_clientWasConnected = false;
+        const ClientStage stage = std::exchange(m_clientStage, ClientStage::none);
+        if (stage == ClientStage::lookingUp || stage == ClientStage::announced) {
             emit clientDisconnected();
             if (connection->stoppedReading())
                 emit peerStoppedReading();
         }
+        if (connection->ending() == PeerConnection::Ending::notAGame)
+            emit clientNotAGame();
     });
-    socket->connectToHost(host, port != 0 ? port : m_peerPort);
+    return socket;
 }
 
 void PeerLink::onClientSocketConnected()
 {
-    m_clientWasConnected = true;
+    m_clientStage = ClientStage::lookingUp;
     const QHostAddress address = m_client->socket()->peerAddress();
     const QString text = addressText(address);
     QPointer<PeerConnection> connection = m_client;
@@ -267,6 +316,7 @@ void PeerLink::onClientSocketConnected()
         // A lookup that finds no name answers with the address itself.
         if (name == text || QHostAddress(name) == QHostAddress(text))
             name.clear();
+        m_clientStage = ClientStage::announced;
         emit clientConnected(name);
         if (connection && m_client == connection)
             connection->setHeld(false);
@@ -284,8 +334,8 @@ void PeerLink::closeClient()
     PeerConnection *connection = m_client;
     m_client = nullptr;
     // Connected and its departure not yet reported: the report is this close.
-    const bool wasConnected = m_clientWasConnected;
-    m_clientWasConnected = false;
+    const ClientStage stage = std::exchange(m_clientStage, ClientStage::none);
+    const bool wasConnected = stage == ClientStage::lookingUp || stage == ClientStage::announced;
     connection->discard();
     if (wasConnected)
         emit clientDisconnected();
@@ -323,7 +373,22 @@ void PeerLink::shutdown()
     if (m_client)
         m_client->discard();
     m_client = nullptr;
-    m_clientWasConnected = false;
+    m_clientStage = ClientStage::none;
+}
+
+bool PeerLink::sameSource(const QHostAddress &a, const QHostAddress &b)
+{
+    // an IPv4 peer that came in through the IPv6 socket is the IPv4 address it maps
+    const auto plain = [](const QHostAddress &x) {
+        bool isV4 = false;
+        const quint32 v4 = x.toIPv4Address(&isV4);
+        return isV4 ? QHostAddress(v4) : x;
+    };
+    const QHostAddress x = plain(a);
+    const QHostAddress y = plain(b);
+    if (x.protocol() != y.protocol())
+        return false;
+    return y.isInSubnet(x, x.protocol() == QAbstractSocket::IPv4Protocol ? kSourcePrefixV4 : kSourcePrefixV6);
 }
 
 QString PeerLink::addressText(const QHostAddress &address)
@@ -337,10 +402,7 @@ QString PeerLink::addressText(const QHostAddress &address)
 
 QStringList PeerLink::localAddresses()
 {
-    const QString name = QHostInfo::localHostName().left(63);
-    const QList<QHostAddress> byName = name.isEmpty() ? QList<QHostAddress>()
-                                                      : QHostInfo::fromName(name).addresses();
-    return pickLocalAddresses(byName, QNetworkInterface::allAddresses());
+    return pickLocalAddresses({}, QNetworkInterface::allAddresses());
 }
 
 QStringList PeerLink::pickLocalAddresses(const QList<QHostAddress> &byName,
@@ -368,6 +430,94 @@ QStringList PeerLink::pickLocalAddresses(const QList<QHostAddress> &byName,
     if (list.isEmpty())
         list = loopback;
     return list.mid(0, kMaxLocalAddresses);
+}
+
+struct OwnAddresses::Mailbox {
+    std::mutex mutex;
+    OwnAddresses *owner = nullptr;
+};
+
+namespace {
+
+// The IPv4 addresses of a host name, by the system's resolver: it blocks for as long as the
+// name server takes, so it runs only on a thread of its own.
+std::vector<quint32> resolveIPv4(const std::string &name)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *found = nullptr;
+    std::vector<quint32> addresses;
+    if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0)
+        return addresses;
+    for (const addrinfo *a = found; a; a = a->ai_next) {
+        if (a->ai_family == AF_INET)
+            addresses.push_back(ntohl(reinterpret_cast<const sockaddr_in *>(a->ai_addr)->sin_addr.s_addr));
+    }
+    freeaddrinfo(found);
+    return addresses;
+}
+
+} // namespace
+
+OwnAddresses::OwnAddresses(QObject *parent)
+    : QObject(parent), m_interfaces(&QNetworkInterface::allAddresses), m_mailbox(std::make_shared<Mailbox>())
+{
+    m_mailbox->owner = this;
+    m_lookup = [mailbox = m_mailbox](const QString &name, QObject *,
+                                     std::function<void(const QList<QHostAddress> &)> done) {
+        // detached: a name server that never answers keeps nobody waiting, and the program
+        // ends without it
+        std::thread([mailbox, host = name.toStdString(), done = std::move(done)] {
+            const std::vector<quint32> found = resolveIPv4(host);
+            const std::lock_guard lock(mailbox->mutex);
+            if (!mailbox->owner)
+                return;
+            QMetaObject::invokeMethod(mailbox->owner, [done, found] {
+                QList<QHostAddress> addresses;
+                for (quint32 a : found)
+                    addresses << QHostAddress(a);
+                done(addresses);
+            }, Qt::QueuedConnection);
+        }).detach();
+    };
+    refresh();
+}
+
+OwnAddresses::OwnAddresses(Lookup lookup, Interfaces interfaces, QObject *parent)
+    : QObject(parent), m_lookup(std::move(lookup)), m_interfaces(std::move(interfaces))
+{
+    refresh();
+}
+
+OwnAddresses::~OwnAddresses()
+{
+    if (m_mailbox) {
+        const std::lock_guard lock(m_mailbox->mutex);
+        m_mailbox->owner = nullptr;
+    }
+}
+
+QStringList OwnAddresses::current() const
+{
+    return PeerLink::pickLocalAddresses(m_byName, m_interfaces());
+}
+
+void OwnAddresses::refresh()
+{
+    if (m_asking)
+        return;
+    const QString name = QHostInfo::localHostName().left(63);
+    if (name.isEmpty())
+        return;
+    m_asking = true;
+    m_lookup(name, this, [this](const QList<QHostAddress> &addresses) {
+        m_asking = false;
+        const QStringList before = current();
+        m_byName = addresses;
+        if (current() != before)
+            emit changed();
+    });
 }
 
 } // namespace kodavci

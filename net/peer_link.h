@@ -2,14 +2,19 @@
 // that connects to one, and the choice of socket when something is sent.
 #pragma once
 
+#include "match/peer_message.h"
+
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
+#include <memory>
 
 class QTcpServer;
+class QTcpSocket;
 
 namespace kodavci {
 
@@ -28,6 +33,11 @@ public:
     // first of all of them to send a valid code gets the match, so a stranger that keeps
     // connecting and saying nothing cannot keep the real player out.
     static constexpr int kMaxWaitingConnections = 4;
+    // Sources count by network, not by address: one host or one home network has many
+    // addresses (an IPv4 /24, an IPv6 /64), and must only push out its own connections.
+    static constexpr int kSourcePrefixV4 = 24;
+    static constexpr int kSourcePrefixV6 = 64;
+    static bool sameSource(const QHostAddress &a, const QHostAddress &b);
 
     // port: where the server listens and where the client connects (0 listens on
     // any free port, for tests).
@@ -62,10 +72,19 @@ public:
     // Drops an accepted peer, without report, and goes on listening.
     void dropServerPeer();
     bool hasServerPeer() const;
+    // Whether the accepted peer, or the one the client reached, has sent its code: a copy of
+    // the game that is in a match with this one.
+    bool serverPeerHasSpoken() const;
+    bool clientHasSpoken() const;
 
+    // From now on, the copy reached by connectToHost must begin with its code: anything else
+    // it says first (a service's banner) closes the connection, and clientNotAGame() follows.
+    void setCodeFirstFromCalled(bool required) { m_codeFirstFromCalled = required; }
     // A host name or an address; it is resolved as the socket opens. An open
     // client connection is closed first. Port 0: the peer port.
     void connectToHost(const QString &host, quint16 port = 0);
+    // An address already held (a game found on this network), its scope id kept.
+    void connectToAddress(const QHostAddress &address, quint16 port = 0);
     // Closes the client socket; clientDisconnected() follows at once when it was connected.
     void closeClient();
     // True while the client socket is connecting or connected.
@@ -83,10 +102,11 @@ public:
     // Both sockets closed, without reports (the program ends).
     void shutdown();
 
-    // This machine's IPv4 addresses in dotted form, at most 11: those of its host
-    // name in the resolver's order; when the name gives none but loopback, those of
-    // the network interfaces; loopback only when there is nothing else.
+    // This machine's IPv4 addresses in dotted form, at most 11, from its network interfaces:
+    // read at once, never through a name server (OwnAddresses adds the host name's order).
     static QStringList localAddresses();
+    // Those of the host name in the resolver's order; when the name gives none but
+    // loopback, those of the network interfaces; loopback only when there is nothing else.
     static QStringList pickLocalAddresses(const QList<QHostAddress> &byName,
                                           const QList<QHostAddress> &interfaces);
     // Dotted IPv4 for an IPv4 address that came in through an IPv6 socket.
@@ -100,7 +120,10 @@ signals:
     void clientConnected(const QString &hostName);
     void clientDisconnected();
     // One per whole message, from whichever socket holds the current peer.
-    void messageReceived(const QString &message);
+    void messageReceived(const kodavci::PeerMessage &message);
+    // The connection made by connectToHost answered with something that is not a copy of
+    // the game's code (a service's banner); it has been closed, its departure reported.
+    void clientNotAGame();
     void socketError(const QString &detail);
     void listenFailed(const QString &errorText);
     // The server started or stopped listening.
@@ -113,6 +136,8 @@ signals:
 
 private:
     void onNewConnection();
+    // The client connection, set up and wired, its socket not yet connecting.
+    QTcpSocket *openClient();
     void onClientSocketConnected();
     void wireConnection(PeerConnection *connection);
     // Makes connection the accepted peer and announces it.
@@ -137,9 +162,53 @@ private:
     QHostAddress m_serverPeerSource;
     QList<Waiting> m_waiting;
     QPointer<PeerConnection> m_client;
-    bool m_clientWasConnected = false;
-    int m_lookupId = -1;
+    // Where the client connection is: its departure is reported once it has connected.
+    enum class ClientStage {
+        none,       // no client connection
+        connecting,
+        lookingUp,  // connected; the peer's name is being looked up before it is announced
+        announced,  // clientConnected() emitted
+    };
+    ClientStage m_clientStage = ClientStage::none;
+    int m_lookupId = -1;  // the reverse lookup while lookingUp
     bool m_isServer = false;
+    bool m_codeFirstFromCalled = false;
+};
+
+// The own addresses, without ever waiting for a name server: the interfaces' addresses at
+// once, and the host name's order once an asynchronous lookup of it has answered (changed()).
+class OwnAddresses : public QObject {
+    Q_OBJECT
+public:
+    // Starts a lookup of name and calls done with its addresses, later, on this thread; it may
+    // never call it (a name server that does not answer).
+    using Lookup = std::function<void(const QString &name, QObject *context,
+                                      std::function<void(const QList<QHostAddress> &)> done)>;
+    using Interfaces = std::function<QList<QHostAddress>()>;
+
+    // The system's resolver, asked on a thread of its own that nothing ever waits for, not
+    // even the end of the program.
+    explicit OwnAddresses(QObject *parent = nullptr);
+    // For tests: the name server and the interfaces.
+    OwnAddresses(Lookup lookup, Interfaces interfaces, QObject *parent = nullptr);
+    ~OwnAddresses() override;
+
+    // What is known now; never waits.
+    QStringList current() const;
+    // Looks the host name up again in the background (one lookup at a time).
+    void refresh();
+
+signals:
+    void changed();
+
+private:
+    struct Mailbox;
+    Lookup m_lookup;
+    Interfaces m_interfaces;
+    // where a lookup thread's answer goes; emptied when this goes
+    std::shared_ptr<Mailbox> m_mailbox;
+    QList<QHostAddress> m_byName;
+    bool m_asking = false;
 };
 
 } // namespace kodavci

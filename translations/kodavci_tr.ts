@@ -147,6 +147,38 @@ Press F2 to start a new game.</source>
         <source>Game is started, you can make your first guess.</source>
         <translation>Oyun başladı, tahmin yapabilirsiniz.</translation>
     </message>
+    <message>
+        <source>Your opponent started a new match, and the game has been restarted.</source>
+        <translation>Rakibiniz yeni bir oyun başlattı ve oyun yeniden başlatıldı.</translation>
+    </message>
+    <message>
+        <source>To play with a new code, start a New Game yourself.</source>
+        <translation>Yeni bir kodla oynamak için siz de Yeni Oyun başlatın.</translation>
+    </message>
+    <message>
+        <source>Your opponent connected again, and the game has been restarted.</source>
+        <translation>Rakibiniz yeniden bağlandı ve oyun yeniden başlatıldı.</translation>
+    </message>
+    <message>
+        <source>The first player has found the code: the second player has one last guess.</source>
+        <translation>Birinci oyuncu sayıyı buldu: ikinci oyuncunun son bir tahmin hakkı var.</translation>
+    </message>
+    <message>
+        <source>The second player has found the code: the first player has one last guess.</source>
+        <translation>İkinci oyuncu sayıyı buldu: birinci oyuncunun son bir tahmin hakkı var.</translation>
+    </message>
+    <message>
+        <source>You lost...
+
+The Review (Game &gt; Review) names the answers that cannot all be right.
+
+Press F2 to start a new game.</source>
+        <translation>Kaybettiniz...
+
+Maç analizi (Oyun &gt; Maç analizi) birlikte doğru olamayacak cevapları gösteriyor.
+
+Üzülmeyin, yeniden başlamak için F2 tuşlayın.</translation>
+    </message>
 </context>
 <context>
     <name>kodavci::Tkodavciform</name>
@@ -525,6 +557,26 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
     <message>
         <source>Asking your router to open port %1...</source>
         <translation>Yönlendiricinizden %1 portunu açması isteniyor...</translation>
+    </message>
+    <message>
+        <source>This computer is on no network: connect it to one, then listen again.</source>
+        <translation>Bu bilgisayar hiçbir ağa bağlı değil: bir ağa bağlayın, sonra yeniden bağlantı bekleyin.</translation>
+    </message>
+    <message>
+        <source>This computer is on no network.</source>
+        <translation>Bu bilgisayar hiçbir ağa bağlı değil.</translation>
+    </message>
+    <message>
+        <source>%1 is an address of your home network: a friend elsewhere can connect only if your router forwards TCP port %2 to it.</source>
+        <translation>%1 ev ağınızın bir adresidir: başka yerdeki bir arkadaşınız ancak yönlendiriciniz TCP %2 portunu bu adrese yönlendirirse bağlanabilir.</translation>
+    </message>
+    <message>
+        <source>That is not a Kodavci game.</source>
+        <translation>Bu bir Kodavci oyunu değil.</translation>
+    </message>
+    <message>
+        <source>If your friend is waiting for you, choose Connect in the Internet menu.</source>
+        <translation>Arkadaşınız sizi bekliyorsa Internet menüsünden Bağlan'ı seçin.</translation>
     </message>
 </context>
 <context>

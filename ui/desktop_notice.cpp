@@ -42,10 +42,8 @@ bool DesktopNotice::show(const QString &summary, const QString &body)
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QString::fromLatin1(kDesktopEntry));
     hints.insert(QStringLiteral("category"), QStringLiteral("im.received"));
-    // the body is plain text: what a server that reads markup would take for it is escaped,
-    // and nothing more, since a server that reads none shows the escapes as they are
-    QString plain = body;
-    plain.replace(QLatin1Char('&'), QLatin1String("&amp;")).replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    // the body is plain text: a server that reads markup must not take any of it for markup
+    const QString plain = body.toHtmlEscaped();
     call << QStringLiteral("Kodavci") << m_lastId << QString::fromLatin1(kDesktopEntry)
          << summary << plain << QStringList() << hints << qint32(-1);
     // no service, or one that is slow: nothing waits for it, and a failure is only logged

@@ -1016,9 +1016,9 @@ void Tkodavciform::reviewClick()
     input.mode = s.mode;
     input.handScored = s.isVsComputer() && !s.autoScoring;
     // what a board searched for, where the match has shown it
-    if (isAdmissible(s.secondSecret))
+    if (s.secondSecret && isAdmissible(*s.secondSecret))
         input.firstBoardTarget = s.secondSecret;
-    if (isAdmissible(s.firstSecret))
+    if (s.firstSecret && isAdmissible(*s.firstSecret))
         input.secondBoardTarget = s.firstSecret;
     // the main window's: it stays above it and goes with it when the program ends
     if (!m_review) {

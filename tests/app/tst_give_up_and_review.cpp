@@ -52,13 +52,13 @@ void TestGiveUpAndReview::giveUpCountsALossAndOpensTheReview()
     f.restartAgainst("9876");
     f.guess(1, QStringLiteral("1023"));
     f.guess(1, QStringLiteral("4567"));
-    QVERIFY(!f.state().matchOver);
+    QVERIFY(!f.state().matchOver());
     QVERIFY(item(f, "Pes1")->isEnabled());
     QVERIFY(!item(f, "Analiz1")->isEnabled());
     const std::uint8_t tally2 = f.state().winTally2;
 
     item(f, "Pes1")->trigger();
-    QVERIFY(f.state().matchOver);
+    QVERIFY(f.state().matchOver());
     QCOMPARE(f.label("Labelm1"), QStringLiteral("9876"));
     QCOMPARE(f.controller().statistics().losses[std::size_t(TOpponentLevel::jack)], 1);
     QCOMPARE(f.state().winTally2, std::uint8_t(tally2 + 1));
@@ -119,10 +119,10 @@ void TestGiveUpAndReview::giveUpOnlyAgainstTheComputer()
     f.next.first = QStringLiteral("1234");
     f.next.second = QStringLiteral("5678");
     f.startUp();
-    QVERIFY(!f.state().matchOver);
+    QVERIFY(!f.state().matchOver());
     QVERIFY(!item(f, "Pes1")->isEnabled());
     item(f, "Pes1")->trigger();
-    QVERIFY(!f.state().matchOver);
+    QVERIFY(!f.state().matchOver());
     QCOMPARE(f.controller().statistics().losses, (std::array<std::int32_t, 4>{}));
 }
 

@@ -21,6 +21,8 @@ private slots:
     void chatMarkerLeavesWhoseTurn();
     void peerQuitEndsTheMatch_data();
     void peerQuitEndsTheMatch();
+    void rematchOnTheSameConnection();
+    void friendConnectingAgainIsToldSo();
 
 private:
     // A listening server and a client connected to it, each in an internet match.
@@ -29,6 +31,8 @@ private:
         std::unique_ptr<WindowFixture> client;
     };
     Pair connectedPair(const QString &tag);
+    // Round 1: the server finds the client's code, the client misses; the match is over.
+    static void serverWinsRoundOne(Pair &pair);
     QTemporaryDir m_dir;
 };
 
@@ -49,7 +53,7 @@ TestInternetGame::Pair TestInternetGame::connectedPair(const QString &tag)
     client.prompts.textAnswers.push_back(QStringLiteral("127.0.0.1"));
     client.get<QAction>(QStringLiteral("FileConnectItem"))->trigger();
     [&] { QTRY_VERIFY(client.box(1)->isEnabled() && server.box(1)->isEnabled()); }();
-    [&] { QTRY_COMPARE(codeToText(server.state().secondSecret), std::string("5678")); }();
+    [&] { QTRY_COMPARE(codeOrNone(server.state().secondSecret), std::string("5678")); }();
     return pair;
 }
 
@@ -71,8 +75,8 @@ void TestInternetGame::wholeMatchAndChat()
     client.get<QAction>(QStringLiteral("FileConnectItem"))->trigger();
 
     QTRY_VERIFY(client.box(1)->isEnabled() && server.box(1)->isEnabled());
-    QTRY_COMPARE(codeToText(server.state().secondSecret), std::string("5678"));
-    QCOMPARE(codeToText(client.state().secondSecret), std::string("1234"));
+    QTRY_COMPARE(codeOrNone(server.state().secondSecret), std::string("5678"));
+    QCOMPARE(codeOrNone(client.state().secondSecret), std::string("1234"));
     QCOMPARE(server.window->statusText(), QStringLiteral("Game is started, you can make your first guess."));
     // the box opens for our turn and the keyboard is there
     QCOMPARE(server.window->focusWidget(), server.box(1));
@@ -86,7 +90,7 @@ void TestInternetGame::wholeMatchAndChat()
     server.guess(1, QStringLiteral("5678"));
     QCOMPARE(server.window->statusText(), QStringLiteral("Waiting for 2. guess of the opponent."));
     client.guess(1, QStringLiteral("2346"));
-    QTRY_VERIFY(server.state().matchOver && client.state().matchOver);
+    QTRY_VERIFY(server.state().matchOver() && client.state().matchOver());
     QCOMPARE(server.messages(), QStringList{QStringLiteral("First player won! Congratulations!")});
     QCOMPARE(client.messages().last(), QStringLiteral("Our opponent has found out our code. We lost. How sad."));
     QCOMPARE(server.window->statusText(), QStringLiteral("We won!"));
@@ -198,7 +202,7 @@ void TestInternetGame::peerQuitEndsTheMatch()
 
     quitter.get<QAction>(QStringLiteral("cikis"))->trigger();
     // the match that stays behind ends as any ended match does, undecided
-    QTRY_VERIFY(stayer.state().matchOver);
+    QTRY_VERIFY(stayer.state().matchOver());
     QCOMPARE(stayer.window->statusText(),
              QStringLiteral("Connection lost, no result. Their code was %1.")
                  .arg(theirCode));
@@ -215,6 +219,64 @@ void TestInternetGame::peerQuitEndsTheMatch()
     QVERIFY(stayer.window->reviewWindow() && stayer.window->reviewWindow()->isVisible());
     QTRY_VERIFY(stayer.window->reviewWindow()->isReady());
     QCOMPARE(stayer.window->reviewWindow()->table(1)->rowCount(), 1);
+}
+
+void TestInternetGame::serverWinsRoundOne(Pair &pair)
+{
+    pair.server->guess(1, QStringLiteral("5678"));
+    pair.client->guess(1, QStringLiteral("2345"));
+    QTRY_VERIFY(pair.server->state().matchOver() && pair.client->state().matchOver());
+}
+
+void TestInternetGame::rematchOnTheSameConnection()
+{
+    // The winner starts the next match: the friend stays connected, hears the new code, and
+    // is told what happened; both play on without connecting again.
+    Pair pair = connectedPair(QStringLiteral("rematch"));
+    WindowFixture &server = *pair.server;
+    WindowFixture &client = *pair.client;
+    serverWinsRoundOne(pair);
+    const int clientMessages = client.messages().size();
+
+    server.next.first = QStringLiteral("4321");
+    server.get<QAction>(QStringLiteral("yenioyunmenuitem"))->trigger();
+    QTRY_COMPARE(codeOrNone(client.state().secondSecret), std::string("4321"));
+    QTRY_VERIFY(server.box(1)->isEnabled() && client.box(1)->isEnabled());
+    QCOMPARE(codeOrNone(server.state().secondSecret), std::string("5678"));
+    QCOMPARE(client.messages().mid(clientMessages),
+             QStringList{"Your opponent started a new match, and the game has been restarted.\r\n"
+                         "To play with a new code, start a New Game yourself."});
+    QVERIFY(client.game->peerLink().isClientConnected() && server.game->peerLink().hasServerPeer());
+    QVERIFY(client.window->statusText() != QStringLiteral("Disconnected."));
+
+    server.guess(1, QStringLiteral("1567"));
+    client.guess(1, QStringLiteral("1243"));
+    QTRY_COMPARE(server.lines(2).size(), 1);
+    QTRY_COMPARE(client.lines(2).size(), 1);
+    QCOMPARE(server.lines(1).size(), 1);
+}
+
+void TestInternetGame::friendConnectingAgainIsToldSo()
+{
+    // The friend leaves after the match and connects again: the match starts over on both
+    // sides, and nobody is told of connection problems.
+    Pair pair = connectedPair(QStringLiteral("again"));
+    WindowFixture &server = *pair.server;
+    WindowFixture &client = *pair.client;
+    serverWinsRoundOne(pair);
+    const int serverMessages = server.messages().size();
+
+    client.get<QAction>(QStringLiteral("FileDisconnectItem"))->trigger();
+    QTRY_VERIFY(!server.game->peerLink().hasServerPeer());
+    // the server listens again, on a port of its own in this test
+    QVERIFY(server.game->peerLink().isListening());
+    client.prompts.textAnswers.push_back(
+        QStringLiteral("127.0.0.1:%1").arg(server.game->peerLink().serverPort()));
+    client.get<QAction>(QStringLiteral("FileConnectItem"))->trigger();
+    QTRY_VERIFY(server.box(1)->isEnabled() && client.box(1)->isEnabled());
+    QTRY_COMPARE(server.messages().mid(serverMessages),
+                 QStringList{"Your opponent connected again, and the game has been restarted."});
+    QVERIFY(server.lines(1).isEmpty() && server.lines(2).isEmpty());
 }
 
 QTEST_MAIN(TestInternetGame)

@@ -315,7 +315,7 @@ void TestMainWindow::newGameDialogClosedWithoutStarting()
     WindowFixture f(storePath());
     f.startUp();
     f.guess(1, QStringLiteral("5678"));
-    const TCode secret = f.state().secondSecret;
+    const std::optional<TCode> secret = f.state().secondSecret;
     const int pool = int(f.window->controller().computer().pool().count);
     QVERIFY(pool < 4536);
     f.next.start = false;
@@ -324,7 +324,7 @@ void TestMainWindow::newGameDialogClosedWithoutStarting()
     QCOMPARE(int(f.window->controller().computer().pool().count), pool);
     QVERIFY(f.state().secondSecret == secret);
     // the next guess is numbered 2: the match goes on
-    if (!f.state().matchOver) {
+    if (!f.state().matchOver()) {
         f.guess(1, QStringLiteral("5679"));
         QVERIFY(f.lines(1).last().startsWith(QLatin1Char('2')));
     }
@@ -367,7 +367,7 @@ void TestMainWindow::wholeMatchAgainstEachLevel()
     QVERIFY(f.get<QLabel>(QStringLiteral("ampul1"))->isVisible());
     QCOMPARE(QString::fromStdString(f.state().opponentPrefix), prefix);
     int value = 1023;
-    while (!f.state().matchOver) {
+    while (!f.state().matchOver()) {
         while (!isAdmissible(codeFromValue(value)))
             ++value;
         f.guess(1, QString::number(value++));
@@ -414,7 +414,7 @@ void TestMainWindow::scoreDialogAnsweredByThePlayer()
     QCOMPARE(f.messages().first(), QStringLiteral("Game is starting, please take your code."));
     QVERIFY(!f.state().autoScoring);
     int value = 1023;
-    while (!f.state().matchOver) {
+    while (!f.state().matchOver()) {
         while (!isAdmissible(codeFromValue(value)))
             ++value;
         f.guess(1, QString::number(value++));

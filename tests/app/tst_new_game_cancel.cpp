@@ -59,7 +59,7 @@ void TestNewGameCancel::cancelLeavesTheMatch()
     f.restartAgainst("9876");
     f.guess(1, QStringLiteral("1023"));
     f.guess(1, QStringLiteral("1024"));
-    QVERIFY(!f.state().matchOver);
+    QVERIFY(!f.state().matchOver());
 
     f.next.start = false;
     f.get<QAction>(QStringLiteral("yenioyunmenuitem"))->trigger();

@@ -128,7 +128,7 @@ public:
         MatchSetup setup;
         setup.level = s.level;
         setup.autoScoring = s.autoScoring;
-        setup.firstSecret = secretOrNone(s.firstSecret);
+        setup.firstSecret = s.firstSecret;
         setup.secondSecret = codeFromText(computerSecret);
         NewGameResult again;
         again.level = s.level;

@@ -33,7 +33,7 @@ struct Side {
         controller.setPeerPort(&peer);
     }
 
-    // The codes as the dialog's boxes hold them; the computer's is drawn as the window draws it.
+    // The codes as the dialog's boxes hold them; the computer's is drawn as a new game draws it.
     void start(TGameMode mode, const QString &first, const QString &second = QString(),
                bool autoScoring = true)
     {
@@ -130,6 +130,8 @@ private slots:
     void hotseatOutcomes_data();
     void hotseatOutcomes();
     void hotseatTurnsAndFocus();
+    void hotseatStatusSaysTheTurn_data();
+    void hotseatStatusSaysTheTurn();
     void ignoredGuesses();
     void scrollingFollowsPlayerOne();
     void hotseatGuessLimit();
@@ -147,12 +149,15 @@ private slots:
     void unansweredScoreIsNoAnswer();
     void lampsFollowThePool();
     void cancelledNewGameLeavesTheMatch();
+    void newGameDrawsTheComputersCode();
     void giveUpSaysSoAndShowsTheCode();
 
     void internetStartAndTurnRule();
     void internetOutcomes_data();
     void internetOutcomes();
     void internetOpponentAheadFindsFirst();
+    void internetEachCopyReadsItsOwnResult_data();
+    void internetEachCopyReadsItsOwnResult();
     void internetStaleAheadDoesNotHang();
     void internetCodeBeforeSecret();
     void internetRestartAfterReconnect();
@@ -181,7 +186,12 @@ void TestMatch::hotseatOutcomes_data()
         << "1:5671 2:4321 1:5678 2:2134" << "First player won! Congratulations!" << 1 << 0;
     QTest::newRow("player 2 finds first") << "1:5671 2:1234" << "Second player won. Congratulations!" << 0 << 1;
     QTest::newRow("both in the same round") << "1:5678 2:1234" << "Draw." << 0 << 0;
-    QTest::newRow("player 2 takes the first guess and finds") << "2:1234" << "Second player won. Congratulations!" << 0 << 1;
+    // whoever begins and finds leaves the other the equal last guess
+    QTest::newRow("player 2 takes the first guess and finds")
+        << "2:1234 1:9870" << "Second player won. Congratulations!" << 0 << 1;
+    QTest::newRow("player 2 begins and finds, player 1 finds too") << "2:1234 1:5678" << "Draw." << 0 << 0;
+    QTest::newRow("player 2 begins, player 1 finds first")
+        << "2:9870 1:5671 2:4321 1:5678" << "First player won! Congratulations!" << 1 << 0;
 }
 
 void TestMatch::hotseatOutcomes()
@@ -203,7 +213,7 @@ void TestMatch::hotseatOutcomes()
     QCOMPARE(side.messages(), QStringList{message});
     QCOMPARE(int(side.state().winTally1), tally1);
     QCOMPARE(int(side.state().winTally2), tally2);
-    QVERIFY(side.state().matchOver);
+    QVERIFY(side.state().matchOver());
     QVERIFY(side.view.newGameButton);
     QCOMPARE(side.view.secretLeft, QStringLiteral("5678"));
     QCOMPARE(side.view.secretRight, QStringLiteral("1234"));
@@ -231,6 +241,40 @@ void TestMatch::hotseatTurnsAndFocus()
     QVERIFY(side.view.boxEnabled[1]);
     QVERIFY(!side.view.boxEnabled[2]);
     QCOMPARE(side.view.focusedBox, 1);
+}
+
+void TestMatch::hotseatStatusSaysTheTurn_data()
+{
+    QTest::addColumn<QString>("moves");
+    QTest::addColumn<QStringList>("status");   // after each move
+    const QString first = QStringLiteral("First player's turn.");
+    const QString second = QStringLiteral("Second player's turn.");
+    const QString secondLast = QStringLiteral("The first player has found the code: the second player has one last guess.");
+    const QString firstLast = QStringLiteral("The second player has found the code: the first player has one last guess.");
+    // player 1 holds 1234 and searches 5678
+    QTest::newRow("player 1 begins") << "1:9870 2:9870 1:9871" << QStringList{second, first, second};
+    QTest::newRow("player 2 begins") << "2:9870 1:9870 2:9871" << QStringList{first, second, first};
+    QTest::newRow("player 1 finds, player 2's last guess")
+        << "1:5678 2:9870" << QStringList{secondLast, QStringLiteral("First player won! Congratulations!")};
+    QTest::newRow("player 2 finds, player 1's last guess")
+        << "2:1234 1:5678" << QStringList{firstLast, QStringLiteral("Draw.")};
+}
+
+void TestMatch::hotseatStatusSaysTheTurn()
+{
+    QFETCH(QString, moves);
+    QFETCH(QStringList, status);
+    Side side;
+    side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
+    QStringList seen;
+    for (const QString &move : moves.split(QLatin1Char(' '))) {
+        if (move.startsWith(QLatin1Char('1')))
+            side.guess1(move.mid(2));
+        else
+            side.guess2(move.mid(2));
+        seen << side.view.status;
+    }
+    QCOMPARE(seen, status);
 }
 
 void TestMatch::ignoredGuesses()
@@ -273,14 +317,14 @@ void TestMatch::hotseatGuessLimit()
         side.guess1(QStringLiteral("9870"));
         side.guess2(QStringLiteral("9870"));
     }
-    QVERIFY(!side.state().matchOver);
+    QVERIFY(!side.state().matchOver());
     QVERIFY(side.messages().isEmpty());
     side.guess1(QStringLiteral("9870"));
     QCOMPARE(side.state().guessCount1, std::uint8_t(251));
     QCOMPARE(side.view.board[1].size(), 251);
     QCOMPARE(side.messages(),
              QStringList{QStringLiteral("You can take maximum 250 guesses in a game. Press F2 to start a new game.")});
-    QVERIFY(side.state().matchOver);
+    QVERIFY(side.state().matchOver());
     QVERIFY(!side.view.boxEnabled[1] && !side.view.boxEnabled[2]);
     QVERIFY(side.view.newGameButton);
     QCOMPARE(int(side.state().winTally1 + side.state().winTally2), 0);
@@ -297,12 +341,14 @@ void TestMatch::talliesWrapWhereAWinIsCounted()
     for (int i = 0; i < 99; ++i) {
         side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
         side.guess2(QStringLiteral("1234"));
+        side.guess1(QStringLiteral("9870"));
     }
     QCOMPARE(int(side.state().winTally1), 1);
     QCOMPARE(int(side.state().winTally2), 99);
     QCOMPARE(side.view.tally[2], 99);
     side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
     side.guess2(QStringLiteral("1234"));
+    side.guess1(QStringLiteral("9870"));
     QCOMPARE(int(side.state().winTally1), 0);
     QCOMPARE(int(side.state().winTally2), 0);
     QCOMPARE(side.view.tally[1], 0);
@@ -316,7 +362,7 @@ void TestMatch::startResetsTheWindow()
     side.start(TGameMode::humanVsHuman, QStringLiteral("1234"), QStringLiteral("5678"));
     side.guess1(QStringLiteral("5678"));
     side.guess2(QStringLiteral("9870"));
-    QVERIFY(side.state().matchOver);
+    QVERIFY(side.state().matchOver());
     side.start(TGameMode::humanVsComputer, QStringLiteral("1234"));
     QCOMPARE(side.view.secretLeft, QStringLiteral("****"));
     QCOMPARE(side.view.secretRight, QStringLiteral("****"));
@@ -326,9 +372,9 @@ void TestMatch::startResetsTheWindow()
     QVERIFY(!side.view.secondPortrait);
     QVERIFY(side.view.lampsVisible);
     QVERIFY(!side.view.internetItems);
-    QVERIFY(!side.state().matchOver && !side.state().found1);
-    QVERIFY(isAdmissible(side.state().secondSecret));
-    QCOMPARE(codeToText(side.state().firstSecret), std::string("1234"));
+    QVERIFY(!side.state().matchOver() && !side.state().found1());
+    QVERIFY(side.state().secondSecret && isAdmissible(*side.state().secondSecret));
+    QCOMPARE(codeOrNone(side.state().firstSecret), std::string("1234"));
     QCOMPARE(side.state().opponentPrefix, std::string("William: "));
     QCOMPARE(side.state().winTally1, std::uint8_t(1));
 }
@@ -404,7 +450,7 @@ void TestMatch::vsComputerOutcomes()
     QCOMPARE(side.stats.losses, counted.losses);
     QCOMPARE(int(side.state().winTally1), tally1);
     QCOMPARE(int(side.state().winTally2), tally2);
-    QVERIFY(side.state().matchOver);
+    QVERIFY(side.state().matchOver());
     QVERIFY(side.view.newGameButton);
     QVERIFY(!side.view.boxEnabled[1]);
     QCOMPARE(side.view.secretLeft, QStringLiteral("5678"));
@@ -439,7 +485,7 @@ void TestMatch::vsComputerWholeMatchesAtEveryLevel()
         // the human walks through the codes in order, so every match ends
         std::set<int> computerGuesses;
         int value = 1023;
-        while (!controller.state().matchOver) {
+        while (!controller.state().matchOver()) {
             while (!isAdmissible(codeFromValue(value)))
                 ++value;
             side.view.guess[1] = QString::number(value++);
@@ -465,7 +511,8 @@ void TestMatch::manualScoringRevealsTheFoundCode()
     Side side;
     side.startAgainst(TOpponentLevel::william, QString(), false);
     QCOMPARE(side.messages(), QStringList{QStringLiteral("Game is starting, please take your code.")});
-    QCOMPARE(codeToText(side.state().firstSecret), std::string("0000"));
+    // the player keeps the code in mind: the match holds none
+    QVERIFY(!side.state().firstSecret);
     side.prompts.scoreAnswers.push_back(TScore{4, 0});
     side.guess1(QStringLiteral("9876"));
     QCOMPARE(side.prompts.texts(QStringLiteral("score")), QStringList{QStringLiteral("1023")});
@@ -488,16 +535,17 @@ void TestMatch::contradictoryScoresEndTheComputersSide()
     // 3 plus and 1 minus fits no code at all
     side.prompts.scoreAnswers.push_back(TScore{3, 1});
     side.guess1(QStringLiteral("9876"));
-    QVERIFY(!side.state().matchOver);
+    QVERIFY(!side.state().matchOver());
     side.guess1(QStringLiteral("9875"));
     QCOMPARE(side.messages().at(1),
              QStringLiteral("There is not any proper number with your comparisons !?\n\nThey might be wrong.\n"));
     QVERIFY(side.state().computerGaveUp);
-    // the loss says why, and where the answers that cannot all be right are named
+    // the box before has said why: the loss does not say it again, only where the answers
+    // that cannot all be right are named
     QCOMPARE(side.messages().last(),
-             QStringLiteral("You lost: your answers to my guesses contradict each other, so no code "
-                            "fits them all.\n\nThe Review (Game > Review) names the answers that "
+             QStringLiteral("You lost...\n\nThe Review (Game > Review) names the answers that "
                             "cannot all be right.\n\nPress F2 to start a new game."));
+    QCOMPARE(side.messages().size(), 3);
     QCOMPARE(side.stats.losses[3], 1);
     QVERIFY(side.view.reviewAvailable);
     QCOMPARE(side.view.board[2].size(), 1);
@@ -520,7 +568,7 @@ void TestMatch::lastCandidateMissedSaysWhy()
         }
         return scoreGuess(guess, codeFromText("9876"));
     };
-    for (int i = 0; i < 40 && !side.state().matchOver; ++i)
+    for (int i = 0; i < 40 && !side.state().matchOver(); ++i)
         side.guess1(QStringLiteral("1234"));
     QVERIFY(lied);
     QVERIFY(side.state().computerGaveUp);
@@ -539,7 +587,7 @@ void TestMatch::unansweredScoreIsNoAnswer()
     side.guess1(QStringLiteral("9876"));
     QCOMPARE(side.prompts.texts(QStringLiteral("score")).size(), 1);
     QVERIFY(side.view.board[2].isEmpty());
-    QVERIFY(side.state().matchOver);
+    QVERIFY(side.state().matchOver());
     QVERIFY(!side.state().computerGaveUp);
     QVERIFY(!side.view.boxEnabled[1]);
     QVERIFY(side.view.newGameButton);
@@ -602,7 +650,34 @@ void TestMatch::cancelledNewGameLeavesTheMatch()
     QCOMPARE(int(side.controller.computer().pool().count), 4536);
     QCOMPARE(int(side.controller.computer().guessCount()), 0);
     QCOMPARE(side.state().guessCount1, std::uint8_t(0));
-    QVERIFY(!side.state().matchOver);
+    QVERIFY(!side.state().matchOver());
+}
+
+void TestMatch::newGameDrawsTheComputersCode()
+{
+    // a dialog's result brings no code of the computer's: the match draws it before the greeting
+    Side side({5, 2, 7, 1});
+    NewGameResult started = initialNewGameResult(side.controller.newGameContext());
+    started.start = MatchSetup{};
+    started.start->firstSecret = codeFromText("9876");
+    side.controller.applyNewGame(started);
+    ScriptedRandom same({5, 2, 7, 1});
+    const TCode drawn = drawComputerSecret(same);
+    QVERIFY(isAdmissible(drawn));
+    QCOMPARE(codeOrNone(side.state().secondSecret), codeToText(drawn));
+    side.guess1(QString::fromStdString(codeToText(drawn)));
+    QCOMPARE(side.messages().last(), QStringLiteral("You won! Congratulations!"));
+    QCOMPARE(side.view.secretLeft, QString::fromStdString(codeToText(drawn)));
+
+    // one the setup brings is the one played; two players and the internet get none drawn
+    started.start->secondSecret = codeFromText("5678");
+    side.controller.applyNewGame(started);
+    QCOMPARE(codeOrNone(side.state().secondSecret), std::string("5678"));
+    started.start->mode = TGameMode::internet;
+    started.start->secondSecret.reset();
+    side.controller.applyNewGame(started);
+    QVERIFY(!side.state().secondSecret);
+    QVERIFY(side.state().phase == TMatchPhase::awaitingCode);
 }
 
 void TestMatch::internetStartAndTurnRule()
@@ -668,7 +743,7 @@ void TestMatch::internetOutcomes()
     }
     QCOMPARE(link.a.messages(), QStringList{messageA});
     QCOMPARE(link.b.messages(), QStringList{messageB});
-    QVERIFY(link.a.state().matchOver && link.b.state().matchOver);
+    QVERIFY(link.a.state().matchOver() && link.b.state().matchOver());
     QCOMPARE(link.a.view.secretLeft, QStringLiteral("5678"));
     QCOMPARE(link.b.view.secretLeft, QStringLiteral("1234"));
     // nothing of an internet match reaches the statistics
@@ -686,7 +761,7 @@ void TestMatch::internetOpponentAheadFindsFirst()
         link.pump();
         // a has not guessed this round yet: the decision waits for it
         QVERIFY(link.a.state().opponentAhead);
-        QVERIFY(!link.a.state().matchOver);
+        QVERIFY(!link.a.state().matchOver());
         QVERIFY(link.a.view.boxEnabled[1]);
         link.a.guess1(aFindsToo ? QStringLiteral("5678") : QStringLiteral("5679"));
         link.pump();
@@ -696,6 +771,55 @@ void TestMatch::internetOpponentAheadFindsFirst()
         QCOMPARE(link.b.messages(), QStringList{aFindsToo ? QStringLiteral("Draw.")
                                                           : QStringLiteral("First player won! Congratulations!")});
     }
+}
+
+void TestMatch::internetEachCopyReadsItsOwnResult_data()
+{
+    QTest::addColumn<QString>("order");    // of the guesses in each round: "ab", "ba", or "x" (crossing)
+    QTest::addColumn<QString>("guessA");   // round 2; a holds 1234, b holds 5678
+    QTest::addColumn<QString>("guessB");
+    QTest::addColumn<QString>("readA");
+    QTest::addColumn<QString>("readB");
+    const QString won = QStringLiteral("First player won! Congratulations!");
+    const QString lost = QStringLiteral("Our opponent has found out our code. We lost. How sad.");
+    const QString draw = QStringLiteral("Draw.");
+    for (const char *order : {"ab", "ba", "x"}) {
+        const QString o = QLatin1String(order);
+        QTest::addRow("%s: a finds", order) << o << "5678" << "9871" << won << lost;
+        QTest::addRow("%s: b finds", order) << o << "9871" << "1234" << lost << won;
+        QTest::addRow("%s: both find", order) << o << "5678" << "1234" << draw << draw;
+    }
+}
+
+void TestMatch::internetEachCopyReadsItsOwnResult()
+{
+    QFETCH(QString, order);
+    QFETCH(QString, guessA);
+    QFETCH(QString, guessB);
+    QFETCH(QString, readA);
+    QFETCH(QString, readB);
+    Link link;
+    link.start(QStringLiteral("1234"), QStringLiteral("5678"));
+    const auto round = [&](const QString &a, const QString &b) {
+        if (order == QLatin1String("x")) {
+            link.a.guess1(a);
+            link.b.guess1(b);
+            link.pump();
+            return;
+        }
+        Side &firstSide = order.startsWith(QLatin1Char('a')) ? link.a : link.b;
+        Side &secondSide = &firstSide == &link.a ? link.b : link.a;
+        firstSide.guess1(&firstSide == &link.a ? a : b);
+        link.pump();
+        secondSide.guess1(&secondSide == &link.a ? a : b);
+        link.pump();
+    };
+    round(QStringLiteral("9870"), QStringLiteral("9870"));
+    round(guessA, guessB);
+    // the loser is told of its own loss, never that its own side (the first player) won
+    QCOMPARE(link.a.messages(), QStringList{readA});
+    QCOMPARE(link.b.messages(), QStringList{readB});
+    QVERIFY(link.a.state().matchOver() && link.b.state().matchOver());
 }
 
 void TestMatch::internetStaleAheadDoesNotHang()
@@ -713,7 +837,7 @@ void TestMatch::internetStaleAheadDoesNotHang()
     link.b.guess1(QStringLiteral("1234"));
     link.pump();
     QCOMPARE(link.a.messages(), QStringList{QStringLiteral("Our opponent has found out our code. We lost. How sad.")});
-    QVERIFY(link.a.state().matchOver);
+    QVERIFY(link.a.state().matchOver());
     QCOMPARE(link.b.messages(), QStringList{QStringLiteral("First player won! Congratulations!")});
 }
 
@@ -726,7 +850,7 @@ void TestMatch::internetCodeBeforeSecret()
     QCOMPARE(side.messages(),
              QStringList{QStringLiteral("Connection Error #7. Please Disconnect, open a New Game and Connect again.")});
     QCOMPARE(side.peer.closes, 1);
-    QVERIFY(side.state().matchOver);
+    QVERIFY(side.state().matchOver());
     QVERIFY(side.view.board[1].isEmpty());
 }
 
@@ -756,7 +880,7 @@ void TestMatch::internetRestartAfterReconnect()
     receiveText(fresh.controller, QStringLiteral("!5678"));
     receiveText(fresh.controller, QStringLiteral("!4567"));
     QVERIFY(fresh.prompts.asked.empty());
-    QCOMPARE(codeToText(fresh.state().secondSecret), std::string("4567"));
+    QCOMPARE(codeOrNone(fresh.state().secondSecret), std::string("4567"));
 }
 
 void TestMatch::giveUpSaysSoAndShowsTheCode()
@@ -764,11 +888,11 @@ void TestMatch::giveUpSaysSoAndShowsTheCode()
     Side side;
     side.startAgainst(TOpponentLevel::william, QStringLiteral("5409"));
     side.guess1(QStringLiteral("9876"));
-    QVERIFY(!side.state().matchOver);
+    QVERIFY(!side.state().matchOver());
     QVERIFY(!side.view.status.isEmpty());
     const std::uint8_t tally2 = side.state().winTally2;
     side.controller.giveUp();
-    QVERIFY(side.state().matchOver);
+    QVERIFY(side.state().matchOver());
     // the remark of the last guess does not stay as if the match went on
     QCOMPARE(side.view.status, QStringLiteral("You gave up. Kodavci's code was 5678."));
     QCOMPARE(side.view.secretLeft, QStringLiteral("5678"));
@@ -790,7 +914,7 @@ void TestMatch::peerLeavingEndsTheMatch()
     // b quits: a's match ends as any ended match does, and nobody won
     link.a.controller.connectionLost();
     Side &a = link.a;
-    QVERIFY(a.state().matchOver);
+    QVERIFY(a.state().matchOver());
     QVERIFY(a.view.newGameButton && a.view.reviewAvailable);
     QVERIFY(!a.view.boxEnabled[1] && !a.view.okEnabled[1]);
     QCOMPARE(a.view.secretLeft, QStringLiteral("5678"));
@@ -812,7 +936,7 @@ void TestMatch::peerLeavingEndsTheMatch()
 
     // the peer connects again and sends its code: the match starts again
     receiveText(a.controller, QStringLiteral("!5678"));
-    QVERIFY(!a.state().matchOver);
+    QVERIFY(!a.state().matchOver());
     QVERIFY(!a.view.newGameButton && !a.view.reviewAvailable);
     QVERIFY(a.view.board[1].isEmpty());
     QVERIFY(a.view.boxEnabled[1]);
@@ -823,13 +947,13 @@ void TestMatch::peerLeavingEndsTheMatch()
     Side fresh;
     fresh.start(TGameMode::internet, QStringLiteral("1234"), QStringLiteral("????"));
     fresh.controller.connectionLost();
-    QVERIFY(!fresh.state().matchOver);
+    QVERIFY(!fresh.state().matchOver());
     QVERIFY(!fresh.view.newGameButton);
     // nor does it end a match against the computer
     Side computer;
     computer.start(TGameMode::humanVsComputer, QStringLiteral("1023"));
     computer.controller.connectionLost();
-    QVERIFY(!computer.state().matchOver);
+    QVERIFY(!computer.state().matchOver());
 }
 
 void TestMatch::peerLeavingWhileABoxIsOpen()
@@ -846,11 +970,11 @@ void TestMatch::peerLeavingWhileABoxIsOpen()
         if (!once) {
             once = true;
             link.a.controller.connectionLost();
-            QVERIFY(!link.a.state().matchOver);
+            QVERIFY(!link.a.state().matchOver());
         }
     };
     receiveText(link.a.controller, QStringLiteral("!5679"));
-    QVERIFY(link.a.state().matchOver);
+    QVERIFY(link.a.state().matchOver());
     QVERIFY(link.a.view.newGameButton);
     QCOMPARE(link.a.view.secretLeft, QStringLiteral("5679"));
     QVERIFY(link.a.view.status.startsWith(QStringLiteral("Connection lost, no result.")));
@@ -904,14 +1028,14 @@ void TestMatch::restartQuestionFoldsLaterRestarts()
     QVERIFY(delivered);
     QCOMPARE(side.messages(), QStringList{restarted});
     QCOMPARE(side.peer.sent, QStringList{QStringLiteral("!1234")});
-    QCOMPARE(codeToText(side.state().secondSecret), secret.toStdString());
+    QCOMPARE(codeOrNone(side.state().secondSecret), secret.toStdString());
     QCOMPARE(side.controller.pendingPeerMessages(), std::size_t(0));
     // the game goes on: our board is empty, the peer's holds its new guesses
     QVERIFY(side.view.board[1].isEmpty());
     QCOMPARE(side.view.board[2].size(), peerGuesses);
     QCOMPARE(int(side.state().guessCount2), peerGuesses);
     QCOMPARE(int(side.state().opponentGuessNo), peerGuesses);
-    QVERIFY(!side.state().matchOver);
+    QVERIFY(!side.state().matchOver());
     QVERIFY(side.view.boxEnabled[1] && side.view.okEnabled[1]);
     side.guess1(QStringLiteral("5678"));
     QCOMPARE(side.view.board[1].size(), 1);
@@ -994,17 +1118,17 @@ void TestMatch::peerWaitsForTheOutcomeBox()
     QCOMPARE(link.a.messages(), (QStringList{outcome, restarted}));
     QCOMPARE(int(link.a.state().winTally1), tally1);
     QCOMPARE(int(link.a.state().winTally2), tally2);
-    QVERIFY(!link.a.state().matchOver);
+    QVERIFY(!link.a.state().matchOver());
     QVERIFY(link.a.view.board[1].isEmpty() && link.a.view.board[2].isEmpty());
     QCOMPARE(link.a.view.secretLeft, QStringLiteral("****"));
     QCOMPARE(link.a.view.secretRight, QStringLiteral("****"));
     QVERIFY(!link.a.view.newGameButton);
-    QCOMPARE(codeToText(link.a.state().secondSecret), std::string("4321"));
+    QCOMPARE(codeOrNone(link.a.state().secondSecret), std::string("4321"));
     QCOMPARE(link.a.view.status, QStringLiteral("Game is started, you can make your first guess."));
     QVERIFY(link.a.view.boxEnabled[1] && link.a.view.okEnabled[1]);
     QCOMPARE(link.a.peer.sent.last(), QStringLiteral("!1234"));
     link.a.guess1(QStringLiteral("4321"));
-    QVERIFY(link.a.state().found1);
+    QVERIFY(link.a.state().found1());
 }
 
 void TestMatch::internetShortAndStrayMessages()
@@ -1012,7 +1136,7 @@ void TestMatch::internetShortAndStrayMessages()
     Side side;
     side.start(TGameMode::internet, QStringLiteral("1234"), QStringLiteral("????"));
     receiveText(side.controller, QStringLiteral("!12"));
-    QCOMPARE(codeToText(side.state().secondSecret), std::string("1200"));
+    QCOMPARE(codeOrNone(side.state().secondSecret), std::string("1200"));
     receiveText(side.controller, QString());
     receiveText(side.controller, QStringLiteral("5"));
     QCOMPARE(codeToText(side.state().guess2), std::string("5000"));
@@ -1024,7 +1148,7 @@ void TestMatch::internetShortAndStrayMessages()
     receiveText(hotseat.controller, QStringLiteral("1234"));
     receiveText(hotseat.controller, QStringLiteral("!9999"));
     QVERIFY(hotseat.view.board[2].isEmpty());
-    QCOMPARE(codeToText(hotseat.state().secondSecret), std::string("5678"));
+    QCOMPARE(codeOrNone(hotseat.state().secondSecret), std::string("5678"));
 }
 
 void TestMatch::peerTextsReadAsCodes_data()
@@ -1094,9 +1218,19 @@ void TestMatch::turkishMessages()
     Side contradicted;
     contradicted.controller.setLanguage(TLanguage::turkish);
     contradicted.startAgainst(TOpponentLevel::joe, QString(), false);
-    contradicted.prompts.scoreAnswers.push_back(TScore{3, 1});
-    contradicted.guess1(QStringLiteral("9876"));
-    contradicted.guess1(QStringLiteral("9875"));
+    // the last code the answers leave is answered a miss: no box before the loss
+    contradicted.prompts.scoreAnswerer = [&](const TCode &guess) {
+        return contradicted.controller.computer().poolEmpty() ? TScore{0, 0}
+                                                              : scoreGuess(guess, codeFromText("9876"));
+    };
+    for (int i = 0; i < 40 && !contradicted.state().matchOver(); ++i)
+        contradicted.guess1(QStringLiteral("1234"));
+    Side boxedFirst;
+    boxedFirst.controller.setLanguage(TLanguage::turkish);
+    boxedFirst.startAgainst(TOpponentLevel::joe, QString(), false);
+    boxedFirst.prompts.scoreAnswers.push_back(TScore{3, 1});
+    boxedFirst.guess1(QStringLiteral("9876"));
+    boxedFirst.guess1(QStringLiteral("9875"));
     Side gaveUp;
     gaveUp.controller.setLanguage(TLanguage::turkish);
     gaveUp.startAgainst(TOpponentLevel::william, QStringLiteral("1023"));
@@ -1108,6 +1242,10 @@ void TestMatch::turkishMessages()
     QCOMPARE(contradicted.messages().last(),
              QStringLiteral("Kaybettiniz: tahminlerime verdiğiniz cevaplar birbiriyle çelişiyor, hiçbir "
                             "sayı hepsine uymuyor.\n\nMaç analizi (Oyun > Maç analizi) birlikte doğru "
+                            "olamayacak cevapları gösteriyor.\n\nÜzülmeyin, yeniden başlamak için F2 "
+                            "tuşlayın."));
+    QCOMPARE(boxedFirst.messages().last(),
+             QStringLiteral("Kaybettiniz...\n\nMaç analizi (Oyun > Maç analizi) birlikte doğru "
                             "olamayacak cevapları gösteriyor.\n\nÜzülmeyin, yeniden başlamak için F2 "
                             "tuşlayın."));
     QCOMPARE(gaveUp.view.status, QStringLiteral("Pes ettiniz. Kodavci'nin sayısı 5678 idi."));

@@ -64,6 +64,7 @@ class TestMatchAnnounce : public QObject {
 private slots:
     void againstTheComputer();
     void scoredByHand();
+    void twoPlayersEitherBegins();
     void internet();
 };
 
@@ -99,6 +100,17 @@ void TestMatchAnnounce::scoredByHand()
     QCOMPARE(side.view.announced.size(), 1);
     QVERIFY2(side.view.announced.last().endsWith(u": 4 plus, 0 minus. The match is over."),
              qPrintable(side.view.announced.last()));
+}
+
+void TestMatchAnnounce::twoPlayersEitherBegins()
+{
+    // the turn goes to the other side of the one who guessed, whoever began
+    Side side;
+    side.start(false, false, QStringLiteral("1234"), QStringLiteral("5678"));
+    side.guess(GuessSide::second, QStringLiteral("1243"));
+    QCOMPARE(side.view.announced.last(), QStringLiteral("1243: 2 plus, 2 minus. First player's turn."));
+    side.guess(GuessSide::first, QStringLiteral("5687"));
+    QCOMPARE(side.view.announced.last(), QStringLiteral("5687: 2 plus, 2 minus. Second player's turn."));
 }
 
 void TestMatchAnnounce::internet()

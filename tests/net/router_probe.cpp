@@ -100,7 +100,7 @@ int main(int argc, char **argv)
         link.sendToPeer(code);
     });
     QObject::connect(&link, &PeerLink::messageReceived, &app,
-                     [](const QString &text) { say(QStringLiteral("received ") + text); });
+                     [](const PeerMessage &m) { say(QStringLiteral("received ") + formatPeerMessage(m)); });
 
     // how late a 5 ms timer ever came
     QElapsedTimer beat;

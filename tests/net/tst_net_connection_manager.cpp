@@ -1,8 +1,10 @@
 #include "match/language.h"
 #include "net/connection_manager.h"
+#include "net/network_status.h"
 #include "net/peer_link.h"
 #include "scripted_prompts.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -46,6 +48,8 @@ const QString kStartText =
 
 } // namespace
 
+Q_DECLARE_METATYPE(kodavci::ListeningFacts)
+
 class TestNetConnectionManager : public QObject {
     Q_OBJECT
 private slots:
@@ -65,6 +69,14 @@ private slots:
     void startInternetMatch();
     void startWhileListeningLetsThePeerGo();
     void turkishTexts();
+    void textsOfTheFacts_data();
+    void textsOfTheFacts();
+    void bannerIsNotAGame_data();
+    void bannerIsNotAGame();
+    void rematchKeepsThePeer_data();
+    void rematchKeepsThePeer();
+    void takenPortPointsToConnect();
+    void listenAndMyAddressWaitForNoNameServer();
 
 private:
     // A listening server and a client connected to it.
@@ -343,6 +355,189 @@ void TestNetConnectionManager::turkishTexts()
     QCOMPARE(a.view.status(), QString::fromUtf8("Bağlanıldı: 127.0.0.1"));
     client.manager.FileDisconnectItemClick();
     WAIT_FOR(a.view.status() == QString::fromUtf8("Bağlantı kesildi."));
+}
+
+void TestNetConnectionManager::textsOfTheFacts_data()
+{
+    QTest::addColumn<bool>("addressBox");  // My IP Address; else the status line while listening
+    QTest::addColumn<bool>("turkish");
+    QTest::addColumn<ListeningFacts>("facts");
+    QTest::addColumn<QString>("text");
+
+    const auto mapping = [](RouterProtocol::Method method, const QString &publicAddress) {
+        PortMapping m;
+        m.method = method;
+        m.failure = MappingFailure::None;
+        m.publicAddress = publicAddress;
+        m.port = m.publicPort = 1024;
+        return m;
+    };
+    const auto failed = [](MappingFailure why) {
+        PortMapping m;
+        m.failure = why;
+        m.port = 1024;
+        return m;
+    };
+    ListeningFacts plain;
+    plain.listening = true;
+    plain.listenPort = 1024;
+    plain.addresses = {"10.0.0.5", "192.168.1.2"};
+    ListeningFacts asking = plain;
+    asking.router = RouterSnapshot{1024, true, {}, {}, {}, "192.168.1.2"};
+    ListeningFacts mapped = plain;
+    mapped.router = RouterSnapshot{1024, false, mapping(RouterProtocol::Method::Upnp, "6.0.0.1"),
+                                   mapping(RouterProtocol::Method::Pinhole, "2001:db8::5"), {}, {}};
+    ListeningFacts noRouter = plain;
+    noRouter.router = RouterSnapshot{1024, false, {}, {}, failed(MappingFailure::NoRouter), {}};
+    ListeningFacts noNetwork = noRouter;
+    noNetwork.addresses = {"127.0.0.1"};
+    ListeningFacts routerOff = plain;
+    routerOff.listening = false;
+    routerOff.router = RouterSnapshot{};
+    routerOff.addresses = {"192.168.1.23"};
+    ListeningFacts routerOffPublic = routerOff;
+    routerOffPublic.addresses = {"6.0.0.9"};
+    ListeningFacts routerOffNoNetwork = routerOff;
+    routerOffNoNetwork.addresses = {"127.0.0.1"};
+
+    QTest::newRow("no router asked") << false << false << plain << kListening;
+    QTest::newRow("no router asked, Turkish")
+        << false << true << plain << QString::fromUtf8("Bağlantı bekleniyor... Ip Adresiniz: 10.0.0.5\r\n192.168.1.2\r\n");
+    QTest::newRow("asking: the address the router sees first")
+        << false << false << asking
+        << "Listening Mode On. Asking your router to open port 1024... Home network: 192.168.1.2, 10.0.0.5";
+    QTest::newRow("mapped, with the IPv6 pinhole")
+        << false << false << mapped
+        << "Listening Mode On. Give your friend 6.0.0.1 (opened by UPnP) or [2001:db8::5]. "
+           "Home network: 10.0.0.5, 192.168.1.2";
+    QTest::newRow("no router answered")
+        << false << false << noRouter
+        << "Listening Mode On. No router answered: forward TCP port 1024 to 10.0.0.5 in your router, or let "
+           "your friend listen and you connect.";
+    QTest::newRow("no router answered, Turkish")
+        << false << true << noRouter
+        << QString::fromUtf8("Bağlantı bekleniyor. Hiçbir yönlendirici yanıt vermedi: yönlendiricinizde TCP 1024 "
+                             "portunu 10.0.0.5 adresine yönlendirin ya da arkadaşınız bağlantı beklesin, siz bağlanın.");
+    QTest::newRow("no network: nothing to forward to")
+        << false << false << noNetwork
+        << "Listening Mode On. This computer is on no network: connect it to one, then listen again.";
+    QTest::newRow("box: mapped") << true << false << mapped
+        << "Your IP address is : 6.0.0.1\r\nGive this address to your friend (opened by UPnP).\r\n"
+           "Over IPv6: [2001:db8::5] (opened in the router's firewall).\r\nHome network: 10.0.0.5, 192.168.1.2\r\n";
+    QTest::newRow("box: no router asking at all") << true << false << plain
+        << "Your IP address is : 10.0.0.5\r\n192.168.1.2\r\n";
+    QTest::newRow("box: router asking off, a home-network address") << true << false << routerOff
+        << "Your IP address is : 192.168.1.23\r\n192.168.1.23 is an address of your home network: a friend "
+           "elsewhere can connect only if your router forwards TCP port 1024 to it.\r\n";
+    QTest::newRow("box: router asking off, a public address") << true << false << routerOffPublic
+        << "Your IP address is : 6.0.0.9\r\n";
+    QTest::newRow("box: router asking off, no network") << true << false << routerOffNoNetwork
+        << "Your IP address is : 127.0.0.1\r\nThis computer is on no network.\r\n";
+}
+
+void TestNetConnectionManager::textsOfTheFacts()
+{
+    QFETCH(bool, addressBox);
+    QFETCH(bool, turkish);
+    QFETCH(ListeningFacts, facts);
+    QFETCH(QString, text);
+    installLanguage(turkish ? TLanguage::turkish : TLanguage::english);
+    QCOMPARE(addressBox ? NetworkStatus::myAddressText(facts) : NetworkStatus::listeningText(facts), text);
+}
+
+void TestNetConnectionManager::bannerIsNotAGame_data()
+{
+    QTest::addColumn<QByteArray>("banner");
+    QTest::newRow("a service's greeting") << QByteArray("SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n");
+    QTest::newRow("a web server's answer") << QByteArray("HTTP/1.1 400 Bad Request\r\n\r\n");
+    QTest::newRow("digits that read as a guess") << QByteArray("2200 ready\n");
+    QTest::newRow("a code with a digit twice") << QByteArray("!1123\n");
+}
+
+void TestNetConnectionManager::bannerIsNotAGame()
+{
+    // A local service on the game's port: what it says first is no code, so no match starts
+    // and the player is told what answered.
+    QFETCH(QByteArray, banner);
+    QTcpServer service;
+    QVERIFY(service.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&service, &QTcpServer::newConnection, [&] {
+        QTcpSocket *s = service.nextPendingConnection();
+        s->write(banner + "!1234\n5678\n");
+    });
+    Instance client(service.serverPort());
+    client.prompts.textAnswers.push_back(QStringLiteral("127.0.0.1"));
+    client.manager.FileConnectItemClick();
+    WAIT_FOR(!client.prompts.texts("message").isEmpty());
+    QCOMPARE(client.prompts.texts("message"), QStringList{"That is not a Kodavci game."});
+    QCOMPARE(client.view.status(), QStringLiteral("That is not a Kodavci game."));
+    QVERIFY(!client.link.clientOpen());
+    QTest::qWait(50);
+    QCOMPARE(client.got, QStringList{});
+}
+
+void TestNetConnectionManager::rematchKeepsThePeer_data()
+{
+    QTest::addColumn<bool>("serverStarts");
+    QTest::newRow("the listening side starts the next match") << true;
+    QTest::newRow("the connecting side starts the next match") << false;
+}
+
+void TestNetConnectionManager::rematchKeepsThePeer()
+{
+    // Both played a match (their codes came): the side that starts the next one keeps the
+    // other, which hears the new code and is not dropped.
+    QFETCH(bool, serverStarts);
+    Instance server;
+    Instance client;
+    meet(server, client);
+    server.manager.send(PeerCode{codeFromText("1234")});
+    client.manager.send(PeerCode{codeFromText("5678")});
+    WAIT_FOR(server.got.size() == 1 && client.got.size() == 1);
+
+    Instance &starter = serverStarts ? server : client;
+    Instance &other = serverStarts ? client : server;
+    const int statusesBefore = other.view.statuses.size();
+    const PeerPort::InternetStart start = starter.manager.startInternetMatch();
+    QVERIFY(start.peerStaysConnected);
+    // it waits for no one: the peer is there
+    QVERIFY(!start.listening);
+    QVERIFY(starter.prompts.texts("error").isEmpty());
+    starter.manager.send(PeerCode{codeFromText("9876")});
+    WAIT_FOR(other.got.size() == 2);
+    QCOMPARE(other.got.last(), QStringLiteral("!9876"));
+    QCOMPARE(other.view.statuses.mid(statusesBefore), QStringList{});
+    QVERIFY(server.link.hasServerPeer() && client.link.isClientConnected());
+}
+
+void TestNetConnectionManager::takenPortPointsToConnect()
+{
+    // The copy that cannot listen is told the other way to play.
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::Any, 0));
+    Instance a(holder.serverPort());
+    a.manager.startInternetMatch();
+    QCOMPARE(a.prompts.texts("error").size(), 1);
+    QVERIFY2(a.prompts.texts("error").at(0).endsWith(
+                 QStringLiteral("If your friend is waiting for you, choose Connect in the Internet menu.")),
+             qPrintable(a.prompts.texts("error").at(0)));
+}
+
+void TestNetConnectionManager::listenAndMyAddressWaitForNoNameServer()
+{
+    // The machine's own addresses, as the program finds them: with a name server that drops
+    // every query (2 s a lookup), neither Listen nor My IP Address waits for it.
+    PeerLink link(0);
+    ScriptedPrompts prompts;
+    RecordingView view;
+    ConnectionManager manager(link, prompts, view);
+    QElapsedTimer timer;
+    timer.start();
+    manager.FileListenItemClick();
+    manager.MyIpAddress1Click();
+    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(view.status().startsWith(QStringLiteral("Listening Mode On. Your Ip Address is: ")));
+    QVERIFY(prompts.texts("message").at(0).startsWith(QStringLiteral("Your IP address is : ")));
 }
 
 QTEST_GUILESS_MAIN(TestNetConnectionManager)

@@ -5,6 +5,7 @@
 #include "scripted_random.h"
 #include "fixed_clock.h"
 #include "match/match_controller.h"
+#include "match_probe.h"
 #include "net/connection_manager.h"
 #include "net/peer_link.h"
 #include "recording_view.h"
@@ -107,7 +108,7 @@ void TestNetPeerFraming::wholeMatchAndChat()
     // Each side waits for the other's message before the next, as in a match.
     peer.say("!5678");
     WAIT_FOR(game.view.boxEnabled[1]);
-    QCOMPARE(codeToText(game.controller.state().secondSecret), std::string("5678"));
+    QCOMPARE(codeOrNone(game.controller.state().secondSecret), std::string("5678"));
 
     // round 1: both miss
     game.controller.submitGuess(GuessSide::first, QStringLiteral("5612"));
@@ -120,9 +121,9 @@ void TestNetPeerFraming::wholeMatchAndChat()
     expected += "5678" + ourEnding;
     WAIT_FOR(peer.got == expected);
     peer.say("4321");
-    WAIT_FOR(game.controller.state().matchOver);
-    QVERIFY(game.controller.state().found1);
-    QVERIFY(!game.controller.state().found2);
+    WAIT_FOR(game.controller.state().matchOver());
+    QVERIFY(game.controller.state().found1());
+    QVERIFY(!game.controller.state().found2());
     QCOMPARE(game.view.board[1].size(), 2);
     QCOMPARE(game.view.board[2].size(), 2);
 

@@ -1,6 +1,7 @@
 #include "net/framing.h"
 #include "net/peer_link.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -26,8 +27,8 @@ struct Pair {
 
     Pair()
     {
-        QObject::connect(&server, &PeerLink::messageReceived, [this](const QString &m) { serverGot << m; });
-        QObject::connect(&client, &PeerLink::messageReceived, [this](const QString &m) { clientGot << m; });
+        QObject::connect(&server, &PeerLink::messageReceived, [this](const PeerMessage &m) { serverGot << formatPeerMessage(m); });
+        QObject::connect(&client, &PeerLink::messageReceived, [this](const PeerMessage &m) { clientGot << formatPeerMessage(m); });
     }
     bool listen()
     {
@@ -76,6 +77,12 @@ private slots:
     void takenPortFailsToListen();
     void sendingWithoutPeerSendsNothing();
     void localAddressesAreDottedIPv4();
+    void sourcesCountByNetwork_data();
+    void sourcesCountByNetwork();
+    void manyAddressesOfOneNetworkPushOutOnlyTheirOwn();
+    void silentNameServerKeepsNoOneWaiting();
+    void calledServiceIsNoGame_data();
+    void calledServiceIsNoGame();
 };
 
 void TestNetPeerLink::peersMeetAndTalkBothWays()
@@ -116,7 +123,7 @@ void TestNetPeerLink::clientHearsNothingBeforeItIsAnnounced()
                      [&] { p.server.sendToPeer(QStringLiteral("!1234")); });
     QStringList events;
     QObject::connect(&p.client, &PeerLink::clientConnected, [&] { events << "connected"; });
-    QObject::connect(&p.client, &PeerLink::messageReceived, [&](const QString &m) { events << m; });
+    QObject::connect(&p.client, &PeerLink::messageReceived, [&](const PeerMessage &m) { events << formatPeerMessage(m); });
     p.client.connectToHost(QStringLiteral("localhost"));
     WAIT_FOR(events.size() == 2);
     QCOMPARE(events, (QStringList{"connected", "!1234"}));
@@ -164,7 +171,7 @@ void TestNetPeerLink::silentConnectionLosesThePlace()
     QVERIFY(server.startListening());
     QStringList events;
     QObject::connect(&server, &PeerLink::serverPeerConnected, [&] { events << "connected"; });
-    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { events << m; });
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const PeerMessage &m) { events << formatPeerMessage(m); });
     QObject::connect(&server, &PeerLink::serverPeerDisconnected, [&] { events << "gone"; });
 
     auto stranger = rawPeer(server.serverPort());
@@ -214,7 +221,7 @@ void TestNetPeerLink::strangerWhoNeverSendsACodeLosesThePlace()
     server.setFirstMessageTimeout(timeout);
     QVERIFY(server.startListening());
     QStringList events;
-    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { events << m; });
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const PeerMessage &m) { events << formatPeerMessage(m); });
     QObject::connect(&server, &PeerLink::serverPeerDisconnected, [&] { events << "gone"; });
     auto stranger = rawPeer(server.serverPort());
     WAIT_FOR(server.hasServerPeer());
@@ -235,7 +242,7 @@ void TestNetPeerLink::firstValidCodeGetsTheMatch()
     QVERIFY(server.startListening());
     QStringList events;
     QObject::connect(&server, &PeerLink::serverPeerConnected, [&] { events << "connected"; });
-    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { events << m; });
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const PeerMessage &m) { events << formatPeerMessage(m); });
     QObject::connect(&server, &PeerLink::serverPeerDisconnected, [&] { events << "gone"; });
 
     auto silent = rawPeer(server.serverPort());
@@ -278,7 +285,7 @@ void TestNetPeerLink::reconnectingSquattersCannotKeepThePlayerOut()
             QSKIP("127.0.0.2 cannot be bound here");
     }
     QStringList got;
-    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { got << m; });
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const PeerMessage &m) { got << formatPeerMessage(m); });
     std::vector<std::unique_ptr<QTcpSocket>> squatters;
     int reconnects = 0;
     std::function<void(std::size_t)> squat = [&](std::size_t slot) {
@@ -385,7 +392,7 @@ void TestNetPeerLink::peerDepartureComesAfterItsLastMessage()
     QVERIFY(server.startListening());
     QStringList events;
     QObject::connect(&server, &PeerLink::serverPeerConnected, [&] { events << "connected"; });
-    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { events << m; });
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const PeerMessage &m) { events << formatPeerMessage(m); });
     QObject::connect(&server, &PeerLink::serverPeerDisconnected, [&] { events << "gone"; });
 
     auto peer = rawPeer(server.serverPort());
@@ -424,7 +431,7 @@ void TestNetPeerLink::overflowDropsTheConnection()
     QVERIFY(server.startListening());
     QSignalSpy gone(&server, &PeerLink::serverPeerDisconnected);
     QStringList got;
-    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { got << m; });
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const PeerMessage &m) { got << formatPeerMessage(m); });
 
     auto peer = rawPeer(server.serverPort());
     peer->write("!1234\n");
@@ -440,7 +447,7 @@ void TestNetPeerLink::unframedPeerIsUnderstood()
     PeerLink server(0);
     QVERIFY(server.startListening());
     QStringList got;
-    QObject::connect(&server, &PeerLink::messageReceived, [&](const QString &m) { got << m; });
+    QObject::connect(&server, &PeerLink::messageReceived, [&](const PeerMessage &m) { got << formatPeerMessage(m); });
 
     // One message per write, no line feed, each write read before the next.
     auto peer = rawPeer(server.serverPort());
@@ -464,7 +471,8 @@ void TestNetPeerLink::messageDuringNestedLoopIsHandledOnceWhole()
     WAIT_FOR(connected.size() == 1 && p.server.hasServerPeer());
 
     QStringList events;
-    QObject::connect(&p.client, &PeerLink::messageReceived, [&](const QString &m) {
+    QObject::connect(&p.client, &PeerLink::messageReceived, [&](const PeerMessage &message) {
+        const QString m = formatPeerMessage(message);
         events << "begin " + m;
         if (m == QLatin1String("!1234")) {
             p.server.sendToPeer(QStringLiteral("5678"));
@@ -555,6 +563,142 @@ void TestNetPeerLink::ownAddressesLeaveLoopbackOut()
         return list;
     };
     QCOMPARE(PeerLink::pickLocalAddresses(addresses(byName), addresses(interfaces)), expected);
+}
+
+void TestNetPeerLink::sourcesCountByNetwork_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("one IPv4 /24") << "192.0.2.1" << "192.0.2.254" << true;
+    QTest::newRow("the next /24") << "192.0.2.1" << "192.0.3.1" << false;
+    QTest::newRow("loopback of one /24") << "127.0.0.1" << "127.0.0.200" << true;
+    QTest::newRow("an IPv4 peer through the IPv6 socket") << "::ffff:192.0.2.7" << "192.0.2.9" << true;
+    QTest::newRow("one IPv6 /64") << "2001:db8:1:2::1" << "2001:db8:1:2:ffff:ffff:ffff:ffff" << true;
+    QTest::newRow("the next /64") << "2001:db8:1:2::1" << "2001:db8:1:3::1" << false;
+    QTest::newRow("IPv4 and IPv6") << "192.0.2.1" << "2001:db8::1" << false;
+}
+
+void TestNetPeerLink::sourcesCountByNetwork()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, same);
+    QCOMPARE(PeerLink::sameSource(QHostAddress(a), QHostAddress(b)), same);
+    QCOMPARE(PeerLink::sameSource(QHostAddress(b), QHostAddress(a)), same);
+}
+
+void TestNetPeerLink::manyAddressesOfOneNetworkPushOutOnlyTheirOwn()
+{
+    // Silent connections from 253 addresses of one network, one at a time, while the player
+    // waits behind the first: each pushes out one of its own, never the player, who then
+    // sends its code and gets the match.
+    PeerLink server(0);
+    QVERIFY(server.startListening());
+    const QHostAddress playerAddress(QStringLiteral("127.0.1.1"));
+    {
+        QTcpSocket probe;
+        if (!probe.bind(playerAddress, 0) || !QTcpSocket().bind(QHostAddress(QStringLiteral("127.0.0.254")), 0))
+            QSKIP("127.0.0.0/16 cannot be bound here");
+    }
+    QStringList got;
+    QObject::connect(&server, &PeerLink::messageReceived,
+                     [&](const PeerMessage &m) { got << formatPeerMessage(m); });
+    std::vector<std::unique_ptr<QTcpSocket>> strangers;
+    int dropped = 0;
+    const auto stranger = [&](int host) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(host)), 0);
+        QObject::connect(socket.get(), &QTcpSocket::disconnected, [&] { ++dropped; });
+        socket->connectToHost(QHostAddress::LocalHost, server.serverPort());
+        strangers.push_back(std::move(socket));
+    };
+    int host = 2;
+    // one takes the accepted place, the next fill the waiting ones
+    for (; host < 3 + PeerLink::kMaxWaitingConnections; ++host)
+        stranger(host);
+    WAIT_FOR(server.hasServerPeer() && server.waitingConnections() == PeerLink::kMaxWaitingConnections);
+    auto player = rawPeer(server.serverPort(), playerAddress);
+    QObject::connect(player.get(), &QTcpSocket::disconnected, [&] { ++dropped; });
+    WAIT_FOR(dropped == 1);
+    for (int made = 1; host <= 254; ++host, ++made) {
+        stranger(host);
+        WAIT_FOR(dropped == 1 + made);
+        QCOMPARE(player->state(), QAbstractSocket::ConnectedState);
+    }
+    player->write("!1234\n");
+    WAIT_FOR(got.contains(QStringLiteral("!1234")));
+    QCOMPARE(got, QStringList{"!1234"});
+}
+
+void TestNetPeerLink::silentNameServerKeepsNoOneWaiting()
+{
+    // A name server that never answers: the own addresses are there at once, from the
+    // interfaces, and the host name's order follows if an answer ever comes.
+    std::function<void(const QList<QHostAddress> &)> answer;
+    int lookups = 0;
+    OwnAddresses own(
+        [&](const QString &, QObject *, std::function<void(const QList<QHostAddress> &)> done) {
+            ++lookups;
+            answer = std::move(done);
+        },
+        [] { return QList<QHostAddress>{QHostAddress(QStringLiteral("127.0.0.1")),
+                                        QHostAddress(QStringLiteral("192.168.1.5")),
+                                        QHostAddress(QStringLiteral("10.0.0.2"))}; });
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(own.current(), (QStringList{"192.168.1.5", "10.0.0.2"}));
+    own.refresh();
+    QCOMPARE(own.current(), (QStringList{"192.168.1.5", "10.0.0.2"}));
+    QVERIFY(timer.elapsed() < 500);
+    // one lookup waits, however often the addresses are asked for
+    QCOMPARE(lookups, 1);
+    QVERIFY(answer);
+    QSignalSpy changed(&own, &OwnAddresses::changed);
+    answer({QHostAddress(QStringLiteral("10.0.0.2")), QHostAddress(QStringLiteral("127.0.1.1"))});
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(own.current(), QStringList{"10.0.0.2"});
+}
+
+void TestNetPeerLink::calledServiceIsNoGame_data()
+{
+    QTest::addColumn<bool>("heldAddress");  // a found game's address, else a typed name
+    QTest::addColumn<QByteArray>("says");
+    QTest::addColumn<bool>("game");
+    QTest::newRow("typed: a banner") << false << QByteArray("220 mail ready\r\n") << false;
+    QTest::newRow("held: a banner") << true << QByteArray("SSH-2.0-x\r\n") << false;
+    QTest::newRow("held: a copy of the game") << true << QByteArray("!1234\n") << true;
+}
+
+void TestNetPeerLink::calledServiceIsNoGame()
+{
+    QFETCH(bool, heldAddress);
+    QFETCH(QByteArray, says);
+    QFETCH(bool, game);
+    QTcpServer service;
+    const QHostAddress where = heldAddress ? QHostAddress(QHostAddress::LocalHostIPv6) : QHostAddress(QHostAddress::LocalHost);
+    if (!service.listen(where, 0))
+        QSKIP("no loopback for this address family");
+    QObject::connect(&service, &QTcpServer::newConnection,
+                     [&] { service.nextPendingConnection()->write(says + "5678\n"); });
+    PeerLink client(service.serverPort());
+    client.setCodeFirstFromCalled(true);
+    QStringList got;
+    QObject::connect(&client, &PeerLink::messageReceived, [&](const PeerMessage &m) { got << formatPeerMessage(m); });
+    QSignalSpy notAGame(&client, &PeerLink::clientNotAGame);
+    if (heldAddress)
+        client.connectToAddress(where);
+    else
+        client.connectToHost(QStringLiteral("127.0.0.1"));
+    if (game) {
+        WAIT_FOR(got.size() == 2);
+        QCOMPARE(got, (QStringList{"!1234", "5678"}));
+        QCOMPARE(notAGame.size(), 0);
+    } else {
+        WAIT_FOR(notAGame.size() == 1);
+        QVERIFY(!client.clientOpen());
+        QCOMPARE(got, QStringList{});
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNetPeerLink)

@@ -5,6 +5,12 @@
 
 namespace kodavci {
 
+// A code of the match as the boards show it, or "none" before there is one.
+inline std::string codeOrNone(const std::optional<TCode> &code)
+{
+    return code ? codeToText(*code) : std::string("none");
+}
+
 // A message as the peer's bytes carry it; chat lines go to the chat, not the match.
 inline void receiveText(MatchController &controller, const QString &text)
 {

@@ -1,5 +1,6 @@
 #include "match/match_controller.h"
 #include "fixed_clock.h"
+#include "match_probe.h"
 #include "recording_view.h"
 #include "scripted_prompts.h"
 #include "ui/new_game_dialog.h"
@@ -37,6 +38,9 @@ struct Fixture {
                 controller.submitGuess(GuessSide::first, QStringLiteral("5678"));
             controller.submitGuess(GuessSide::second,
                                    winner == GuessSide::first ? QStringLiteral("9870") : QStringLiteral("1234"));
+            // the second player began: the first has its equal last guess
+            if (winner == GuessSide::second)
+                controller.submitGuess(GuessSide::first, QStringLiteral("9870"));
         }
     }
     // A started dialog applied as the window applies it.
@@ -266,14 +270,14 @@ void TestNewGameDialog::cancelLeavesTheMatchAlone()
         QCOMPARE(s.isInternet(), true);
         QCOMPARE(s.isVsComputer(), false);
         QCOMPARE(int(s.winTally1), 4);
-        QCOMPARE(codeToText(s.firstSecret), std::string("9876"));
-        QCOMPARE(codeToText(s.secondSecret), std::string("5432"));
-        QCOMPARE(s.matchOver, before.matchOver);
+        QCOMPARE(codeOrNone(s.firstSecret), std::string("9876"));
+        QCOMPARE(codeOrNone(s.secondSecret), std::string("5432"));
+        QCOMPARE(s.matchOver(), before.matchOver());
     } else {
         QCOMPARE(s.level, TOpponentLevel::joe);
         QVERIFY(s.isVsComputer() && !s.isInternet());
         QCOMPARE(int(s.winTally1), 0);
-        QCOMPARE(codeToText(s.firstSecret), d.tut()->text().toStdString());
+        QCOMPARE(codeOrNone(s.firstSecret), d.tut()->text().toStdString());
     }
 }
 
@@ -290,7 +294,7 @@ void TestNewGameDialog::startBeginsTheMatch()
     f.apply(d.dialog.chosen());
     const TMatchState &s = f.controller.state();
     QVERIFY(s.isVsComputer() && !s.isInternet() && s.autoScoring);
-    QCOMPARE(codeToText(s.firstSecret), std::string("1023"));
+    QCOMPARE(codeOrNone(s.firstSecret), std::string("1023"));
     QCOMPARE(s.opponentPrefix, std::string("Joe: "));
     QVERIFY(f.view.lampsVisible);
 }
