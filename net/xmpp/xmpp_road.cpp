@@ -7,6 +7,7 @@
 
 #include <QTimer>
 
+#include <openssl/crypto.h>
 #include <strophe.h>
 
 #include <csignal>
@@ -48,6 +49,9 @@ void XmppRoad::post(std::function<void(XmppWorker &)> command)
             // a socket shut down under the library is written to once more: that must not end
             // the program
             std::signal(SIGPIPE, SIG_IGN);
+            // OpenSSL frees its state at exit by default, and the thread, which nothing waits
+            // for, may be inside it then; the process's end frees it as well
+            OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
             xmpp_initialize();
         });
         m_shared = std::make_shared<Shared>();

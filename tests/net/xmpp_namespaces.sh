@@ -285,6 +285,16 @@ seen h "state Online" && seen a "failed AccountInUse " 3000 && seen a "state Off
     && pass "alice's account logged in by another copy: the first hears it is in use and stays offline" || { show a; show h; fail "account in use"; }
 bye h
 
+echo "== quitting in the middle of a log-in"
+# the thread nothing waits for may be inside the TLS library as the program ends
+codes=
+for i in $(seq 24); do
+    (echo "login bob@kodavci.test bob-pass 192.168.81.1"; sleep "0.00$((i % 10))"; echo quit) \
+        | ip netns exec "$A" env SSL_CERT_FILE="$CA" "$PROBE" >/dev/null 2>&1
+    codes="$codes$? "
+done
+[ -z "$(echo "$codes" | tr -d '0 ')" ] && pass "24 games quit at every moment of a log-in, each with status 0" || fail "exit statuses: $codes"
+
 echo "== the window thread"
 bye a
 stall=$(grep -E ' stall-max ' "$W/a.out" | cut -d' ' -f3)
