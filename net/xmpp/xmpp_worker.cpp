@@ -411,6 +411,8 @@ void XmppWorker::logOut()
         dropConnection();
     }
     m_phase = Phase::Idle;
+    // the next log-in is the player's choice, and so is a room after it
+    m_wantRoom = false;
     m_inRoom = false;
     m_occupants.clear();
     m_batch.clear();
