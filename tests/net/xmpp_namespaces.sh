@@ -208,6 +208,15 @@ seen d "answer bob@kodavci.test/kodavci busy d1" 3000 && [ "$(count b 'invited')
     && pass "with carol's box open: dave is answered busy, carol's other 49 not looked at" || { show b; show d; fail "one box"; }
 to b decline
 seen c "answer bob@kodavci.test/kodavci decline f1" 3000 && pass "the box's own answer goes to carol" || { show c; fail "flood decline"; }
+# an acceptance that crosses the inviter's withdrawal: the accepting side is told the match is off
+CJ=$(grep '^connected' "$W/c.out" | cut -d' ' -f2)
+to a "invite $CJ"
+if seen c "invite alice@kodavci.test/kodavci - " 3000 && seen c "cancel alice@kodavci.test/kodavci - " 3000; then
+    M=$(grep '^invite' "$W/c.out" | tail -1 | cut -d' ' -f4)
+    to c "raw <message type='headline' to='alice@kodavci.test/kodavci'><answer xmlns='urn:x-kodavci:match:0' match='$M' reply='accept' key='$KEY'/></message>"
+    seen c "leave alice@kodavci.test/kodavci - $M" 3000 && ! grep -q "established $CJ" "$W/a.out" \
+        && pass "an acceptance after the invitation was withdrawn is answered: the match is off" || { show c; show a; fail "late acceptance"; }
+else show c; fail "carol's invitation and its withdrawal"; fi
 bye c d
 
 echo "== the server frozen during a match"
@@ -275,6 +284,16 @@ probe h "$A"; to h "login alice@kodavci.test alice-pass 192.168.81.1"
 seen h "state Online" && seen a "failed AccountInUse " 3000 && seen a "state Offline" 1000 \
     && pass "alice's account logged in by another copy: the first hears it is in use and stays offline" || { show a; show h; fail "account in use"; }
 bye h
+
+echo "== quitting in the middle of a log-in"
+# the thread nothing waits for may be inside the TLS library as the program ends
+codes=
+for i in $(seq 24); do
+    (echo "login bob@kodavci.test bob-pass 192.168.81.1"; sleep "0.00$((i % 10))"; echo quit) \
+        | ip netns exec "$A" env SSL_CERT_FILE="$CA" "$PROBE" >/dev/null 2>&1
+    codes="$codes$? "
+done
+[ -z "$(echo "$codes" | tr -d '0 ')" ] && pass "24 games quit at every moment of a log-in, each with status 0" || fail "exit statuses: $codes"
 
 echo "== the window thread"
 bye a
