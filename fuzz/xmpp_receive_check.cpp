@@ -94,8 +94,8 @@ bool validMatch(const QString &id)
 
 class Session {
 public:
-    Session(bool sealing, XmppReceiveCounts &counts)
-        : m_sealing(sealing), m_counts(counts), m_channel(matchId(), peer(), testKeys().ownSession)
+    Session(bool sealing, StanzaReader reader, XmppReceiveCounts &counts)
+        : m_sealing(sealing), m_reader(reader), m_counts(counts), m_channel(matchId(), peer(), testKeys().ownSession)
     {
     }
 
@@ -108,6 +108,7 @@ private:
     QString lobby(const XmlElement &e);
 
     bool m_sealing;
+    StanzaReader m_reader;
     XmppReceiveCounts &m_counts;
     SealedChannel m_channel;
     quint64 m_lastOpened = 0;
@@ -118,7 +119,7 @@ QString Session::stanza(QByteArrayView bytes)
     // the worker drops anything over the cap unread
     if (bytes.size() > kMaxStanzaBytes)
         return {};
-    const std::optional<XmlElement> read = parseXml(bytes.toByteArray());
+    const std::optional<XmlElement> read = m_reader(bytes.toByteArray());
     if (!read)
         return {};
     ++m_counts.stanzas;
@@ -298,13 +299,15 @@ QString Session::line(const XmlElement &message, const XmlElement &lineElement, 
 
 } // namespace
 
-QString checkXmppReceive(QByteArrayView input, XmppReceiveCounts *counts)
+QString checkXmppReceive(QByteArrayView input, XmppReceiveCounts *counts, StanzaReader reader)
 {
     XmppReceiveCounts own;
     XmppReceiveCounts &c = counts ? *counts : own;
     if (input.isEmpty())
         return {};
-    Session session((input.front() & 1) != 0, c);
+    if (!reader || (input.front() & 2) != 0)
+        reader = [](const QByteArray &text) { return parseXml(text); };
+    Session session((input.front() & 1) != 0, reader, c);
     QByteArrayView rest = input.sliced(1);
     while (!rest.isEmpty()) {
         const qsizetype end = rest.indexOf('\0');

@@ -4,9 +4,12 @@
 // test that replays its corpus.
 #pragma once
 
+#include "net/xmpp/xmpp_xml.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <optional>
 
 namespace kodavci {
 
@@ -22,12 +25,15 @@ struct XmppReceiveCounts {
     int messages = 0;  // messages parsed out of them
 };
 
+// What turns one stanza's text into a value; parseXml when none is given.
+using StanzaReader = std::optional<xmpp::XmlElement> (*)(const QByteArray &text);
+
 // The input: its first byte holds the options (bit 0: the harness seals each line's
 // payload itself, with the peer's key, for the match and sequence number in the line's "m"
-// and "s" attributes, its own when absent), the rest is stanzas apart by NUL bytes, all
-// arriving in one session of the match. Returns an empty string when every invariant
-// holds, else what broke.
-QString checkXmppReceive(QByteArrayView input, XmppReceiveCounts *counts = nullptr);
+// and "s" attributes, its own when absent; bit 1: read with parseXml even when a reader is
+// given), the rest is stanzas apart by NUL bytes, all arriving in one session of the match.
+// Returns an empty string when every invariant holds, else what broke.
+QString checkXmppReceive(QByteArrayView input, XmppReceiveCounts *counts = nullptr, StanzaReader reader = nullptr);
 
 // A line of the peer's, sealed with the fixed test keys, as a stanza from the peer; for
 // the seeds and the tests.

@@ -324,6 +324,7 @@ void TestNetCodec::xmppSeedsReachTheMatch_data()
     QTest::newRow("sealed for another match or number") << "lines_other_match" << 1 << 1;
     QTest::newRow("one flipped bit") << "line_tampered" << 1 << 1;
     QTest::newRow("sealed by the harness, overlong") << "sealed_here_lines" << 3 << 4;
+    QTest::newRow("over the stanza cap, and just under it") << "lines_near_the_cap" << 2 << 1;
 }
 
 void TestNetCodec::xmppSeedsReachTheMatch()
