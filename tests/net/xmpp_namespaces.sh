@@ -253,6 +253,14 @@ seen a "state Online" 10000 3 && seen b "state Online" 10000 3 \
     && pass "after the restart both are back ($(( $(last a 'state Online') - $(at a 'mark restarted') )) ms)" || { show a; fail "restart"; }
 seen b "presence alice on" 4000 3 || fail "bob did not see alice again in the lobby"
 
+echo "== the server stopped in order (SIGTERM) and started again"
+to a "mark stopping"
+"$SRV" restart "$S" "$D/srv"
+seen a "failed ConnectionLost" 5000 3 && seen b "failed ConnectionLost" 5000 3 \
+    && pass "a stopped server: the loss is seen $(( $(last a 'failed ConnectionLost') - $(at a 'mark stopping') )) ms after the signal" || { show a; fail "stop"; }
+seen a "state Online" 10000 4 && seen b "state Online" 10000 4 && pass "and both are back after its start" || { show a; fail "start after stop"; }
+seen b "presence alice on" 4000 4 || fail "bob did not see alice again in the lobby after the stop"
+
 echo "== a game that dies in the lobby"
 gone=$(count a "presence bob off"); to a "mark bob-killed"; kill -9 "${PIDS[b]}"; wait "${PIDS[b]}" 2>/dev/null; exec {FD[b]}>&-; unset "FD[b]" "PIDS[b]"
 seen a "presence bob off" 3000 $((gone + 1)) && pass "bob's game killed: he leaves alice's list $(( $(last a 'presence bob off') - $(at a 'mark bob-killed') )) ms later (no stream management)" \
