@@ -404,7 +404,8 @@ void XmppWorker::logIn(int gen, const XmppAccount &account, const XmppTimings &t
 
 void XmppWorker::logOut()
 {
-    ++m_gen;
+    // nothing said from now on belongs to a log-in of the road's
+    m_gen = -1;
     clearMatch(true);
     if (m_conn && m_phase == Phase::Online) {
         if (m_inRoom)
