@@ -7,6 +7,7 @@
 #include "ui/statistics_window.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QTimer>
 #include <variant>
 
@@ -80,6 +81,10 @@ void Composition::setUpNetworkServices(RouterSetting *routerSetting,
         m_mapper->setEnabled(ask);
         m_window->setRouterAskChecked(ask);
         m_connection->setPortMapper(m_mapper.get());
+        m_connection->setAddressMemory([routerSetting] { return routerSetting->lastAddress(); },
+                                       [routerSetting](const QString &address) {
+                                           routerSetting->setLastAddress(address);
+                                       });
         PortMapper *mapper = m_mapper.get();
         connect(m_window.get(), &Tkodavciform::routerAskToggled, mapper, [routerSetting, mapper](bool on) {
             routerSetting->setAskRouter(on);
@@ -160,6 +165,11 @@ void Composition::buildSecondaryWindows()
     connect(statistics, &Ttarihform::activated, m_controller.get(), &MatchController::limitStatistics);
     connect(statistics, &Ttarihform::clearRequested, m_controller.get(), &MatchController::clearStatistics);
     m_window->adoptSecondaryWindows(notePad, m_chat, statistics);
+    // the XMPP account, invitations and the lobby: nothing of the road is made before the
+    // player opens one of their items
+    m_xmpp = std::make_unique<XmppWiring>(window, [controller] { return std::optional<qint32>(controller->rating()); });
+    addXmppItems(window->findChild<QMenu *>(QStringLiteral("internetmenu")), m_xmpp->screens());
+    connect(&m_xmpp->screens(), &XmppScreens::statusLine, window, &Tkodavciform::setStatusText);
 }
 
 void Composition::NoticingSink::saveStatistics(const TStatistics &stats)

@@ -4,6 +4,7 @@
 // through it.
 #pragma once
 
+#include "app/xmpp_wiring.h"
 #include "core/clock.h"
 #include "core/random.h"
 #include "core/statistics_record.h"
@@ -58,6 +59,8 @@ public:
     PortMapper *portMapper() { return m_mapper.get(); }
     GameAdvertiser *advertiser() { return m_advertiser.get(); }
     GameBrowser *gameBrowser() { return m_browser.get(); }
+    // Null until the other windows are built.
+    XmppWiring *xmpp() { return m_xmpp.get(); }
 
     // The router's port mapping and the games on this network, once each: at once for what
     // AppServices names, and the program's own once its first New Game dialog is on the
@@ -126,6 +129,7 @@ private:
     std::unique_ptr<GameAdvertiser> m_advertiser;
     std::unique_ptr<GameBrowser> m_browser;
     FixedSizeKeeper m_fixedSizeKeeper;
+    std::unique_ptr<XmppWiring> m_xmpp;  // the XMPP items, built with the other windows
 };
 
 } // namespace kodavci

@@ -2,6 +2,7 @@
 
 #include "match/found_games.h"
 #include "match/prompts.h"
+#include "net/game_browser.h"
 #include "net/host_port.h"
 #include "net/log.h"
 #include "net/peer_link.h"
@@ -146,6 +147,8 @@ void ConnectionManager::FileConnectItemClick()
         m_link.closeClient();
     if (m_foundGames)
         m_foundGames->lookAgain();
+    if (m_hostAddress.isEmpty() && m_recallAddress)
+        m_hostAddress = m_recallAddress();
     const std::optional<Prompts::ConnectAnswer> answer = m_prompts.askConnect(
         tr("Computer to connect to"), tr("IP Address:"), m_hostAddress, m_foundGames);
     if (!answer)
@@ -154,6 +157,16 @@ void ConnectionManager::FileConnectItemClick()
     m_pickedGame = answer->gameKey;
     if (m_hostAddress.trimmed().isEmpty())
         return;
+    if (m_pickedGame.isEmpty() && m_rememberAddress)
+        m_rememberAddress(m_hostAddress.trimmed());
+    // a picked game: where the browser found it, as it holds it
+    if (const auto *browser = qobject_cast<const GameBrowser *>(m_foundGames);
+        browser && !m_pickedGame.isEmpty()) {
+        if (const std::optional<GameBrowser::Endpoint> at = browser->endpoint(m_pickedGame)) {
+            m_link.connectToAddress(at->address, at->port);
+            return;
+        }
+    }
     // host, host:port, [IPv6]:port; without a port, the game's
     const std::optional<HostPort> address = parseHostPort(m_hostAddress, m_link.peerPort());
     if (!address) {

@@ -66,6 +66,12 @@ public:
     void setLocalAddressSource(std::function<QStringList()> source);
     // The games found on this network, offered by Connect (none when not set).
     void setFoundGames(FoundGames *games) { m_foundGames = games; }
+    // Where the address last typed into Connect is kept between runs.
+    void setAddressMemory(std::function<QString()> recall, std::function<void(const QString &)> remember)
+    {
+        m_recallAddress = std::move(recall);
+        m_rememberAddress = std::move(remember);
+    }
 
     // Each address followed by a line break.
     static QString joinAddresses(const QStringList &addresses) { return NetworkStatus::joinAddresses(addresses); }
@@ -104,6 +110,8 @@ private:
     PortMapper *m_mapper = nullptr;
     std::function<void(const QString &, const QString &)> m_addressBox;
     QString m_hostAddress;
+    std::function<QString()> m_recallAddress;
+    std::function<void(const QString &)> m_rememberAddress;
     FoundGames *m_foundGames = nullptr;
     QString m_pickedGame;  // the found game being connected to, until it answers
     bool m_listenChecked = false;

@@ -1,6 +1,7 @@
 #include "net/game_advertiser.h"
 
 #include "core/version.h"
+#include "match/display_text.h"
 #include "net/avahi_bus.h"
 #include "net/log.h"
 #include "net/peer_link.h"
@@ -130,7 +131,7 @@ void GameAdvertiser::unavailable(const QString &why)
     if (!m_available)
         return;
     m_available = false;
-    qCInfo(lcNet).noquote() << "the game cannot be advertised:" << why;
+    qCInfo(lcNet).noquote() << "the game cannot be advertised:" << logQuoted(why);
     emit changed();
 }
 
@@ -163,7 +164,7 @@ void GameAdvertiser::step()
         if (!m_committed)
             return;
         resetGroup([this] {
-            qCInfo(lcNet).noquote() << "withdrew" << m_name;
+            qCInfo(lcNet).noquote() << "withdrew" << logQuoted(m_name);
             emit changed();
         });
         return;
@@ -237,8 +238,8 @@ void GameAdvertiser::takeAlternativeName()
                     return unavailable(avahi::errorText(reply));
                 const QString taken = m_name;
                 m_name = reply.arguments().constFirst().toString();
-                qCInfo(lcNet).noquote() << "the name" << taken << "is taken on this network:"
-                                        << "trying" << m_name;
+                qCInfo(lcNet).noquote() << "the name" << logQuoted(taken) << "is taken on this network:"
+                                        << "trying" << logQuoted(m_name);
                 emit changed();
                 resetGroup({});
             });
@@ -267,7 +268,7 @@ void GameAdvertiser::onGroupStateChanged(int state, const QString &error)
         if (!m_committed || m_established)
             return;
         m_established = true;
-        qCInfo(lcNet).noquote() << "advertised" << m_name << "on port" << m_committedPort;
+        qCInfo(lcNet).noquote() << "advertised" << logQuoted(m_name) << "on port" << m_committedPort;
         emit changed();
     } else if (state == avahi::kGroupCollision) {
         // another machine has the name

@@ -29,6 +29,7 @@ struct PortMapper::Worker {
     RouterFactory factory;
     std::atomic<bool> pinhole{false}; // known once the thread has made its router
     std::chrono::milliseconds retryAfterLoss = mapping::kRetryAfterLoss;
+    std::optional<std::chrono::milliseconds> renewAfter;
 
     void run();
     void answer(int gen, const PortMapping &mapping);
@@ -50,8 +51,15 @@ void PortMapper::Worker::run()
 {
     std::unique_ptr<RouterProtocol> router = factory();
     pinhole = router->method() == RouterProtocol::Method::Pinhole;
-    std::optional<PortMapping> held;
-    quint16 lostPort = 0; // a held mapping that could not be renewed
+    // What this thread has brought about in the router. The wish (wantPort, generation) is
+    // the window thread's; each turn of the loop makes one move towards it.
+    enum class Phase {
+        Idle,     // nothing of ours in the router
+        Holding,  // `held` is in the router, renewed when due
+        Lost,     // the router forgot `held` and refused it again: asked again now and then
+    };
+    Phase phase = Phase::Idle;
+    PortMapping held;
     std::chrono::steady_clock::time_point grantedAt;
     // what a mapping asked for in generation gen checks between its exchanges with the router
     const auto wantedWhile = [this](int gen) {
@@ -60,83 +68,68 @@ void PortMapper::Worker::run()
             return generation == gen && !quit;
         };
     };
+    const auto take = [&](const PortMapping &m) {
+        if (!m.ok())
+            return;
+        phase = Phase::Holding;
+        held = m;
+        grantedAt = std::chrono::steady_clock::now();
+    };
     std::unique_lock lock(mutex);
     for (;;) {
-        if (generation != doneGeneration) {
-            const int gen = generation;
+        const int gen = generation;
+        if (gen != doneGeneration) {
+            // a new wish: take back what it does not want, then ask for what it does
             const quint16 port = wantPort;
             lock.unlock();
-            if (port != lostPort)
-                lostPort = 0;
-            if (held && held->port != port) {
-                const bool confirmed = router->remove(held->port, held->publicPort, mapping::kRemovalBound);
-                qCInfo(lcNet).noquote() << methodName(held->method) << "removed the mapping of port"
-                                        << held->publicPort << (confirmed ? "" : "(no answer: the lease ends it)");
-                held.reset();
+            if (phase == Phase::Holding && held.port != port) {
+                const bool confirmed = router->remove(held.port, held.publicPort, mapping::kRemovalBound);
+                qCInfo(lcNet).noquote() << methodName(held.method) << "removed the mapping of port"
+                                        << held.publicPort << (confirmed ? "" : "(no answer: the lease ends it)");
+                phase = Phase::Idle;
             }
-            if (port != 0 && !held) {
-                const auto wanted = wantedWhile(gen);
-                PortMapping m = openPort(*router, port, wanted);
-                if (m.ok()) {
-                    held = m;
-                    grantedAt = std::chrono::steady_clock::now();
-                }
+            if (phase == Phase::Lost && held.port != port)
+                phase = Phase::Idle;
+            if (port != 0 && phase != Phase::Holding) {
+                const PortMapping m = openPort(*router, port, wantedWhile(gen));
+                take(m);
                 answer(gen, m);
             }
             lock.lock();
             doneGeneration = gen;
-            holding = held.has_value();
-            settled.notify_all();
-            continue;
-        }
-        if (quit)
+        } else if (quit) {
             break;
-        if (!held && lostPort == 0) {
+        } else if (phase == Phase::Idle) {
             wake.wait(lock);
             continue;
-        }
-        if (!held) {
-            // the router forgot a mapping and would not take it again: asked again now and then,
-            // for a router that was restarting or asleep
-            if (wake.wait_for(lock, retryAfterLoss) == std::cv_status::no_timeout
-                || generation != doneGeneration || quit)
+        } else {
+            const auto due = phase == Phase::Holding
+                                 ? grantedAt + renewAfter.value_or(mapping::renewalDelay(held))
+                                 : std::chrono::steady_clock::now() + retryAfterLoss;
+            if (wake.wait_until(lock, due) == std::cv_status::no_timeout || generation != doneGeneration
+                || quit)
                 continue;
-            const int gen = generation;
-            const quint16 port = lostPort;
             lock.unlock();
-            const auto wanted = wantedWhile(gen);
-            PortMapping m = openPort(*router, port, wanted);
-            if (m.ok()) {
-                held = m;
-                grantedAt = std::chrono::steady_clock::now();
-                lostPort = 0;
+            if (phase == Phase::Holding) {
+                const qint64 since = std::chrono::duration_cast<std::chrono::seconds>(
+                                         std::chrono::steady_clock::now() - grantedAt)
+                                         .count();
+                const PortMapping m = renewPort(*router, held, since, wantedWhile(gen));
+                if (m.ok())
+                    take(m);
+                else
+                    phase = Phase::Lost;
                 answer(gen, m);
+            } else {
+                // a router that was restarting or asleep may take it now
+                const PortMapping m = openPort(*router, held.port, wantedWhile(gen));
+                take(m);
+                if (m.ok())
+                    answer(gen, m);
             }
             lock.lock();
-            holding = held.has_value();
-            settled.notify_all();
-            continue;
         }
-        const auto due = grantedAt + mapping::renewalDelay(*held);
-        if (wake.wait_until(lock, due) == std::cv_status::no_timeout || generation != doneGeneration
-            || quit)
-            continue;
-        const int gen = generation;
-        lock.unlock();
-        const auto wanted = wantedWhile(gen);
-        const qint64 since =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - grantedAt).count();
-        PortMapping m = renewPort(*router, *held, since, wanted);
-        if (m.ok()) {
-            held = m;
-            grantedAt = std::chrono::steady_clock::now();
-        } else {
-            lostPort = held->port;
-            held.reset();
-        }
-        answer(gen, m);
-        lock.lock();
-        holding = held.has_value();
+        holding = phase == Phase::Holding;
         settled.notify_all();
     }
     lock.unlock();
@@ -179,6 +172,14 @@ void PortMapper::setRetryAfterLoss(std::chrono::milliseconds delay)
     for (const std::shared_ptr<Worker> &w : std::as_const(m_workers)) {
         std::lock_guard lock(w->mutex);
         w->retryAfterLoss = delay;
+    }
+}
+
+void PortMapper::setRenewalDelay(std::chrono::milliseconds delay)
+{
+    for (const std::shared_ptr<Worker> &w : std::as_const(m_workers)) {
+        std::lock_guard lock(w->mutex);
+        w->renewAfter = delay;
     }
 }
 

@@ -43,6 +43,8 @@ public:
     // How long after a lost mapping (renewal refused, and the router would not map it again)
     // the router is asked again; tests shorten it.
     void setRetryAfterLoss(std::chrono::milliseconds delay);
+    // Renew this long after each grant instead of at half the lease; tests shorten it.
+    void setRenewalDelay(std::chrono::milliseconds delay);
 
     // The port being mapped; 0 when none (not listening, or switched off).
     quint16 port() const { return m_enabled ? m_listenPort : 0; }

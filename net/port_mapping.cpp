@@ -1,5 +1,6 @@
 #include "net/port_mapping.h"
 
+#include "match/display_text.h"
 #include "net/log.h"
 
 #include <algorithm>
@@ -8,56 +9,84 @@ namespace kodavci {
 
 namespace {
 
-bool inNet(quint32 a, quint32 net, int bits)
+using Subnet = QPair<QHostAddress, int>;
+
+Subnet net(const char *text)
 {
-    const quint32 mask = bits == 0 ? 0 : ~quint32(0) << (32 - bits);
-    return (a & mask) == (net & mask);
+    return QHostAddress::parseSubnet(QLatin1String(text));
 }
 
-AddressKind classifyIPv4(quint32 a)
-{
-    if (inNet(a, 0x7f000000, 8))
-        return AddressKind::Loopback;
-    if (inNet(a, 0xa9fe0000, 16))
-        return AddressKind::LinkLocal;
-    if (inNet(a, 0x0a000000, 8) || inNet(a, 0xac100000, 12) || inNet(a, 0xc0a80000, 16))
-        return AddressKind::Private;
-    if (inNet(a, 0x64400000, 10))
-        return AddressKind::SharedNat;
-    // "this network", the IETF's own block, the three documentation nets, the benchmark net,
-    // multicast and everything above it: never an address a friend can reach
-    if (inNet(a, 0x00000000, 8) || inNet(a, 0xc0000000, 24) || inNet(a, 0xc0000200, 24)
-        || inNet(a, 0xc6336400, 24) || inNet(a, 0xcb007100, 24) || inNet(a, 0xc6120000, 15)
-        || inNet(a, 0xe0000000, 3))
-        return AddressKind::Invalid;
-    return AddressKind::Public;
-}
+struct Range {
+    Subnet subnet;
+    AddressKind kind;
+};
 
-QString describe(const QString &text)
+// The first range an address is in says what it is; an address in none is public.
+const QList<Range> &ranges()
 {
-    return text.isEmpty() ? QStringLiteral("-") : text;
+    static const QList<Range> table = {
+        {net("127.0.0.0/8"), AddressKind::Loopback},
+        {net("169.254.0.0/16"), AddressKind::LinkLocal},
+        {net("10.0.0.0/8"), AddressKind::Private},
+        {net("172.16.0.0/12"), AddressKind::Private},
+        {net("192.168.0.0/16"), AddressKind::Private},
+        {net("100.64.0.0/10"), AddressKind::SharedNat},
+        // "this network", the IETF's own block, the three documentation nets, the benchmark
+        // net, multicast and everything above it: never an address a friend can reach
+        {net("0.0.0.0/8"), AddressKind::Invalid},
+        {net("192.0.0.0/24"), AddressKind::Invalid},
+        {net("192.0.2.0/24"), AddressKind::Invalid},
+        {net("198.51.100.0/24"), AddressKind::Invalid},
+        {net("203.0.113.0/24"), AddressKind::Invalid},
+        {net("198.18.0.0/15"), AddressKind::Invalid},
+        {net("224.0.0.0/3"), AddressKind::Invalid},
+        {net("::1/128"), AddressKind::Loopback},
+        {net("fe80::/10"), AddressKind::LinkLocal},
+        {net("fc00::/7"), AddressKind::Private},
+        {net("::/128"), AddressKind::Invalid},
+        {net("ff00::/8"), AddressKind::Invalid},
+    };
+    return table;
 }
 
 } // namespace
 
 AddressKind classifyAddress(const QHostAddress &address)
 {
+    QHostAddress a = address;
     bool isV4 = false;
     const quint32 v4 = address.toIPv4Address(&isV4);  // also a v4-mapped IPv6 address
     if (isV4)
-        return classifyIPv4(v4);
-    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        a = QHostAddress(v4);
+    else if (address.protocol() != QAbstractSocket::IPv6Protocol)
         return AddressKind::Invalid;
-    if (address.isLoopback())
-        return AddressKind::Loopback;
-    const Q_IPV6ADDR b = address.toIPv6Address();
-    if (b[0] == 0xfe && (b[1] & 0xc0) == 0x80)
-        return AddressKind::LinkLocal;
-    if ((b[0] & 0xfe) == 0xfc)
-        return AddressKind::Private;
-    if (b[0] == 0xff || address == QHostAddress(QHostAddress::AnyIPv6))
-        return AddressKind::Invalid;
+    a.setScopeId(QString());
+    for (const Range &r : ranges())
+        if (a.isInSubnet(r.subnet))
+            return r.kind;
     return AddressKind::Public;
+}
+
+std::optional<QHostAddress> strictIPv4(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return std::nullopt;
+    quint32 value = 0;
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part.startsWith(QLatin1Char('0'))))
+            return std::nullopt;
+        uint octet = 0;
+        for (const QChar c : part) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+            octet = octet * 10 + uint(c.unicode() - '0');
+        }
+        if (octet > 255)
+            return std::nullopt;
+        value = value << 8 | octet;
+    }
+    return QHostAddress(value);
 }
 
 AddressKind classifyAddress(const QString &address)
@@ -111,13 +140,22 @@ PortMapping openPort(RouterProtocol &router, quint16 port, const std::function<b
     m.lanAddress = found.lanAddress;
     m.detail = found.detail;
     if (found.status == RouterStatus::NoRouter) {
-        qCInfo(lcNet).noquote() << name << "found no router:" << describe(found.detail);
+        qCInfo(lcNet).noquote() << name << "found no router:" << logQuoted(found.detail);
         m.failure = MappingFailure::NoRouter;
         return m;
     }
-    const AddressKind outside = classifyAddress(found.externalAddress);
-    qCInfo(lcNet).noquote() << name << "found a router; this machine is" << describe(found.lanAddress)
-                            << "to it, its outside address" << describe(found.externalAddress)
+    // the IPv4 mapping passes on only a plain IPv4 address, in its one spelling; the pinhole
+    // opens this machine's own IPv6 address
+    QString external = found.externalAddress;
+    AddressKind outside = AddressKind::Invalid;
+    if (router.method() == RouterProtocol::Method::Pinhole) {
+        outside = classifyAddress(external);
+    } else if (const std::optional<QHostAddress> v4 = strictIPv4(external.trimmed())) {
+        external = v4->toString();
+        outside = classifyAddress(*v4);
+    }
+    qCInfo(lcNet).noquote() << name << "found a router; this machine is" << logQuoted(found.lanAddress)
+                            << "to it, its outside address" << logQuoted(found.externalAddress)
                             << (found.status == RouterStatus::NotConnected ? "(it says: not connected)" : "");
     // A router behind the provider's NAT or a second router: a mapping there opens nothing a
     // friend could reach. One that says "not connected" but has a public address may well work.
@@ -193,10 +231,17 @@ PortMapping openPort(RouterProtocol &router, quint16 port, const std::function<b
         break;
     }
     if (g.status != RouterStatus::Ok) {
-        qCInfo(lcNet).noquote() << name << "failed to map port" << port << ":" << describe(g.detail);
+        qCInfo(lcNet).noquote() << name << "failed to map port" << port << ":" << logQuoted(g.detail);
         return m;
     }
-    m.publicAddress = found.externalAddress;
+    if (g.lease == 0 && lease != 0) {
+        // a lease of no time (NAT-PMP's answer for "deleted") is no mapping
+        qCInfo(lcNet).noquote() << name << "failed to map port" << port << ": granted for 0 seconds";
+        m.failure = MappingFailure::Refused;
+        m.detail = QStringLiteral("granted for 0 seconds");
+        return m;
+    }
+    m.publicAddress = external;
     m.publicPort = g.publicPort;
     m.permanent = lease == 0;
     m.lease = m.permanent ? 0 : g.lease;
@@ -222,6 +267,10 @@ PortMapping renewPort(RouterProtocol &router, const PortMapping &held, qint64 se
     const QString name = methodName(router.method());
     const RouterProtocol::Grant g =
         router.renew(held.port, held.publicPort, held.permanent ? 0 : mapping::kLease);
+    if (g.status == RouterStatus::Ok && g.lease == 0 && !held.permanent) {
+        qCInfo(lcNet).noquote() << name << "renewal granted for 0 seconds: mapping again";
+        return openPort(router, held.port, wanted);
+    }
     if (g.status == RouterStatus::Ok) {
         if (held.epoch && g.epoch && mapping::epochWentBack(*held.epoch, *g.epoch, secondsSinceGrant)) {
             // a restarted router: its outside address, and who holds which port, may be new
@@ -238,7 +287,7 @@ PortMapping renewPort(RouterProtocol &router, const PortMapping &held, qint64 se
                                                 : QStringLiteral("for %1 s").arg(m.lease));
         return m;
     }
-    qCInfo(lcNet).noquote() << name << "renewal failed (" << describe(g.detail) << "): mapping again";
+    qCInfo(lcNet).noquote() << name << "renewal failed (" << logQuoted(g.detail) << "): mapping again";
     return openPort(router, held.port, wanted);
 }
 

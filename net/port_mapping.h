@@ -25,6 +25,10 @@ enum class AddressKind {
 AddressKind classifyAddress(const QHostAddress &address);
 AddressKind classifyAddress(const QString &address);
 
+// A router's outside address as it must read for an IPv4 mapping: four decimal parts of 0 to
+// 255 without leading zeros ("6.1", "0x6.0.0.1", "006.0.0.1" and any IPv6 form are refused).
+std::optional<QHostAddress> strictIPv4(const QString &text);
+
 // How a router answered one request, whatever the protocol's own codes.
 enum class RouterStatus {
     Ok,
@@ -129,7 +133,7 @@ constexpr std::chrono::seconds kRetryAfterLoss{60};
 // The removal at stop and at Quit is one exchange given up after this.
 constexpr std::chrono::milliseconds kRemovalBound{1000};
 
-// When the mapping is renewed: at half the granted time (never sooner than a few seconds);
+// When the mapping is renewed: at half the granted time (never sooner than a second);
 // a permanent one is checked every half hour.
 std::chrono::milliseconds renewalDelay(const PortMapping &mapping);
 // NAT-PMP: the router lost its table (restarted) when its epoch did not advance with the

@@ -6,6 +6,10 @@
 #include <miniupnpc/upnpcommands.h>
 #include <miniupnpc/upnperrors.h>
 
+#include "match/display_text.h"
+#include "net/log.h"
+#include "net/router_description.h"
+
 #include <QNetworkInterface>
 #include <algorithm>
 #include <cstring>
@@ -41,20 +45,11 @@ public:
             f.detail = QStringLiteral("no UPnP device answered the search (%1)").arg(error);
             return f;
         }
-        char lan[64] = {};
-        const int igd = UPNP_GetValidIGD(devices, &m_urls, &m_data, lan, sizeof lan);
+        const int igd = chooseDevice(devices, f.detail);
         freeUPNPDevlist(devices);
-        if (igd == 0) {
-            f.detail = QStringLiteral("no internet gateway among the UPnP devices");
+        if (igd == 0)
             return f;
-        }
-        m_haveUrls = true;
-        if (igd == 3) {
-            f.detail = QStringLiteral("a UPnP device answered, but it is no internet gateway");
-            return f;
-        }
-        m_lan = lan;
-        f.lanAddress = QString::fromLatin1(lan);
+        f.lanAddress = QString::fromStdString(m_lan);
         if (m_pinhole) {
             if (!m_urls.controlURL_6FC || !m_data.IPv6FC.controlurl[0]) {
                 f.detail = QStringLiteral("the router has no IPv6 firewall service");
@@ -163,6 +158,71 @@ public:
     }
 
 private:
+    // Of the search's answers, the default gateway's device, its description read by our own
+    // bounded reader and its URLs checked, as m_urls and m_data: 1 connected, 2 not
+    // connected, 0 none (why in detail). miniupnpc's own choice would read any answer's
+    // description whole, from any host, and send its requests wherever that points.
+    int chooseDevice(UPNPDev *devices, QString &detail)
+    {
+        const QList<QHostAddress> gateways = upnp::defaultGateways();
+        const auto deadline = std::chrono::steady_clock::now() + upnp::kDescriptionDeadline;
+        detail = QStringLiteral("no UPnP device of the default gateway answered the search");
+        for (UPNPDev *dev = devices; dev; dev = dev->pNext) {
+            const QString descUrl = QString::fromLatin1(dev->descURL);
+            if (const QString why = upnp::deviceRefusal(descUrl, gateways); !why.isEmpty()) {
+                qCInfo(lcNet).noquote() << methodName(method()) << "passed over the device at"
+                                        << logQuoted(descUrl) << ":" << why;
+                continue;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                detail = QStringLiteral("the router's description did not come in time");
+                return 0;
+            }
+            const upnp::Fetched fetched =
+                upnp::fetchDescription(descUrl, dev->scope_id, upnp::kDescriptionCap, deadline);
+            if (!fetched.error.isEmpty()) {
+                qCInfo(lcNet).noquote() << methodName(method()) << "could not read" << logQuoted(descUrl)
+                                        << ":" << fetched.error;
+                detail = QStringLiteral("the router's description could not be read: ") + fetched.error;
+                continue;
+            }
+            IGDdatas data{};
+            parserootdesc(fetched.body.constData(), int(fetched.body.size()), &data);
+            // a device may offer the connection twice (IP and PPP): the one connected wins
+            for (int pass = 0; pass < 2; ++pass) {
+                if (pass == 1) {
+                    if (m_pinhole || !data.second.servicetype[0])
+                        break;
+                    std::swap(data.first, data.second);
+                }
+                UPNPUrls urls{};
+                GetUPNPUrls(&urls, &data, dev->descURL, dev->scope_id);
+                const char *control = m_pinhole ? urls.controlURL_6FC : urls.controlURL;
+                const char *type = m_pinhole ? data.IPv6FC.servicetype : data.first.servicetype;
+                const QString why = upnp::controlRefusal(descUrl, QString::fromLatin1(control ? control : ""),
+                                                         QString::fromLatin1(type));
+                if (!why.isEmpty()) {
+                    FreeUPNPUrls(&urls);
+                    qCInfo(lcNet).noquote() << methodName(method()) << "passed over the device at"
+                                            << logQuoted(descUrl) << ":" << why;
+                    detail = QStringLiteral("a UPnP device answered, but it is no internet gateway");
+                    continue;
+                }
+                const bool connected = m_pinhole || UPNPIGD_IsConnected(&urls, &data);
+                if (!connected && pass == 0 && !m_pinhole && data.second.servicetype[0]) {
+                    FreeUPNPUrls(&urls);
+                    continue;
+                }
+                m_urls = urls;
+                m_data = data;
+                m_haveUrls = true;
+                m_lan = fetched.localAddress.toStdString();
+                return connected ? 1 : 2;
+            }
+        }
+        return 0;
+    }
+
     static bool hasGlobalIPv6()
     {
         const QList<QHostAddress> all = QNetworkInterface::allAddresses();

@@ -23,7 +23,8 @@ set(layers core match store net ui app fuzz)
 
 set(faults 0)
 foreach(layer ${layers})
-    file(GLOB files ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp ${SOURCE_DIR}/${layer}/*.in)
+    # a layer's subfolders (ui/xmpp, net/xmpp) are the layer's too
+    file(GLOB_RECURSE files ${SOURCE_DIR}/${layer}/*.h ${SOURCE_DIR}/${layer}/*.cpp ${SOURCE_DIR}/${layer}/*.in)
     foreach(file ${files})
         file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include")
         foreach(line ${lines})

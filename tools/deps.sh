@@ -10,8 +10,10 @@ kodavci_packages=(
     qt6-qpa-plugins libqt6svg6 libgl-dev
     fonts-dejavu-core qt6-translations-l10n
     libminiupnpc-dev libnatpmp-dev
-    # the XMPP road: the account's connection and the sealed lines
-    libstrophe-dev libsodium-dev
+    # the XMPP road: the account's connection and the sealed lines; a remembered password in
+    # the desktop's keyring (QtKeychain reaches a secret service through libsecret, which it
+    # loads when it runs)
+    libstrophe-dev libsodium-dev qtkeychain-qt6-dev libsecret-1-0
 )
 
 # The benchmarks, the desktop file and metainfo validators, and what builds and checks the

@@ -1013,6 +1013,14 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
         <source>No games found on this network. Type the address of the computer to connect to.</source>
         <translation>Bu ağda oyun bulunamadı. Bağlanılacak bilgisayarın adresini yazın.</translation>
     </message>
+    <message>
+        <source>Type the address of the computer to connect to, or pick a game.</source>
+        <translation>Bağlanılacak bilgisayarın adresini yazın ya da bir oyun seçin.</translation>
+    </message>
+    <message>
+        <source>Type the address of the computer to connect to.</source>
+        <translation>Bağlanılacak bilgisayarın adresini yazın.</translation>
+    </message>
 </context>
 <context>
     <name>kodavci::MyAddressDialog</name>
@@ -1039,6 +1047,355 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
     <message>
         <source>Copied</source>
         <translation>Kopyalandı</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::CheckCodeBox</name>
+    <message>
+        <source>Check code</source>
+        <translation>Kontrol kodu</translation>
+    </message>
+    <message>
+        <source>Your opponent sees the same six digits. Read them to each other: other digits mean someone sits between you.</source>
+        <translation>Rakibiniz de aynı altı rakamı görüyor. Birbirinize okuyun: rakamlar farklıysa aranızda biri var demektir.</translation>
+    </message>
+    <message>
+        <source>check code %1</source>
+        <translation>kontrol kodu %1</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Kapat</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::InvitationBox</name>
+    <message>
+        <source>%1 invites you to a match.</source>
+        <translation>%1 sizi bir maça davet ediyor.</translation>
+    </message>
+    <message>
+        <source>%1 in the lobby invites you to a match.</source>
+        <translation>Lobideki %1 sizi bir maça davet ediyor.</translation>
+    </message>
+    <message>
+        <source>Invitation</source>
+        <translation>Davet</translation>
+    </message>
+    <message>
+        <source>&amp;Accept</source>
+        <translation>&amp;Kabul et</translation>
+    </message>
+    <message>
+        <source>&amp;Decline</source>
+        <translation>&amp;Reddet</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::LobbyModel</name>
+    <message>
+        <source>open for a match</source>
+        <translation>maça açık</translation>
+    </message>
+    <message>
+        <source>looking for an opponent</source>
+        <translation>rakip arıyor</translation>
+    </message>
+    <message>
+        <source>playing</source>
+        <translation>oynuyor</translation>
+    </message>
+    <message>
+        <source>%1 (you)</source>
+        <translation>%1 (siz)</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <translation>Oyuncu</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Durum</translation>
+    </message>
+    <message>
+        <source>Rating</source>
+        <translation>Puan</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::LobbyWindow</name>
+    <message>
+        <source>Lobby</source>
+        <translation>Lobi</translation>
+    </message>
+    <message>
+        <source>Your &amp;name in the room:</source>
+        <translation>Odadaki &amp;adınız:</translation>
+    </message>
+    <message>
+        <source>your name in the room</source>
+        <translation>odadaki adınız</translation>
+    </message>
+    <message>
+        <source>&amp;Join</source>
+        <translation>&amp;Katıl</translation>
+    </message>
+    <message>
+        <source>&amp;Leave</source>
+        <translation>A&amp;yrıl</translation>
+    </message>
+    <message>
+        <source>&amp;Players (Enter on a row invites that player):</source>
+        <translation>&amp;Oyuncular (bir satırda Enter o oyuncuyu davet eder):</translation>
+    </message>
+    <message>
+        <source>players in the lobby</source>
+        <translation>lobideki oyuncular</translation>
+    </message>
+    <message>
+        <source>&amp;Invite</source>
+        <translation>&amp;Davet et</translation>
+    </message>
+    <message>
+        <source>&amp;Find me an opponent</source>
+        <translation>Bana bir &amp;rakip bul</translation>
+    </message>
+    <message>
+        <source>Room &amp;chat:</source>
+        <translation>Oda &amp;sohbeti:</translation>
+    </message>
+    <message>
+        <source>room chat</source>
+        <translation>oda sohbeti</translation>
+    </message>
+    <message>
+        <source>your line for the room</source>
+        <translation>odaya yazacağınız satır</translation>
+    </message>
+    <message>
+        <source>&amp;Say</source>
+        <translation>&amp;Yaz</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1 entered the lobby.</source>
+        <translation>%1 lobiye girdi.</translation>
+    </message>
+    <message>
+        <source>Players entered the lobby: %1.</source>
+        <translation>Lobiye giren oyuncular: %1.</translation>
+    </message>
+    <message>
+        <source>%1 left the lobby.</source>
+        <translation>%1 lobiden ayrıldı.</translation>
+    </message>
+    <message>
+        <source>Players left the lobby: %1.</source>
+        <translation>Lobiden ayrılan oyuncular: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::XmppAccountDialog</name>
+    <message>
+        <source>XMPP account</source>
+        <translation>XMPP hesabı</translation>
+    </message>
+    <message>
+        <source>&amp;Address:</source>
+        <translation>&amp;Adres:</translation>
+    </message>
+    <message>
+        <source>XMPP address (user@server)</source>
+        <translation>XMPP adresi (kullanıcı@sunucu)</translation>
+    </message>
+    <message>
+        <source>&amp;Password:</source>
+        <translation>&amp;Parola:</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>parola</translation>
+    </message>
+    <message>
+        <source>&amp;remember the password</source>
+        <translation>Parolayı &amp;hatırla</translation>
+    </message>
+    <message>
+        <source>&amp;Create this account on the server</source>
+        <translation>Bu hesabı sunucuda &amp;oluştur</translation>
+    </message>
+    <message>
+        <source>Lobby &amp;room:</source>
+        <translation>Lobi &amp;odası:</translation>
+    </message>
+    <message>
+        <source>address of the lobby room</source>
+        <translation>lobi odasının adresi</translation>
+    </message>
+    <message>
+        <source>&amp;Log in</source>
+        <translation>&amp;Giriş yap</translation>
+    </message>
+    <message>
+        <source>Log &amp;out</source>
+        <translation>Çı&amp;kış yap</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Kapat</translation>
+    </message>
+    <message>
+        <source>Not logged in.</source>
+        <translation>Giriş yapılmadı.</translation>
+    </message>
+    <message>
+        <source>Logging in…</source>
+        <translation>Giriş yapılıyor…</translation>
+    </message>
+    <message>
+        <source>Logged in as %1.</source>
+        <translation>%1 olarak giriş yapıldı.</translation>
+    </message>
+    <message>
+        <source>The connection to the server was lost; connecting again…</source>
+        <translation>Sunucuyla bağlantı koptu; yeniden bağlanılıyor…</translation>
+    </message>
+    <message>
+        <source>Enter the address as user@server.</source>
+        <translation>Adresi kullanıcı@sunucu biçiminde girin.</translation>
+    </message>
+    <message>
+        <source>Enter the password.</source>
+        <translation>Parolayı girin.</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::XmppInviteDialog</name>
+    <message>
+        <source>Invite</source>
+        <translation>Davet et</translation>
+    </message>
+    <message>
+        <source>Your friend&apos;s XMPP &amp;address:</source>
+        <translation>Arkadaşınızın XMPP &amp;adresi:</translation>
+    </message>
+    <message>
+        <source>friend&apos;s XMPP address</source>
+        <translation>arkadaşınızın XMPP adresi</translation>
+    </message>
+    <message>
+        <source>&amp;Invite</source>
+        <translation>&amp;Davet et</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Kapat</translation>
+    </message>
+    <message>
+        <source>Enter your friend&apos;s address as user@server.</source>
+        <translation>Arkadaşınızın adresini kullanıcı@sunucu biçiminde girin.</translation>
+    </message>
+</context>
+<context>
+    <name>kodavci::XmppScreens</name>
+    <message>
+        <source>&amp;XMPP account…</source>
+        <translation>&amp;XMPP hesabı…</translation>
+    </message>
+    <message>
+        <source>In&amp;vite…</source>
+        <translation>Da&amp;vet et…</translation>
+    </message>
+    <message>
+        <source>L&amp;obby…</source>
+        <translation>L&amp;obi…</translation>
+    </message>
+    <message>
+        <source>%1 withdrew the invitation.</source>
+        <translation>%1 davetini geri aldı.</translation>
+    </message>
+    <message>
+        <source>%1 declined.</source>
+        <translation>%1 reddetti.</translation>
+    </message>
+    <message>
+        <source>%1 is busy with another invitation or a match.</source>
+        <translation>%1 başka bir davetle ya da maçla meşgul.</translation>
+    </message>
+    <message>
+        <source>%1 did not answer.</source>
+        <translation>%1 cevap vermedi.</translation>
+    </message>
+    <message>
+        <source>In the lobby %1.</source>
+        <translation>%1 lobisindesiniz.</translation>
+    </message>
+    <message>
+        <source>Logged in as %1.</source>
+        <translation>%1 olarak giriş yapıldı.</translation>
+    </message>
+    <message>
+        <source>The connection to the server was lost; connecting again…</source>
+        <translation>Sunucuyla bağlantı koptu; yeniden bağlanılıyor…</translation>
+    </message>
+    <message>
+        <source>No keyring on this desktop (no secret service): the password is asked each time.</source>
+        <translation>Bu masaüstünde anahtarlık yok (gizli bilgi servisi yok): parola her seferinde sorulur.</translation>
+    </message>
+    <message>
+        <source>The keyring did not keep the password: it is asked next time.</source>
+        <translation>Anahtarlık parolayı saklamadı: bir dahaki sefere sorulacak.</translation>
+    </message>
+    <message>
+        <source>Log in to your XMPP account first (Internet &gt; XMPP account…).</source>
+        <translation>Önce XMPP hesabınıza giriş yapın (İnternet &gt; XMPP hesabı…).</translation>
+    </message>
+    <message>
+        <source>Invitation sent to %1; waiting for the answer…</source>
+        <translation>%1 adresine davet gönderildi; cevap bekleniyor…</translation>
+    </message>
+    <message>
+        <source>Match with %1 from the lobby.</source>
+        <translation>Lobiden %1 ile maç.</translation>
+    </message>
+    <message>
+        <source>%1 invites you to a match.</source>
+        <translation>%1 sizi bir maça davet ediyor.</translation>
+    </message>
+    <message>
+        <source>Invitation</source>
+        <translation>Davet</translation>
+    </message>
+    <message>
+        <source>Sealed match; check code %1.</source>
+        <translation>Mühürlü maç; kontrol kodu %1.</translation>
+    </message>
+    <message>
+        <source>Check code: %1.</source>
+        <translation>Kontrol kodu: %1.</translation>
+    </message>
+    <message>
+        <source>No lobby room is set. Enter the room&apos;s address under Internet &gt; XMPP account… (such as kodavci-lobby-v1@conference.example.org).</source>
+        <translation>Lobi odası ayarlanmamış. Odanın adresini İnternet &gt; XMPP hesabı… altında girin (örneğin kodavci-lobby-v1@conference.example.org).</translation>
+    </message>
+    <message>
+        <source>Lobby room: %1. Choose your name and press Join.</source>
+        <translation>Lobi odası: %1. Adınızı seçin ve Katıl&apos;a basın.</translation>
+    </message>
+    <message>
+        <source>Joining %1…</source>
+        <translation>%1 odasına katılınıyor…</translation>
+    </message>
+    <message>
+        <source>Looking for an opponent…</source>
+        <translation>Rakip aranıyor…</translation>
+    </message>
+    <message>
+        <source>Inviting %1, who is looking for an opponent too…</source>
+        <translation>Rakip arayan %1 davet ediliyor…</translation>
     </message>
 </context>
 </TS>

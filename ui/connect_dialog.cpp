@@ -1,16 +1,74 @@
 #include "ui/connect_dialog.h"
 
+#include "match/display_text.h"
+
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QMouseEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QSet>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace kodavci {
 
-namespace {
-constexpr int kKeyRole = Qt::UserRole;
-constexpr int kConnectTextRole = Qt::UserRole + 1;
+void FoundGamesModel::update(const QList<FoundGame> &games)
+{
+    QSet<QString> keys;
+    for (const FoundGame &g : games)
+        keys.insert(g.key);
+    for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
+        if (keys.contains(m_rows.at(row).key))
+            continue;
+        beginRemoveRows({}, row, row);
+        m_rows.removeAt(row);
+        endRemoveRows();
+    }
+    for (const FoundGame &g : games) {
+        const int row = rowOf(g.key);
+        if (row < 0) {
+            beginInsertRows({}, int(m_rows.size()), int(m_rows.size()));
+            m_rows.append(g);
+            endInsertRows();
+        } else if (m_rows.at(row) != g) {
+            m_rows[row] = g;
+            emit dataChanged(index(row), index(row));
+        }
+    }
+}
+
+int FoundGamesModel::rowOf(const QString &key) const
+{
+    for (int row = 0; row < m_rows.size(); ++row)
+        if (m_rows.at(row).key == key)
+            return row;
+    return -1;
+}
+
+int FoundGamesModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant FoundGamesModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const FoundGame &g = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return ConnectDialog::rowText(g);
+    case KeyRole:
+        return g.key;
+    case ConnectTextRole:
+        return g.connectText;
+    default:
+        return {};
+    }
 }
 
 ConnectDialog::ConnectDialog(const QString &caption, const QString &prompt, const QString &initial,
@@ -27,9 +85,13 @@ ConnectDialog::ConnectDialog(const QString &caption, const QString &prompt, cons
     m_status->setTextFormat(Qt::PlainText);
     layout->addWidget(m_status);
 
-    m_list = new QListWidget(this);
+    m_model = new FoundGamesModel(this);
+    m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("gamesList"));
+    m_list->setModel(m_model);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setUniformItemSizes(true);
     m_list->setAccessibleName(tr("Games on this network"));
     layout->addWidget(m_list);
 
@@ -39,25 +101,35 @@ ConnectDialog::ConnectDialog(const QString &caption, const QString &prompt, cons
     m_address->setObjectName(QStringLiteral("hostAddress"));
     label->setBuddy(m_address);
     layout->addWidget(m_address);
+    m_refusal = new QLabel(this);
+    m_refusal->setObjectName(QStringLiteral("connectRefusal"));
+    m_refusal->setTextFormat(Qt::PlainText);
+    m_refusal->setWordWrap(true);
+    m_refusal->hide();
+    layout->addWidget(m_refusal);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    connect(m_list, &QListWidget::currentItemChanged, this,
-            [this](QListWidgetItem *current) { pick(current); });
-    connect(m_list, &QListWidget::itemClicked, this, &ConnectDialog::pick);
-    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
-        pick(item);
+    // The view acts on the row that was pressed: a click whose release lands on another row
+    // is only a press (the view's own rule), and a double click whose second press finds
+    // another game under it (the list changed between the two) does nothing (eventFilter).
+    m_list->viewport()->installEventFilter(this);
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) { pick(current); });
+    connect(m_list, &QListView::clicked, this, &ConnectDialog::pick);
+    connect(m_list, &QListView::activated, this, [this](const QModelIndex &index) {
+        pick(index);
         accept();
     });
     // a typed address is the player's own, whatever row was picked before
     connect(m_address, &QLineEdit::textEdited, this, [this] {
         m_pickedKey.clear();
-        const QSignalBlocker block(m_list);
-        m_list->clearSelection();
-        m_list->setCurrentItem(nullptr);
+        m_refusal->hide();
+        const QSignalBlocker block(m_list->selectionModel());
+        m_list->selectionModel()->clear();
     });
 
     if (m_games)
@@ -67,19 +139,59 @@ ConnectDialog::ConnectDialog(const QString &caption, const QString &prompt, cons
     resize(qMax(sizeHint().width(), 420), sizeHint().height());
 }
 
+bool ConnectDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_list->viewport())
+        return QDialog::eventFilter(watched, event);
+    const auto keyAt = [this](QEvent *e) {
+        return m_list->indexAt(static_cast<QMouseEvent *>(e)->position().toPoint())
+            .data(FoundGamesModel::KeyRole)
+            .toString();
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const QString key = keyAt(event);
+        const bool second = m_pressed.isValid()
+                            && m_pressed.elapsed() <= QApplication::doubleClickInterval();
+        // a second press that finds another game under it because the list changed in between
+        if (second && m_listChanged && !m_pressedKey.isEmpty() && key != m_pressedKey) {
+            m_ignoreRelease = true;
+            m_pressed.invalidate();
+            return true;
+        }
+        m_pressedKey = key;
+        m_pressed.start();
+        m_listChanged = false;
+        break;
+    }
+    case QEvent::MouseButtonDblClick:
+        if (keyAt(event) != m_pressedKey || m_ignoreRelease)
+            return true;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (std::exchange(m_ignoreRelease, false))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 QString ConnectDialog::rowText(const FoundGame &game)
 {
     if (game.thisComputer)
-        return tr("%1 — %2 (this computer)").arg(game.name, game.address);
-    return tr("%1 — %2").arg(game.name, game.address);
+        return tr("%1 — %2 (this computer)").arg(displaySafe(game.name), displaySafe(game.address));
+    return tr("%1 — %2").arg(displaySafe(game.name), displaySafe(game.address));
 }
 
-void ConnectDialog::pick(QListWidgetItem *item)
+void ConnectDialog::pick(const QModelIndex &index)
 {
-    if (!item)
+    if (!index.isValid())
         return;
-    m_pickedKey = item->data(kKeyRole).toString();
-    m_address->setText(item->data(kConnectTextRole).toString());
+    m_pickedKey = index.data(FoundGamesModel::KeyRole).toString();
+    m_address->setText(index.data(FoundGamesModel::ConnectTextRole).toString());
+    m_refusal->hide();
 }
 
 void ConnectDialog::refresh()
@@ -92,23 +204,23 @@ void ConnectDialog::refresh()
     const QList<FoundGame> games = m_games->state() == FoundGames::State::Unavailable
                                        ? QList<FoundGame>{}
                                        : m_games->games();
+    m_listChanged = true;
     {
-        const QSignalBlocker block(m_list);
-        m_list->clear();
-        for (const FoundGame &game : games) {
-            auto *item = new QListWidgetItem(rowText(game), m_list);
-            item->setData(kKeyRole, game.key);
-            item->setData(kConnectTextRole, game.connectText);
-            if (game.key == m_pickedKey) {
-                m_list->setCurrentItem(item);
-                // the game may answer at another address now
-                if (m_address->text() != game.connectText)
-                    m_address->setText(game.connectText);
-            }
+        const QSignalBlocker block(m_list->selectionModel());
+        m_model->update(games);
+        const int picked = m_pickedKey.isEmpty() ? -1 : m_model->rowOf(m_pickedKey);
+        if (picked >= 0) {
+            m_list->selectionModel()->setCurrentIndex(m_model->index(picked),
+                                                      QItemSelectionModel::ClearAndSelect);
+            // the game may answer at another address now
+            const QString text = m_model->game(picked).connectText;
+            if (m_address->text() != text)
+                m_address->setText(text);
+        } else if (!m_pickedKey.isEmpty()) {
+            m_pickedKey.clear();  // the picked game went: the text is only text now
+            m_list->selectionModel()->clear();
         }
     }
-    if (!m_pickedKey.isEmpty() && !m_list->currentItem())
-        m_pickedKey.clear();  // the picked game went: the text is only text now
 
     QString status;
     if (m_games->state() == FoundGames::State::Unavailable)
@@ -129,6 +241,23 @@ void ConnectDialog::refresh()
 QString ConnectDialog::statusText() const
 {
     return m_status->isHidden() ? QString() : m_status->text();
+}
+
+QString ConnectDialog::refusalText() const
+{
+    return m_refusal->isHidden() ? QString() : m_refusal->text();
+}
+
+void ConnectDialog::accept()
+{
+    if (m_pickedKey.isEmpty() && m_address->text().trimmed().isEmpty()) {
+        m_refusal->setText(m_games ? tr("Type the address of the computer to connect to, or pick a game.")
+                                   : tr("Type the address of the computer to connect to."));
+        m_refusal->show();
+        m_address->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 Prompts::ConnectAnswer ConnectDialog::answer() const

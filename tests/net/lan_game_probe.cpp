@@ -15,7 +15,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QDBusConnection>
-#include <QListWidget>
+#include <QListView>
 #include <QTimer>
 #include <cstdio>
 
@@ -105,7 +105,7 @@ int main(int argc, char **argv)
     prompts.connectAnswerer = [&](FoundGames *games) -> std::optional<Prompts::ConnectAnswer> {
         ConnectDialog dialog(QStringLiteral("Computer to connect to"), QStringLiteral("IP Address:"),
                              QString(), games);
-        auto *list = dialog.findChild<QListWidget *>(QStringLiteral("gamesList"));
+        auto *list = dialog.findChild<QListView *>(QStringLiteral("gamesList"));
         say(QStringLiteral("status: ") + dialog.statusText());
         QElapsedTimer opened;
         opened.start();
@@ -113,15 +113,16 @@ int main(int argc, char **argv)
         poll.setInterval(20);
         int seen = 0;
         QObject::connect(&poll, &QTimer::timeout, &dialog, [&] {
-            if (list->count() == 0)
+            if (list->model()->rowCount() == 0)
                 return;
             // the IPv6 item may answer first; the IPv4 one takes the row when it does
             const QString wanted = ipv6 ? QStringLiteral("%") : QStringLiteral("192.168.");
-            if (!list->item(0)->text().contains(wanted) && ++seen < 100)
+            const QModelIndex first = list->model()->index(0, 0);
+            if (!first.data().toString().contains(wanted) && ++seen < 100)
                 return;
-            say(QStringLiteral("row: ") + list->item(0)->text());
+            say(QStringLiteral("row: ") + first.data().toString());
             say(QStringLiteral("listed after %1 ms").arg(opened.elapsed()));
-            list->setCurrentRow(0);
+            list->setCurrentIndex(first);
             dialog.accept();
         });
         poll.start();

@@ -408,6 +408,138 @@ else
 fi
 down
 
+# A device at the router's address that answers the search and then serves its description
+# one byte a second, or 400 MB of it: the search gives up within its deadline, reading a few
+# KiB at most, and the player is told no router answered.
+hostile_device() { # MODE NAMESPACE ADDRESS: drip | huge | elsewhere
+    cat >"$D/hostile_router.py" <<'PY'
+import socket, struct, sys, threading, time
+mode, ip = sys.argv[1], sys.argv[2]
+DESC = (b'<?xml version="1.0"?><root xmlns="urn:schemas-upnp-org:device-1-0"><specVersion><major>1</major>'
+        b'<minor>0</minor></specVersion><device><deviceType>urn:schemas-upnp-org:device:InternetGatewayDevice:1'
+        b'</deviceType><deviceList><device><deviceType>urn:schemas-upnp-org:device:WANDevice:1</deviceType>'
+        b'<serviceList><service><serviceType>urn:schemas-upnp-org:service:WANCommonInterfaceConfig:1</serviceType>'
+        b'<serviceId>urn:upnp-org:serviceId:WANCommonIFC1</serviceId><controlURL>http://127.0.0.1:6000/cif'
+        b'</controlURL><eventSubURL>/e</eventSubURL><SCPDURL>/s.xml</SCPDURL></service></serviceList><deviceList>'
+        b'<device><deviceType>urn:schemas-upnp-org:device:WANConnectionDevice:1</deviceType><serviceList><service>'
+        b'<serviceType>urn:schemas-upnp-org:service:WANIPConnection:1</serviceType><serviceId>'
+        b'urn:upnp-org:serviceId:WANIPConn1</serviceId><controlURL>http://127.0.0.1:6000/ctl</controlURL>'
+        b'<eventSubURL>/e</eventSubURL><SCPDURL>/s.xml</SCPDURL></service></serviceList></device></deviceList>'
+        b'</device></deviceList></device></root>')
+def local_service():
+    # a service of the player's own machine: whatever reaches it is written down
+    s = socket.socket()
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    s.bind(("127.0.0.1", 6000))
+    s.listen(8)
+    while True:
+        c, _ = s.accept()
+        c.settimeout(2)
+        try:
+            print("local service got:", c.recv(4096)[:60], flush=True)
+        except OSError:
+            pass
+        c.close()
+def serve(c):
+    try:
+        c.recv(4096)
+        if mode == "elsewhere":
+            c.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: %d\r\n\r\n" % len(DESC) + DESC)
+        elif mode == "drip":
+            c.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 4000\r\n\r\n<?xml")
+            while True:
+                c.sendall(b" ")
+                time.sleep(1)
+        else:
+            c.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 400000000\r\n\r\n")
+            block = b" " * 65536
+            for _ in range(6200):
+                c.sendall(block)
+    except OSError:
+        pass
+    finally:
+        c.close()
+def http():
+    s = socket.socket()
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    s.bind((ip, 5000))
+    s.listen(8)
+    while True:
+        c, _ = s.accept()
+        threading.Thread(target=serve, args=(c,), daemon=True).start()
+threading.Thread(target=http, daemon=True).start()
+if mode == "elsewhere":
+    threading.Thread(target=local_service, daemon=True).start()
+u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+u.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+u.bind(("", 1900))
+u.setsockopt(socket.IPPROTO_IP, socket.IP_ADD_MEMBERSHIP,
+             struct.pack("4s4s", socket.inet_aton("239.255.255.250"), socket.inet_aton(ip)))
+print("ready", flush=True)
+while True:
+    data, peer = u.recvfrom(4096)
+    if not data.startswith(b"M-SEARCH"):
+        continue
+    st = b"upnp:rootdevice"
+    for line in data.split(b"\r\n"):
+        if line.lower().startswith(b"st:"):
+            st = line[3:].strip()
+    u.sendto(b"HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=120\r\nEXT:\r\nST: " + st +
+             b"\r\nUSN: uuid:4b6f6461-7663-6900-0000-686f7374696c::" + st +
+             b"\r\nSERVER: Linux UPnP/1.1 test/1\r\nLOCATION: http://" + ip.encode() +
+             b":5000/rootDesc.xml\r\n\r\n", peer)
+PY
+    ip netns exec "$2" python3 "$D/hostile_router.py" "$1" "$3" >"$D/hostile.out" 2>&1 &
+    DAEMON_PID=$!
+    local i
+    for i in $(seq 50); do grep -q ready "$D/hostile.out" 2>/dev/null && return 0; sleep 0.1; done
+    return 1
+}
+peak_kib() { sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\).*/\1/p' "/proc/$1/status" 2>/dev/null; }
+
+for mode in drip huge; do
+    echo "== a device at the router's address whose description never ends ($mode)"
+    command -v python3 >/dev/null 2>&1 || { echo "SKIPPED: no python3 for the hostile device"; break; }
+    if up --no-daemon && hostile_device "$mode" "$RTR" "$GW_IP"; then
+        t0=$(date +%s%N)
+        probe player "$LAN"
+        tell player listen
+        peak=0
+        for _ in $(seq 100); do
+            k=$(peak_kib "${PID[player]}"); [ -n "$k" ] && [ "$k" -gt "$peak" ] && peak=$k
+            grep -q "^status Listening Mode On. No router answered" "$D/player.out" && break
+            sleep 0.1
+        done
+        took=$(ms_since "$t0")
+        check "the search gives up: no router answered ($took ms)" \
+            wait_for player "^status Listening Mode On. No router answered" 1
+        check "within the search and its deadline ($took ms, at most 12000)" [ "$took" -le 12000 ]
+        check "the description was not read whole (peak $((peak / 1024)) MB)" [ "$peak" -lt 204800 ]
+        finish player
+        check "the window thread never waited for the router (longest event $(value player stall-max) ms; the 5 ms timer was at most $(gap player) ms late)" stall_ok player
+        rm -f "$D/player.out"
+    else
+        fail "hostile device set up ($mode)"
+    fi
+    down
+done
+
+# A device on the LAN that is not the default gateway answers the search, with its control URL
+# on the player's own machine: it is passed over, and nothing reaches the local service.
+echo "== a device that is not the router, pointing at this machine"
+if command -v python3 >/dev/null 2>&1 && up --no-daemon && ip -n "$LAN" addr add $OTHER_IP/24 dev eth0 &&
+    hostile_device elsewhere "$LAN" "$OTHER_IP"; then
+    probe player "$LAN"
+    tell player listen
+    check "no router answered" wait_for player "^status Listening Mode On. No router answered" 30
+    finish player
+    check "nothing was sent to this machine's own service" [ -z "$(grep 'local service got' "$D/hostile.out")" ]
+    rm -f "$D/player.out"
+else
+    command -v python3 >/dev/null 2>&1 && fail "device elsewhere set up"
+fi
+down
+
 if [ $FAILS -gt 0 ]; then
     echo "$FAILS checks failed"
     for f in "$D"/*.out "$D"/*.err "$D"/miniupnpd.log; do [ -f "$f" ] && { echo "--- $f"; tail -40 "$f"; }; done

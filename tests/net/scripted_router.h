@@ -25,7 +25,7 @@ struct Script {
     bool chooses = false;         // NAT-PMP: grants the next free port instead of refusing
     bool offersAny = false;       // UPnP IGDv2: AddAnyPortMapping
     std::optional<RouterStatus> addAnswer; // every add answered so
-    quint32 grantedLease = 0;     // 0: the lease asked
+    std::optional<quint32> grantedLease; // none: the lease asked
     std::optional<quint32> epoch;
     bool renewFails = false;
     std::chrono::milliseconds removeTakes{0};
@@ -160,7 +160,7 @@ private:
         }
         g.status = RouterStatus::Ok;
         g.publicPort = publicPort;
-        g.lease = m_s->grantedLease ? m_s->grantedLease : lease;
+        g.lease = m_s->grantedLease.value_or(lease);
         return g;
     }
     std::shared_ptr<Script> m_s;

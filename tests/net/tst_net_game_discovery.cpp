@@ -8,6 +8,7 @@
 #include "scripted_prompts.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QNetworkInterface>
 #include <QTcpServer>
 #include <QtTest>
@@ -15,13 +16,32 @@
 
 using namespace kodavci;
 
-#define WAIT_FOR(cond) QTRY_VERIFY_WITH_TIMEOUT(cond, 20000)
+#define WAIT_FOR(cond) QVERIFY(waitFor([&] { return bool(cond); }, 20000))
 
 namespace {
 
-// A private bus with the fake daemon on one connection and the game on another.
+// Runs the event loop until done() holds, waking at each event (QTest's own waits sleep 10 to
+// 50 ms between looks, which a test of many short D-Bus exchanges pays at every step).
+template <typename Done>
+bool waitFor(Done done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTimer tick;  // also wakes for what another thread does
+    tick.start(5);
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+// The fake daemon on one connection and the game on another, on the test's private bus (one
+// for the whole run: starting a bus daemon costs more than most of these tests).
 struct Bed {
-    Bed()
+    explicit Bed(PrivateBus &bus) : bus(bus)
     {
         if (!bus.isRunning())
             return;
@@ -30,11 +50,31 @@ struct Bed {
         avahi = std::make_unique<FakeAvahi>(daemonSide);
         avahi->appear();
     }
-    PrivateBus bus;
+    ~Bed()
+    {
+        if (!avahi)
+            return;
+        // the name is free again before the next test asks for it
+        avahi->leave();
+        avahi.reset();
+        QDBusConnection::disconnectFromBus(daemonSide.name());
+        QDBusConnection::disconnectFromBus(game.name());
+    }
+    PrivateBus &bus;
     QDBusConnection daemonSide{QString()};
     QDBusConnection game{QString()};
     std::unique_ptr<FakeAvahi> avahi;
 };
+
+// Short waits on the fake daemon, which answers at once.
+GameBrowser::Timing quick()
+{
+    GameBrowser::Timing t;
+    t.callMs = 1000;
+    t.lookingMs = 200;
+    t.retryMs = 50;
+    return t;
+}
 
 #define NEED_BUS(bed)                                                                      \
     if (!(bed).bus.isRunning())                                                           \
@@ -80,7 +120,10 @@ struct ListedGames : FoundGames {
 
 class TestNetGameDiscovery : public QObject {
     Q_OBJECT
+    std::unique_ptr<PrivateBus> m_bus;
 private slots:
+    void initTestCase() { m_bus = std::make_unique<PrivateBus>(); }
+    void cleanupTestCase() { m_bus.reset(); }
     void serviceName_data();
     void serviceName();
     void advertises_data();
@@ -96,6 +139,11 @@ private slots:
     void absentDaemonAndNoBus();
     void daemonLeavesAndComesBack();
     void pickedGameThatDoesNotAnswerIsDropped();
+    void addressesNoPeerIsAt_data();
+    void addressesNoPeerIsAt();
+    void namesAreQuotedInTheLog();
+    void manyGamesTheRealOneIsListed();
+    void pickConnectsToTheHeldAddress();
 };
 
 void TestNetGameDiscovery::serviceName_data()
@@ -133,7 +181,7 @@ void TestNetGameDiscovery::advertises_data()
 void TestNetGameDiscovery::advertises()
 {
     QFETCH(bool, statesFirst);
-    Bed bed;
+    Bed bed(*m_bus);
     NEED_BUS(bed);
     bed.avahi->statesBeforeCommitReply = statesFirst;
     GameAdvertiser advertiser(bed.game);
@@ -168,7 +216,7 @@ void TestNetGameDiscovery::takesTheAlternativeName_data()
 void TestNetGameDiscovery::takesTheAlternativeName()
 {
     QFETCH(bool, onThisMachine);
-    Bed bed;
+    Bed bed(*m_bus);
     NEED_BUS(bed);
     (onThisMachine ? bed.avahi->localNames : bed.avahi->remoteNames) << "Kodavci on alice";
     GameAdvertiser advertiser(bed.game);
@@ -185,7 +233,7 @@ void TestNetGameDiscovery::takesTheAlternativeName()
 
 void TestNetGameDiscovery::followsTheListeningLink()
 {
-    Bed bed;
+    Bed bed(*m_bus);
     NEED_BUS(bed);
     PeerLink server(0);
     GameAdvertiser advertiser(bed.game);
@@ -224,7 +272,7 @@ void TestNetGameDiscovery::followsTheListeningLink()
 
 void TestNetGameDiscovery::copyThatCannotListenDoesNotAdvertise()
 {
-    Bed bed;
+    Bed bed(*m_bus);
     NEED_BUS(bed);
     PeerLink first(0);
     QVERIFY(first.startListening());
@@ -240,7 +288,7 @@ void TestNetGameDiscovery::copyThatCannotListenDoesNotAdvertise()
 
 void TestNetGameDiscovery::listsResolvedGamesOneRowEach()
 {
-    Bed bed;
+    Bed bed(*m_bus);
     NEED_BUS(bed);
     const int lo = QNetworkInterface::interfaceIndexFromName(QStringLiteral("lo"));
     const QString loName = QNetworkInterface::interfaceNameFromIndex(lo);
@@ -286,7 +334,7 @@ void TestNetGameDiscovery::listsResolvedGamesOneRowEach()
 
 void TestNetGameDiscovery::ownAndSameMachineGames()
 {
-    Bed bed;
+    Bed bed(*m_bus);
     NEED_BUS(bed);
     bed.avahi->resolutions["Kodavci on alice/0"] = {"192.168.1.5", 1024};
     bed.avahi->resolutions["Kodavci on alice #2/0"] = {"192.168.1.5", 1025};
@@ -302,7 +350,7 @@ void TestNetGameDiscovery::ownAndSameMachineGames()
 
 void TestNetGameDiscovery::forgottenGameComesBackWhenItAnswers()
 {
-    Bed bed;
+    Bed bed(*m_bus);
     NEED_BUS(bed);
     bed.avahi->resolutions["Kodavci on bob/0"] = {"192.168.1.23", 1024};
     GameBrowser browser(bed.game, 1024);
@@ -323,13 +371,13 @@ void TestNetGameDiscovery::forgottenGameComesBackWhenItAnswers()
 
 void TestNetGameDiscovery::hungDaemonNeverWaits()
 {
-    Bed bed;
+    Bed bed(*m_bus);
     NEED_BUS(bed);
     bed.avahi->hung = true;
     GameBrowser browser(bed.game, 1024);
     // A call that waited for its answer would take the whole timeout: well above what a busy
     // machine under sanitizers needs to send a call and go on.
-    constexpr int timeoutMs = 2000;
+    constexpr int timeoutMs = 600;
     browser.setCallTimeout(timeoutMs);
     GameAdvertiser advertiser(bed.game);
     advertiser.setCallTimeout(timeoutMs);
@@ -358,7 +406,7 @@ void TestNetGameDiscovery::absentDaemonAndNoBus()
         advertiser.advertise(1024);
         QVERIFY(!advertiser.isEstablished());
     }
-    Bed bed;
+    Bed bed(*m_bus);
     NEED_BUS(bed);
     bed.avahi->leave();
     GameBrowser browser(bed.game, 1024);
@@ -380,7 +428,7 @@ void TestNetGameDiscovery::absentDaemonAndNoBus()
 
 void TestNetGameDiscovery::daemonLeavesAndComesBack()
 {
-    Bed bed;
+    Bed bed(*m_bus);
     NEED_BUS(bed);
     bed.avahi->resolutions["Kodavci on bob/0"] = {"192.168.1.23", 1024};
     GameAdvertiser advertiser(bed.game);
@@ -443,6 +491,151 @@ void TestNetGameDiscovery::pickedGameThatDoesNotAnswerIsDropped()
     WAIT_FOR(prompts.texts("message").size() == 2);
     QVERIFY(prompts.texts("message").last().startsWith("Connection error : 127.0.0.1"));
     QCOMPARE(games.forgotten.size(), 1);
+}
+
+void TestNetGameDiscovery::addressesNoPeerIsAt_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("protocol");
+    QTest::addColumn<uint>("itemFlags");
+    QTest::addColumn<uint>("answerFlags");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("loopback") << "127.0.0.1" << 0 << 0u << 0u << false;
+    QTest::newRow("loopback, elsewhere in 127/8") << "127.3.2.1" << 0 << 0u << 0u << false;
+    QTest::newRow("unspecified") << "0.0.0.0" << 0 << 0u << 0u << false;
+    QTest::newRow("multicast") << "224.0.0.251" << 0 << 0u << 0u << false;
+    QTest::newRow("broadcast") << "255.255.255.255" << 0 << 0u << 0u << false;
+    QTest::newRow("IPv6 loopback") << "::1" << 1 << 0u << 0u << false;
+    QTest::newRow("IPv6 unspecified") << "::" << 1 << 0u << 0u << false;
+    QTest::newRow("IPv6 multicast") << "ff02::fb" << 1 << 0u << 0u << false;
+    QTest::newRow("loopback as IPv4-mapped IPv6") << "::ffff:127.0.0.1" << 1 << 0u << 0u << false;
+    QTest::newRow("multicast flag on the answer only") << "127.0.0.1" << 0 << 4u << 4u << false;
+    QTest::newRow("a game of this machine, by the item") << "127.0.0.1" << 0 << 8u << 0u << true;
+    QTest::newRow("a game of this machine, by the answer") << "::1" << 1 << 0u << 8u << true;
+    QTest::newRow("a neighbour") << "192.168.1.23" << 0 << 0u << 0u << true;
+}
+
+void TestNetGameDiscovery::addressesNoPeerIsAt()
+{
+    QFETCH(QString, address);
+    QFETCH(int, protocol);
+    QFETCH(uint, itemFlags);
+    QFETCH(uint, answerFlags);
+    QFETCH(bool, listed);
+    Bed bed(*m_bus);
+    NEED_BUS(bed);
+    const QString name = QStringLiteral("Kodavci on mallory");
+    bed.avahi->resolutions[name + "/" + QString::number(protocol)] = {address, 22, answerFlags};
+    // a neighbour that resolves normally: once it is listed, mallory's answer has been heard
+    bed.avahi->resolutions["Kodavci on zed/0"] = {"192.168.1.99", 1024};
+    GameBrowser browser(bed.game, 1024);
+    browser.lookAgain();
+    WAIT_FOR(bed.avahi->callsOf("Start").size() == 1);
+    bed.avahi->itemNew(2, protocol, name, itemFlags);
+    bed.avahi->itemNew(2, 0, "Kodavci on zed", 0);
+    // the answers come in the order asked: once zed is listed, mallory's was heard
+    WAIT_FOR(bed.avahi->callsOf("ResolveService").size() == 2 && !browser.games().isEmpty());
+    QStringList names;
+    for (const FoundGame &g : browser.games())
+        names << g.key;
+    QCOMPARE(names.contains(name), listed);
+}
+
+void TestNetGameDiscovery::namesAreQuotedInTheLog()
+{
+    Bed bed(*m_bus);
+    NEED_BUS(bed);
+    const QString forged = QStringLiteral("x\nkodavci.net: found: \"Kodavci on bob\"\x1b[2J\u202e");
+    bed.avahi->resolutions[forged + "/0"] = {"192.168.1.66", 1024};
+    static QStringList lines;
+    lines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &context, const QString &message) {
+            if (QByteArray(context.category) == "kodavci.net")
+                lines << message;
+        });
+    const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+    {
+        GameBrowser browser(bed.game, 1024);
+        browser.lookAgain();
+        WAIT_FOR(bed.avahi->callsOf("Start").size() == 1);
+        bed.avahi->itemNew(2, 0, forged, 0);
+        WAIT_FOR(browser.games().size() == 1);
+        browser.forget(forged);
+        bed.avahi->itemNew(2, 0, forged, 0);
+        WAIT_FOR(browser.games().size() == 1);
+        bed.avahi->itemRemove(2, 0, forged);
+        WAIT_FOR(browser.games().isEmpty());
+    }
+    QVERIFY(lines.size() >= 3);
+    const QString quoted = QStringLiteral("\"x\\nkodavci.net: found: \\\"Kodavci on bob\\\"\\u001b[2J\\u202e\"");
+    for (const QString &line : std::as_const(lines)) {
+        for (const QChar c : line)
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7f && c.unicode() != 0x202e,
+                     qPrintable(QString::number(c.unicode(), 16) + " in a log line"));
+        if (line.contains("bob"))
+            QVERIFY2(line.contains(quoted), qPrintable(line));
+    }
+}
+
+void TestNetGameDiscovery::manyGamesTheRealOneIsListed()
+{
+    // a bus that holds a connection to 128 pending calls, as the system bus does
+    PrivateBus bus(128);
+    Bed bed(bus);
+    NEED_BUS(bed);
+    bed.avahi->resolveTakesMs = 2;
+    const int others = 1000;
+    for (int i = 0; i < others; ++i)
+        bed.avahi->resolutions[QStringLiteral("Kodavci on flood%1/0").arg(i)] = {"192.168.1.200", 1024};
+    const QString real = QStringLiteral("Kodavci on bob");
+    bed.avahi->resolutions[real + "/0"] = {"192.168.1.23", 1024};
+    // and its first answer is a failure, as a busy daemon's may be
+    bed.avahi->failOnce << real;
+    GameBrowser browser(bed.game, 1024);
+    browser.setTiming(quick());
+    browser.lookAgain();
+    WAIT_FOR(bed.avahi->callsOf("Start").size() == 1);
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < others; ++i)
+        bed.avahi->itemNew(2, 0, QStringLiteral("Kodavci on flood%1").arg(i), 0);
+    bed.avahi->itemNew(2, 0, real, 0);
+    const auto listed = [&] {
+        const QList<FoundGame> rows = browser.games();
+        return std::any_of(rows.cbegin(), rows.cend(), [&](const FoundGame &g) { return g.key == real; });
+    };
+    QVERIFY(waitFor(listed, 3000));
+    qInfo("listed after %lld ms", clock.elapsed());
+    // never more asked at once than the bus allows
+    QVERIFY(bed.avahi->callsOf("ResolveService").size() >= others + 2);
+    WAIT_FOR(browser.games().size() == others + 1);
+}
+
+void TestNetGameDiscovery::pickConnectsToTheHeldAddress()
+{
+    Bed bed(*m_bus);
+    NEED_BUS(bed);
+    QTcpServer game;
+    QVERIFY(game.listen(QHostAddress::LocalHost));
+    // another copy on this machine, as the daemon marks it
+    bed.avahi->resolutions["Kodavci on alice #2/0"] = {"127.0.0.1", game.serverPort(), 8};
+    GameBrowser browser(bed.game, 1024);
+    browser.lookAgain();
+    WAIT_FOR(bed.avahi->callsOf("Start").size() == 1);
+    bed.avahi->itemNew(2, 0, "Kodavci on alice #2", 8);
+    WAIT_FOR(browser.games().size() == 1);
+
+    PeerLink link(0);
+    ScriptedPrompts prompts;
+    NoView view;
+    ConnectionManager manager(link, prompts, view);
+    manager.setFoundGames(&browser);
+    // the answer is the game's key; the text beside it is not read for a pick
+    prompts.connectAnswers.push_back(Prompts::ConnectAnswer{QStringLiteral("shown text"), "Kodavci on alice #2"});
+    manager.FileConnectItemClick();
+    WAIT_FOR(game.hasPendingConnections());
+    QVERIFY(prompts.texts("message").isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestNetGameDiscovery)

@@ -5,10 +5,15 @@
 #include "net/peer_link.h"
 #include "net/port_mapper.h"
 #include "net/port_mapping.h"
+#include "net/router_description.h"
 #include "scripted_prompts.h"
 #include "scripted_router.h"
 
 #include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <future>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
@@ -30,6 +35,68 @@ public:
 
 const auto yes = [] { return true; };
 
+// Serves one device description, as a router would or as a hostile neighbour might.
+class DescriptionServer : public QObject {
+public:
+    explicit DescriptionServer(QString mode) : m_mode(std::move(mode))
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *socket = m_server.nextPendingConnection();
+            socket->setParent(this);
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+                m_request += socket->readAll();
+                if (m_request.contains("\r\n\r\n") && !m_answered) {
+                    m_answered = true;
+                    answer(socket);
+                }
+            });
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/rootDesc.xml").arg(m_server.serverPort()); }
+    QByteArray request() const { return m_request; }
+    static QByteArray body() { return QByteArray("<?xml version=\"1.0\"?><root>").append(QByteArray(3000, ' ')).append("</root>"); }
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        if (m_mode == "length") {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: "
+                          + QByteArray::number(body().size()) + "\r\n\r\n" + body());
+        } else if (m_mode == "chunked") {
+            const QByteArray b = body();
+            socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+            socket->write(QByteArray::number(100, 16) + "\r\n" + b.left(100) + "\r\n");
+            socket->write(QByteArray::number(b.size() - 100, 16) + "\r\n" + b.mid(100) + "\r\n0\r\n\r\n");
+        } else if (m_mode == "close") {
+            socket->write("HTTP/1.0 200 OK\r\n\r\n" + body());
+            socket->disconnectFromHost();
+        } else if (m_mode == "bad chunk") {
+            socket->write("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n7fffffffffffffff\r\n<root/>\r\n");
+            socket->disconnectFromHost();
+        } else if (m_mode == "not found") {
+            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+        } else if (m_mode == "huge") {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 400000000\r\n\r\n");
+            const auto more = [socket] {
+                if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 65536)
+                    socket->write(QByteArray(65536, 'x'));
+            };
+            connect(socket, &QTcpSocket::bytesWritten, socket, more);
+            more();
+        } else if (m_mode == "drip") {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 4000\r\n\r\n");
+            auto *timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+            timer->start(50);
+        }
+    }
+    QString m_mode;
+    QTcpServer m_server;
+    QByteArray m_request;
+    bool m_answered = false;
+};
+
 // %1 the listening port, %2 the public one
 QString filled(QString text, quint16 port, const QString &publicPort)
 {
@@ -47,6 +114,14 @@ class TestPortMapping : public QObject {
 private slots:
     void classify_data();
     void classify();
+    void strictIPv4_data();
+    void strictIPv4();
+    void zeroLifetimeIsNoMapping();
+    void defaultGateways();
+    void deviceChecks_data();
+    void deviceChecks();
+    void descriptionReadBounded_data();
+    void descriptionReadBounded();
     void openPortAsks_data();
     void openPortAsks();
     void grantAfterStopIsTakenBack();
@@ -97,6 +172,155 @@ void TestPortMapping::classify()
     QCOMPARE(classifyAddress(address), kind);
 }
 
+void TestPortMapping::strictIPv4_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("address"); // empty: refused
+    QTest::newRow("plain") << "6.0.0.1" << "6.0.0.1";
+    QTest::newRow("edges") << "0.255.10.200" << "0.255.10.200";
+    QTest::newRow("two parts") << "6.1" << "";
+    QTest::newRow("hexadecimal") << "0x6.0.0.1" << "";
+    QTest::newRow("leading zero (octal elsewhere)") << "06.0.0.1" << "";
+    QTest::newRow("past 255") << "6.0.0.256" << "";
+    QTest::newRow("five parts") << "6.0.0.1.2" << "";
+    QTest::newRow("empty part") << "6..0.1" << "";
+    QTest::newRow("spaces") << " 6.0.0.1" << "";
+    QTest::newRow("a header after it") << "6.0.0.1\r\nX-Y: z" << "";
+    QTest::newRow("IPv6") << "2001:db8::1" << "";
+    QTest::newRow("IPv4-mapped IPv6") << "::ffff:6.0.0.1" << "";
+    QTest::newRow("other digits") << QString::fromUtf8("٦.0.0.1") << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestPortMapping::strictIPv4()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, address);
+    const std::optional<QHostAddress> parsed = kodavci::strictIPv4(text);
+    QCOMPARE(parsed ? parsed->toString() : QString(), address);
+}
+
+void TestPortMapping::zeroLifetimeIsNoMapping()
+{
+    auto s = std::make_shared<Script>();
+    s->method = RouterProtocol::Method::NatPmp;
+    s->grantedLease = 0;
+    ScriptedRouter router(s);
+    const PortMapping m = openPort(router, 1024, yes);
+    QCOMPARE(m.failure, MappingFailure::Refused);
+    QVERIFY(m.publicAddress.isEmpty());
+
+    // a renewal granted for no time: asked again from the start
+    PortMapping held;
+    held.method = RouterProtocol::Method::NatPmp;
+    held.failure = MappingFailure::None;
+    held.publicAddress = QStringLiteral("6.0.0.1");
+    held.port = held.publicPort = 1024;
+    held.lease = 3600;
+    const PortMapping renewed = renewPort(router, held, 1800, yes);
+    QCOMPARE(s->seen().mid(2), (QStringList{"renew 1024 1024 3600", "find", "add 1024 1024 3600"}));
+    QVERIFY(!renewed.ok());
+}
+
+void TestPortMapping::defaultGateways()
+{
+    const QByteArray v4 =
+        "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
+        "eth0\t00000000\t014DA8C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
+        "eth0\t004DA8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n"
+        "tun0\t0000000A\t0100000A\t0003\t0\t0\t0\t000000FF\t0\t0\t0\n";
+    const QByteArray v6 =
+        "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+        "fe800000000000000000000000000001 00000400 00000001 00000000 00000003 eth0\n"
+        "20010db8007700000000000000000000 40 00000000000000000000000000000000 00 "
+        "00000000000000000000000000000000 00000100 00000001 00000000 00000001 eth0\n"
+        "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+        "00000000000000000000000000000000 ffffffff 00000001 00000000 00200200 lo\n";
+    const QList<QHostAddress> gateways = upnp::parseDefaultGateways(v4, v6);
+    QCOMPARE(gateways.size(), 2);
+    QCOMPARE(gateways.value(0), QHostAddress("192.168.77.1"));
+    QCOMPARE(gateways.value(1).toString(), QStringLiteral("fe80::1%eth0"));
+}
+
+void TestPortMapping::deviceChecks_data()
+{
+    QTest::addColumn<QString>("descUrl");
+    QTest::addColumn<QString>("controlUrl");
+    QTest::addColumn<QString>("serviceType");
+    QTest::addColumn<bool>("accepted");
+    const QString type = QStringLiteral("urn:schemas-upnp-org:service:WANIPConnection:1");
+    const QString desc = QStringLiteral("http://192.168.77.1:5000/rootDesc.xml");
+    QTest::newRow("the gateway's device") << desc << "http://192.168.77.1:5000/ctl/IPConn" << type << true;
+    QTest::newRow("control on another port of it") << desc << "http://192.168.77.1:49000/ctl" << type << true;
+    QTest::newRow("the gateway over IPv6") << "http://[2001:db8:77::1]:5000/rootDesc.xml"
+                                           << "http://[2001:db8:77::1]:5000/ctl/IPConn" << type << true;
+    QTest::newRow("a device that is not the gateway")
+        << "http://192.168.77.20:5000/rootDesc.xml" << "http://192.168.77.20:5000/ctl/IPConn" << type << false;
+    QTest::newRow("control on this machine") << desc << "http://127.0.0.1:631/ctl" << type << false;
+    QTest::newRow("control on another host") << desc << "http://192.168.77.20:80/ctl" << type << false;
+    QTest::newRow("control by name") << desc << "http://router.lan:5000/ctl" << type << false;
+    QTest::newRow("description by name") << "http://router.lan:5000/rootDesc.xml"
+                                         << "http://192.168.77.1:5000/ctl" << type << false;
+    QTest::newRow("not http") << "https://192.168.77.1/rootDesc.xml" << "https://192.168.77.1/ctl" << type << false;
+    QTest::newRow("a header in the service type")
+        << desc << "http://192.168.77.1:5000/ctl/IPConn" << type + "\r\nX-Forged: 1" << false;
+    QTest::newRow("a tab in the service type") << desc << "http://192.168.77.1:5000/ctl" << type + "\t" << false;
+    QTest::newRow("no service") << desc << "http://192.168.77.1:5000/ctl" << "" << false;
+}
+
+void TestPortMapping::deviceChecks()
+{
+    QFETCH(QString, descUrl);
+    QFETCH(QString, controlUrl);
+    QFETCH(QString, serviceType);
+    QFETCH(bool, accepted);
+    const QList<QHostAddress> gateways{QHostAddress("192.168.77.1"), QHostAddress("2001:db8:77::1")};
+    QString why = upnp::deviceRefusal(descUrl, gateways);
+    if (why.isEmpty())
+        why = upnp::controlRefusal(descUrl, controlUrl, serviceType);
+    QVERIFY2(why.isEmpty() == accepted, qPrintable(why));
+}
+
+void TestPortMapping::descriptionReadBounded_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("error"); // empty: read
+    QTest::newRow("with its length") << "length" << "";
+    QTest::newRow("in chunks") << "chunked" << "";
+    QTest::newRow("to the end of the connection") << "close" << "";
+    QTest::newRow("not found") << "not found" << "the answer is not 200 OK";
+    QTest::newRow("a chunk past any length") << "bad chunk" << "the answer ended inside a chunk";
+    QTest::newRow("400 MB") << "huge" << "the description is larger than 32768 bytes";
+    QTest::newRow("a byte at a time, forever") << "drip" << "the description did not come in time";
+}
+
+void TestPortMapping::descriptionReadBounded()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, error);
+    const bool read = error.isEmpty();
+    DescriptionServer server(mode);
+    constexpr auto deadline = 150ms;
+    QElapsedTimer clock;
+    clock.start();
+    const QString url = server.url();
+    std::future<upnp::Fetched> fetching = std::async(std::launch::async, [url, deadline] {
+        return upnp::fetchDescription(url, 0, upnp::kDescriptionCap, std::chrono::steady_clock::now() + deadline);
+    });
+    while (fetching.wait_for(0ms) != std::future_status::ready)
+        QTest::qWait(5);
+    const upnp::Fetched fetched = fetching.get();
+    QVERIFY2(clock.elapsed() < 150 + 300, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(fetched.error, error);
+    if (read) {
+        QCOMPARE(fetched.body, DescriptionServer::body());
+        QCOMPARE(fetched.localAddress, QStringLiteral("127.0.0.1"));
+        QVERIFY(server.request().startsWith("GET /rootDesc.xml HTTP/1.1\r\nHost: 127.0.0.1:"));
+    } else {
+        QVERIFY(fetched.body.isEmpty());
+    }
+}
+
 void TestPortMapping::openPortAsks_data()
 {
     QTest::addColumn<RouterStatus>("found");
@@ -137,6 +361,18 @@ void TestPortMapping::openPortAsks_data()
                                << MappingFailure::NoRouter << 1024 << false << "find";
     QTest::newRow("outside address 100.64/10")
         << ok << "100.64.0.1" << QList<int>{} << false << false << false << -1 << MappingFailure::BehindAnotherNat
+        << 1024 << false << "find";
+    QTest::newRow("outside address spelled short")
+        << ok << "6.1" << QList<int>{} << false << false << false << -1 << MappingFailure::Refused << 1024 << false
+        << "find";
+    QTest::newRow("outside address in hexadecimal")
+        << ok << "0x6.0.0.1" << QList<int>{} << false << false << false << -1 << MappingFailure::Refused << 1024
+        << false << "find";
+    QTest::newRow("outside address with a line end: normalised")
+        << ok << "6.0.0.1\n" << QList<int>{} << false << false << false << -1 << MappingFailure::None << 1024
+        << false << "add 1024 1024 3600";
+    QTest::newRow("outside address IPv6 for an IPv4 mapping")
+        << ok << "2001:db8:77::1" << QList<int>{} << false << false << false << -1 << MappingFailure::Refused
         << 1024 << false << "find";
     QTest::newRow("outside address private")
         << ok << "192.168.0.2" << QList<int>{} << false << false << false << -1
@@ -188,7 +424,7 @@ void TestPortMapping::openPortAsks()
     QCOMPARE(m.failure, failure);
     QCOMPARE(s->seen().constLast(), lastCall);
     if (m.ok()) {
-        QCOMPARE(m.publicAddress, external);
+        QCOMPARE(m.publicAddress, external.trimmed());
         QCOMPARE(m.lanAddress, QStringLiteral("192.168.77.10"));
         QCOMPARE(int(m.publicPort), publicPort);
         QCOMPARE(m.permanent, permanent);
@@ -279,21 +515,22 @@ void TestPortMapping::epochWentBack()
 void TestPortMapping::mapperMapsRenewsAndRemoves()
 {
     auto s = std::make_shared<Script>();
-    s->grantedLease = 2; // renewed after a second
+    s->grantedLease = 2;
     PortMapper mapper({factoryOf(s)});
+    mapper.setRenewalDelay(50ms);
     QSignalSpy changed(&mapper, &PortMapper::changed);
     mapper.start(1024);
     QVERIFY(mapper.isAsking());
-    QTRY_VERIFY_WITH_TIMEOUT(mapper.passOn().has_value(), 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(mapper.passOn().has_value()); }, 10000));
     QVERIFY(!mapper.isAsking());
     QCOMPARE(mapper.passOn()->publicAddress, QStringLiteral("6.0.0.1"));
-    QTRY_VERIFY_WITH_TIMEOUT(s->count("renew 1024 1024 3600") >= 1, 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(s->count("renew 1024 1024 3600") >= 1); }, 10000));
     // listening again on the same port (a peer left) keeps the mapping
     mapper.start(1024);
     QCOMPARE(s->count("find"), 1);
     mapper.stop();
     QVERIFY(!mapper.passOn());
-    QTRY_VERIFY_WITH_TIMEOUT(s->count("remove") == 1, 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(s->count("remove") == 1); }, 10000));
     QVERIFY(changed.count() >= 2);
 }
 
@@ -309,7 +546,7 @@ void TestPortMapping::mapperTakesBackALateGrant()
     }
     mapper.stop();
     s->openGate();
-    QTRY_VERIFY_WITH_TIMEOUT(s->count("remove 1024 1024") == 1, 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(s->count("remove 1024 1024") == 1); }, 10000));
     QCoreApplication::processEvents();
     QVERIFY(!mapper.passOn());
     QVERIFY(!mapper.isAsking());
@@ -320,23 +557,24 @@ void TestPortMapping::mapperMapsAgainWhenTheRouterComesBack()
     auto s = std::make_shared<Script>();
     s->grantedLease = 2;
     PortMapper mapper({factoryOf(s)});
-    mapper.setRetryAfterLoss(std::chrono::milliseconds(300));
+    mapper.setRenewalDelay(50ms);
+    mapper.setRetryAfterLoss(50ms);
     mapper.start(1024);
-    QTRY_VERIFY_WITH_TIMEOUT(mapper.passOn().has_value(), 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(mapper.passOn().has_value()); }, 10000));
     {
         // the router restarts: it refuses the renewal and answers nobody for a while
         std::lock_guard lock(s->mutex);
         s->renewFails = true;
         s->found = RouterStatus::NoRouter;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(mapper.failure().has_value(), 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(mapper.failure().has_value()); }, 10000));
     QCOMPARE(mapper.failure()->failure, MappingFailure::NoRouter);
     {
         std::lock_guard lock(s->mutex);
         s->found = RouterStatus::Ok;
         s->external = QStringLiteral("6.0.0.7");
     }
-    QTRY_VERIFY_WITH_TIMEOUT(mapper.passOn().has_value(), 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(mapper.passOn().has_value()); }, 10000));
     QCOMPARE(mapper.passOn()->publicAddress, QStringLiteral("6.0.0.7"));
 }
 
@@ -361,9 +599,9 @@ void TestPortMapping::quitWaitsOnlyBoundedForARemoval()
         PortMapper mapper({factoryOf(s)});
         mapper.start(1024);
         if (mapped)
-            QTRY_VERIFY_WITH_TIMEOUT(mapper.passOn().has_value(), 10000);
+            QVERIFY(QTest::qWaitFor([&] { return bool(mapper.passOn().has_value()); }, 10000));
         quit.start();
-        mapper.shutdown(1000ms);
+        mapper.shutdown(200ms);
         if (mapped && removeTakesMs == 0)
             QCOMPARE(s->count("remove"), 1);
     }
@@ -377,16 +615,16 @@ void TestPortMapping::mapperSwitchedOffSendsNothing()
     auto s = std::make_shared<Script>();
     PortMapper mapper({factoryOf(s)});
     mapper.start(1024);
-    QTRY_VERIFY_WITH_TIMEOUT(mapper.passOn().has_value(), 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(mapper.passOn().has_value()); }, 10000));
     mapper.setEnabled(false);
     QCOMPARE(mapper.port(), quint16(0));
-    QTRY_VERIFY_WITH_TIMEOUT(s->count("remove") == 1, 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(s->count("remove") == 1); }, 10000));
     mapper.stop();
     mapper.start(1025);
     QVERIFY(!mapper.isAsking());
     // switched on while listening: asked at once
     mapper.setEnabled(true);
-    QTRY_VERIFY_WITH_TIMEOUT(s->count("add 1025") == 1, 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(s->count("add 1025") == 1); }, 10000));
     QCOMPARE(s->count("find"), 2);
 }
 
@@ -464,7 +702,7 @@ void TestPortMapping::playerSeesTheAddressToPassOn()
         QCOMPARE(view.status, QStringLiteral("Listening Mode On. Asking your router to open port %1... Home network: "
                                          "10.9.9.9, 192.168.77.10").arg(port));
     s->openGate();
-    QTRY_VERIFY_WITH_TIMEOUT(!mapper.isAsking(), 10000);
+    QVERIFY(QTest::qWaitFor([&] { return bool(!mapper.isAsking()); }, 10000));
     QCOMPARE(view.status, filled(status, port, publicPort));
     QCOMPARE(manager.passOnAddress(), filled(passOn, port, publicPort));
     const QString box = manager.myAddressText();

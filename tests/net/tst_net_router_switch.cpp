@@ -24,6 +24,7 @@ private slots:
     void switchIsKeptAndObeyed_data();
     void switchIsKeptAndObeyed();
     void myAddressBoxCopiesTheAddress();
+    void lastTypedAddressIsOfferedAfterARestart();
 };
 
 namespace {
@@ -116,6 +117,26 @@ void TestRouterSwitch::myAddressBoxCopiesTheAddress()
     box->findChild<QPushButton *>(QStringLiteral("copyButton"))->click();
     QCOMPARE(QApplication::clipboard()->text(), address);
     box->accept();
+}
+
+void TestRouterSwitch::lastTypedAddressIsOfferedAfterARestart()
+{
+    QTemporaryDir dir;
+    RouterSetting setting(dir.filePath(QStringLiteral("kodavci/settings.ini")));
+    auto router = std::make_shared<Script>();
+    const QString connect = QStringLiteral("Computer to connect to|IP Address:|");
+    {
+        Game g(setting, router);
+        g.prompts.textAnswers.push_back(QStringLiteral(" 127.0.0.1:9 "));
+        g.game->connection().FileConnectItemClick();
+        QCOMPARE(g.prompts.texts("text"), QStringList{connect});
+        // a picked game is not what the player typed: not kept
+        g.prompts.connectAnswers.push_back(Prompts::ConnectAnswer{QStringLiteral("127.0.0.2:9"), "Kodavci on bob"});
+        g.game->connection().FileConnectItemClick();
+    }
+    Game again(setting, router);
+    again.game->connection().FileConnectItemClick();
+    QCOMPARE(again.prompts.texts("text"), QStringList{connect + "127.0.0.1:9"});
 }
 
 QTEST_MAIN(TestRouterSwitch)

@@ -11,11 +11,13 @@
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
 #include <QMap>
+#include <QObject>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 
 namespace kodavci {
 
@@ -29,6 +31,7 @@ public:
     struct Resolution {
         QString address;
         quint16 port = 0;
+        uint flags = 0;  // the answer's own flags (8: this machine's)
     };
 
     explicit FakeAvahi(const QDBusConnection &bus) : m_bus(bus)
@@ -48,6 +51,9 @@ public:
     QSet<QString> localNames;     // AddService says another program here has the name
     QSet<QString> remoteNames;    // Commit ends in a collision with another machine
     QMap<QString, Resolution> resolutions;  // "name/protocol" -> the answer; absent: timeout error
+    int resolveTakesMs = -1;      // the answer to ResolveService comes this much later
+    QSet<QString> failOnce;       // names whose next resolve fails as a busy daemon's would
+    int resolvesPending = 0;
     QList<Call> calls;
     QString browserPath;          // the last browser made
 
@@ -140,15 +146,25 @@ public:
             const QString name = args.value(2).toString();
             const int protocol = args.value(1).toInt();
             const auto found = resolutions.constFind(name + QLatin1Char('/') + QString::number(protocol));
-            if (found == resolutions.constEnd()) {
-                connection.send(message.createErrorReply(
-                    QStringLiteral("org.freedesktop.Avahi.TimeoutError"), QStringLiteral("Timeout reached")));
+            QDBusMessage answer;
+            if (found == resolutions.constEnd() || failOnce.remove(name)) {
+                answer = message.createErrorReply(QStringLiteral("org.freedesktop.Avahi.TimeoutError"),
+                                                  QStringLiteral("Timeout reached"));
             } else {
-                reply({args.value(0), args.value(1), name, args.value(3), args.value(4),
-                       hostName + QStringLiteral(".local"), args.value(5), found->address,
-                       QVariant::fromValue<quint16>(found->port),
-                       QVariant::fromValue(QList<QByteArray>{QByteArrayLiteral("txtvers=1")}),
-                       0u});
+                answer = message.createReply(QList<QVariant>{
+                    args.value(0), args.value(1), name, args.value(3), args.value(4),
+                    hostName + QStringLiteral(".local"), args.value(5), found->address,
+                    QVariant::fromValue<quint16>(found->port),
+                    QVariant::fromValue(QList<QByteArray>{QByteArrayLiteral("txtvers=1")}), found->flags});
+            }
+            if (resolveTakesMs < 0) {
+                connection.send(answer);
+            } else {
+                ++resolvesPending;
+                QTimer::singleShot(resolveTakesMs, &m_timers, [this, answer] {
+                    --resolvesPending;
+                    m_bus.send(answer);
+                });
             }
         } else {
             reply();  // Start and the like
@@ -175,6 +191,7 @@ private:
     }
 
     QDBusConnection m_bus;
+    QObject m_timers;  // the late answers go with the fake
     QMap<QString, QString> m_pending;
     int m_objects = 0;
 };

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QTest>
 #include <QTimer>
 
@@ -38,16 +38,20 @@ const FoundGame kCarol{"Kodavci on carol", "Kodavci on carol", "fe80::42%eth0", 
 const FoundGame kHere{"Kodavci on alice #2", "Kodavci on alice #2", "192.168.1.5", "192.168.1.5:1025",
                       true};
 
-QListWidget *list(ConnectDialog &d) { return d.findChild<QListWidget *>("gamesList"); }
+QListView *list(ConnectDialog &d) { return d.findChild<QListView *>("gamesList"); }
 QLineEdit *box(ConnectDialog &d) { return d.findChild<QLineEdit *>("hostAddress"); }
 
 QStringList rows(ConnectDialog &d)
 {
     QStringList out;
-    for (int i = 0; i < list(d)->count(); ++i)
-        out << list(d)->item(i)->text();
+    for (int i = 0; i < list(d)->model()->rowCount(); ++i)
+        out << list(d)->model()->index(i, 0).data().toString();
     return out;
 }
+
+void setCurrentRow(ConnectDialog &d, int row) { list(d)->setCurrentIndex(list(d)->model()->index(row, 0)); }
+int currentRow(ConnectDialog &d) { return list(d)->currentIndex().row(); }
+QRect rowRect(ConnectDialog &d, int row) { return list(d)->visualRect(list(d)->model()->index(row, 0)); }
 
 } // namespace
 
@@ -60,6 +64,11 @@ private slots:
     void rowsFollowTheList();
     void pickFillsTheBoxAndTypingUnpicks();
     void doubleClickConnects();
+    void rowsKeepTheirPlaces();
+    void doubleClickActsOnThePressedRow();
+    void namesFromTheNetworkArePlainText_data();
+    void namesFromTheNetworkArePlainText();
+    void emptyAddressIsRefused();
     void withoutAListItIsTheAddressBox();
     void promptsRunTheDialog();
 };
@@ -126,14 +135,14 @@ void TestConnectDialog::pickFillsTheBoxAndTypingUnpicks()
     games.set(FoundGames::State::Listed, {kBob, kCarol});
     ConnectDialog dialog("Computer to connect to", "IP Address:", "10.0.0.9", &games);
     QCOMPARE(dialog.answer().text, QStringLiteral("10.0.0.9"));
-    list(dialog)->setCurrentRow(1);
+    setCurrentRow(dialog, 1);
     QCOMPARE(dialog.answer().text, kCarol.connectText);
     QCOMPARE(dialog.answer().gameKey, kCarol.key);
 
     // the list changes around the picked row: it stays picked
     games.set(FoundGames::State::Listed, {kCarol});
     QCOMPARE(dialog.answer().gameKey, kCarol.key);
-    QCOMPARE(list(dialog)->currentRow(), 0);
+    QCOMPARE(currentRow(dialog), 0);
 
     // typing makes it the player's own address
     QTest::keyClicks(box(dialog), "1");
@@ -141,7 +150,7 @@ void TestConnectDialog::pickFillsTheBoxAndTypingUnpicks()
     QCOMPARE(dialog.answer().text, kCarol.connectText + "1");
 
     // a picked game that goes leaves its text, but not as a pick
-    list(dialog)->setCurrentRow(0);
+    setCurrentRow(dialog, 0);
     QCOMPARE(dialog.answer().gameKey, kCarol.key);
     games.set(FoundGames::State::Listed, {});
     QCOMPARE(dialog.answer().gameKey, QString());
@@ -155,8 +164,8 @@ void TestConnectDialog::doubleClickConnects()
     ConnectDialog dialog("Computer to connect to", "IP Address:", QString(), &games);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QListWidget *l = list(dialog);
-    const QRect rect = l->visualItemRect(l->item(1));
+    QListView *l = list(dialog);
+    const QRect rect = rowRect(dialog, 1);
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, rect.center());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
@@ -168,10 +177,110 @@ void TestConnectDialog::doubleClickConnects()
     second.show();
     QVERIFY(QTest::qWaitForWindowExposed(&second));
     list(second)->setFocus();
-    list(second)->setCurrentRow(0);
+    setCurrentRow(second, 0);
     QTest::keyClick(list(second), Qt::Key_Return);
     QCOMPARE(second.result(), int(QDialog::Accepted));
     QCOMPARE(second.answer().gameKey, kBob.key);
+}
+
+void TestConnectDialog::rowsKeepTheirPlaces()
+{
+    StubGames games;
+    const FoundGame kDave{"Kodavci on dave", "Kodavci on dave", "192.168.1.40", "192.168.1.40", false};
+    const FoundGame kAaron{"Kodavci on aaron", "Kodavci on aaron", "192.168.1.2", "192.168.1.2", false};
+    games.set(FoundGames::State::Listed, {kBob, kCarol});
+    ConnectDialog dialog("Computer to connect to", "IP Address:", QString(), &games);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    setCurrentRow(dialog, 1);
+    // the source's order puts newcomers first: they are appended, and nothing moves
+    games.set(FoundGames::State::Listed, {kAaron, kDave, kBob, kCarol});
+    QCOMPARE(rows(dialog), (QStringList{ConnectDialog::rowText(kBob), ConnectDialog::rowText(kCarol),
+                                        ConnectDialog::rowText(kAaron), ConnectDialog::rowText(kDave)}));
+    QCOMPARE(currentRow(dialog), 1);
+    QCOMPARE(dialog.answer().gameKey, kCarol.key);
+    // a double click aimed at carol's row before the change lands on carol
+    const QRect aimed = rowRect(dialog, 1);
+    QTest::mouseClick(list(dialog)->viewport(), Qt::LeftButton, {}, aimed.center());
+    QTest::mouseDClick(list(dialog)->viewport(), Qt::LeftButton, {}, aimed.center());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.answer().gameKey, kCarol.key);
+    QCOMPARE(dialog.answer().text, kCarol.connectText);
+}
+
+void TestConnectDialog::doubleClickActsOnThePressedRow()
+{
+    StubGames games;
+    const FoundGame kDave{"Kodavci on dave", "Kodavci on dave", "192.168.1.40", "192.168.1.40", false};
+    games.set(FoundGames::State::Listed, {kBob, kCarol, kDave});
+    ConnectDialog dialog("Computer to connect to", "IP Address:", QString(), &games);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect rect = rowRect(dialog, 1);
+    QTest::mouseClick(list(dialog)->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(dialog.answer().gameKey, kCarol.key);
+    // between the two clicks carol goes and dave moves up under the pointer
+    games.set(FoundGames::State::Listed, {kBob, kDave});
+    QCOMPARE(rows(dialog).value(1), ConnectDialog::rowText(kDave));
+    QTest::mouseDClick(list(dialog)->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.answer().gameKey != kDave.key);
+
+    // with the list as it was, a quick click on another row is a click on that row
+    QTest::mouseClick(list(dialog)->viewport(), Qt::LeftButton, {}, rowRect(dialog, 0).center());
+    QTest::mouseClick(list(dialog)->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(dialog.answer().gameKey, kDave.key);
+}
+
+void TestConnectDialog::namesFromTheNetworkArePlainText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("row");
+    const QString fsi(QChar(0x2068)), pdi(QChar(0x2069));
+    QTest::newRow("a second row forged with a line feed")
+        << "Kodavci on eve\nKodavci on bob — 192.168.1.23"
+        << fsi + QString::fromUtf8("Kodavci on eve\u240aKodavci on bob — 192.168.1.23") + pdi
+               + QString::fromUtf8(" — 10.0.0.66");
+    QTest::newRow("an override that turns the address around")
+        << QString::fromUtf8("Kodavci on eve \u202e")
+        << fsi + QString::fromUtf8("Kodavci on eve \ufffd") + pdi + QString::fromUtf8(" — 10.0.0.66");
+    QTest::newRow("terminal escapes and backspaces")
+        << "Kodavci on eve\x1b[1A\b\b\a"
+        << fsi + QString::fromUtf8("Kodavci on eve\u241b[1A\u2408\u2408\u2407") + pdi
+               + QString::fromUtf8(" — 10.0.0.66");
+}
+
+void TestConnectDialog::namesFromTheNetworkArePlainText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, row);
+    const FoundGame eve{"eve", name, "10.0.0.66", "10.0.0.66", false};
+    StubGames games;
+    games.set(FoundGames::State::Listed, {eve});
+    ConnectDialog dialog("Computer to connect to", "IP Address:", QString(), &games);
+    QCOMPARE(rows(dialog), QStringList{row});
+}
+
+void TestConnectDialog::emptyAddressIsRefused()
+{
+    StubGames games;
+    games.set(FoundGames::State::Listed, {kBob});
+    ConnectDialog dialog("Computer to connect to", "IP Address:", "  ", &games);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClick(box(dialog), Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.refusalText(), QStringLiteral("Type the address of the computer to connect to, or pick a game."));
+    installLanguage(TLanguage::turkish);
+    dialog.accept();
+    QCOMPARE(dialog.refusalText(), QString::fromUtf8("Bağlanılacak bilgisayarın adresini yazın ya da bir oyun seçin."));
+    installLanguage(TLanguage::english);
+    // a pick, or a typed address, is something to connect to
+    QTest::keyClicks(box(dialog), "10.0.0.9");
+    QCOMPARE(dialog.refusalText(), QString());
+    QTest::keyClick(box(dialog), Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
 void TestConnectDialog::withoutAListItIsTheAddressBox()
@@ -195,7 +304,7 @@ void TestConnectDialog::promptsRunTheDialog()
             return;
         timer.stop();
         title = dialog->windowTitle();
-        list(*dialog)->setCurrentRow(0);
+        setCurrentRow(*dialog, 0);
         dialog->accept();
     });
     timer.start();
