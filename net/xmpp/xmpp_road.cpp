@@ -187,6 +187,9 @@ void XmppRoad::endMatch()
 
 void XmppRoad::workerMatchStarted(const QString &peer, const QString &code)
 {
+    // a match the thread began just before the player logged out
+    if (m_state == XmppState::Offline)
+        return;
     m_inMatch = true;
     m_peerJid = peer;
     m_checkCode = code;

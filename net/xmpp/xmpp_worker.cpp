@@ -83,9 +83,15 @@ QString fromUtf8(const char *s)
     return s ? QString::fromUtf8(s) : QString();
 }
 
-// The library's tree as a value, given up on past the budget (the stanza is then dropped).
-bool convert(xmpp_stanza_t *s, XmlElement &out, const QString &parentNs, qsizetype &budget)
+// Deeper than any stanza of ours or of a room: a nest of elements is no stanza to read.
+constexpr int kMaxDepth = 16;
+
+// The library's tree as a value, given up on past the budget or the depth (the stanza is then
+// dropped).
+bool convert(xmpp_stanza_t *s, XmlElement &out, const QString &parentNs, qsizetype &budget, int depth = 0)
 {
+    if (depth > kMaxDepth)
+        return false;
     out.name = fromUtf8(xmpp_stanza_get_name(s));
     const char *ns = xmpp_stanza_get_ns(s);
     out.ns = ns ? QString::fromUtf8(ns) : parentNs;
@@ -115,7 +121,7 @@ bool convert(xmpp_stanza_t *s, XmlElement &out, const QString &parentNs, qsizety
             out.text += QString::fromUtf8(t);
         } else if (xmpp_stanza_is_tag(c)) {
             XmlElement child;
-            if (!convert(c, child, out.ns, budget))
+            if (!convert(c, child, out.ns, budget, depth + 1))
                 return false;
             out.children.append(std::move(child));
         }
@@ -398,7 +404,8 @@ void XmppWorker::logIn(int gen, const XmppAccount &account, const XmppTimings &t
 
 void XmppWorker::logOut()
 {
-    ++m_gen;
+    // nothing said from now on belongs to a log-in of the road's
+    m_gen = -1;
     clearMatch(true);
     if (m_conn && m_phase == Phase::Online) {
         if (m_inRoom)
@@ -717,7 +724,7 @@ int XmppWorker::onStanza(xmpp_stanza_t *stanza)
     XmlElement e;
     qsizetype budget = kMaxStanzaBytes;
     if (!convert(stanza, e, QStringLiteral("jabber:client"), budget)) {
-        qCInfo(lcNet).noquote() << "xmpp: dropped a stanza over" << kMaxStanzaBytes << "bytes from"
+        qCInfo(lcNet).noquote() << "xmpp: dropped a stanza over" << kMaxStanzaBytes << "bytes or nested too deep from"
                                 << escapedForLog(fromUtf8(xmpp_stanza_get_from(stanza)));
         return 1;
     }

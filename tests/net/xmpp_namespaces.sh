@@ -176,13 +176,15 @@ for _ in $(seq 100); do [ "$(cat "$W/c.out" "$W/d.out" | grep -c '^connected')" 
 m0=$(mem a 1)
 to c "raw <message type='headline' to='alice@kodavci.test/kodavci'><line xmlns='urn:x-kodavci:line:0' match='abc' seq='2'>AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA</line></message>"
 to c "big alice@kodavci.test/kodavci 100000"
+to c "raw <message type='headline' to='alice@kodavci.test/kodavci'>$(printf '<x>%.0s' $(seq 300))$(printf '</x>%.0s' $(seq 300))</message>"
 to c "repeat 3000 <message type='headline' to='alice@kodavci.test/kodavci'><line xmlns='urn:x-kodavci:line:0' match='abc' seq='%n'>AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA</line></message>"
 for _ in $(seq 250); do [ "$(grep -c 'not from the peer' "$W/a.err")" -ge 3001 ] && break; sleep 0.02; done
 m1=$(mem a 2)
 to b "send *still here"
 seen a "received \*still here$" && [ "$(count a 'received')" -eq 3 ] \
     && pass "3,001 forged lines dropped and none shown; the match goes on" || { show a; fail "forged lines"; }
-grep -q "dropped a stanza over 65536 bytes" "$W/a.err" && pass "a stanza of 100,000 characters dropped unread" || fail "huge stanza"
+[ "$(grep -c "dropped a stanza over 65536 bytes" "$W/a.err")" = 2 ] \
+    && pass "a stanza of 100,000 characters and one nested 300 deep dropped unread" || fail "huge or deep stanza"
 [ "$(grep -c 'not from the peer' "$W/a.err")" -ge 3001 ] || fail "not every forged line was logged as dropped"
 grep -q "match='abc'" "$W/a.err" && fail "a forged line's markup reached the log unescaped"
 if [ -n "$m0" ] && [ -n "$m1" ] && [ $((m1 - m0)) -lt 3072 ]; then
@@ -250,6 +252,14 @@ seen a "failed ConnectionLost" 3000 2 && seen b "failed ConnectionLost" 3000 2 \
 seen a "state Online" 10000 3 && seen b "state Online" 10000 3 \
     && pass "after the restart both are back ($(( $(last a 'state Online') - $(at a 'mark restarted') )) ms)" || { show a; fail "restart"; }
 seen b "presence alice on" 4000 3 || fail "bob did not see alice again in the lobby"
+
+echo "== the server stopped in order (SIGTERM) and started again"
+to a "mark stopping"
+"$SRV" restart "$S" "$D/srv"
+seen a "failed ConnectionLost" 5000 3 && seen b "failed ConnectionLost" 5000 3 \
+    && pass "a stopped server: the loss is seen $(( $(last a 'failed ConnectionLost') - $(at a 'mark stopping') )) ms after the signal" || { show a; fail "stop"; }
+seen a "state Online" 10000 4 && seen b "state Online" 10000 4 && pass "and both are back after its start" || { show a; fail "start after stop"; }
+seen b "presence alice on" 4000 4 || fail "bob did not see alice again in the lobby after the stop"
 
 echo "== a game that dies in the lobby"
 gone=$(count a "presence bob off"); to a "mark bob-killed"; kill -9 "${PIDS[b]}"; wait "${PIDS[b]}" 2>/dev/null; exec {FD[b]}>&-; unset "FD[b]" "PIDS[b]"
