@@ -7,6 +7,7 @@
 
 #include <QTimer>
 
+#include <openssl/crypto.h>
 #include <strophe.h>
 
 #include <csignal>
@@ -42,22 +43,36 @@ XmppRoad::~XmppRoad()
 void XmppRoad::post(std::function<void(XmppWorker &)> command)
 {
     if (!m_shared) {
-        // nothing of the road runs until an account is used
-        static std::once_flag once;
-        std::call_once(once, [] {
-            // a socket shut down under the library is written to once more: that must not end
-            // the program
-            std::signal(SIGPIPE, SIG_IGN);
-            xmpp_initialize();
-        });
-        m_shared = std::make_shared<Shared>();
-        m_shared->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        m_shared->receiver = this;
-        std::thread(runXmppWorker, m_shared).detach();
+        // nothing of the road runs until an account is used: what is asked before waits here
+        m_early.push_back(std::move(command));
+        return;
     }
     std::lock_guard lock(m_shared->mutex);
     m_shared->commands.push_back(std::move(command));
     m_shared->wake();
+}
+
+void XmppRoad::startWorker()
+{
+    if (m_shared)
+        return;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // a socket shut down under the library is written to once more: that must not end
+        // the program
+        std::signal(SIGPIPE, SIG_IGN);
+        // OpenSSL frees its state at exit by default, and the thread, which nothing waits
+        // for, may be inside it then; the process's end frees it as well
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+        xmpp_initialize();
+    });
+    m_shared = std::make_shared<Shared>();
+    m_shared->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_shared->receiver = this;
+    for (auto &c : m_early)
+        m_shared->commands.push_back(std::move(c));
+    m_early.clear();
+    std::thread(runXmppWorker, m_shared).detach();
 }
 
 void XmppRoad::setTimings(const XmppTimings &timings)
@@ -85,6 +100,7 @@ void XmppRoad::logIn(const XmppAccount &account)
     m_domain = domainOf(account.jid.trimmed());
     m_boundJid.clear();
     const XmppTimings timings = m_timings;
+    startWorker();
     post([gen, account, timings](XmppWorker &w) { xmppCommandLogIn(w, gen, account, timings); });
     setState(XmppState::Connecting);
     // the thread keeps its own deadline; this one answers when the thread is held in a call
@@ -171,6 +187,9 @@ void XmppRoad::endMatch()
 
 void XmppRoad::workerMatchStarted(const QString &peer, const QString &code)
 {
+    // a match the thread began just before the player logged out
+    if (m_state == XmppState::Offline)
+        return;
     m_inMatch = true;
     m_peerJid = peer;
     m_checkCode = code;

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kodavci {
 
@@ -163,6 +164,7 @@ private:
     friend class XmppWorker;
     void setState(XmppState state);
     void post(std::function<void(XmppWorker &)> command);
+    void startWorker();
     // Answers of the connection's thread; gen: the log-in they belong to.
     void workerOnline(int gen, const QString &jid);
     void workerState(int gen, XmppState state);
@@ -173,6 +175,7 @@ private:
     void logInDeadline(int gen);
 
     std::shared_ptr<Shared> m_shared;
+    std::vector<std::function<void(XmppWorker &)>> m_early; // asked before the first log-in
     XmppTimings m_timings;
     XmppState m_state = XmppState::Offline;
     int m_generation = 0;

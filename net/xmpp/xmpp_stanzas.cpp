@@ -328,7 +328,8 @@ XmlElement ownPresence()
 
 XmlElement directedPresence(const QString &to, bool available)
 {
-    XmlElement p = available ? ownPresence() : element(QStringLiteral("presence"));
+    // bare: a server that reads each client at a rate takes a short stanza sooner
+    XmlElement p = element(QStringLiteral("presence"));
     p.set(QStringLiteral("to"), to);
     if (!available)
         p.set(QStringLiteral("type"), QStringLiteral("unavailable"));

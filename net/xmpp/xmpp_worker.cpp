@@ -83,9 +83,15 @@ QString fromUtf8(const char *s)
     return s ? QString::fromUtf8(s) : QString();
 }
 
-// The library's tree as a value, given up on past the budget (the stanza is then dropped).
-bool convert(xmpp_stanza_t *s, XmlElement &out, const QString &parentNs, qsizetype &budget)
+// Deeper than any stanza of ours or of a room: a nest of elements is no stanza to read.
+constexpr int kMaxDepth = 16;
+
+// The library's tree as a value, given up on past the budget or the depth (the stanza is then
+// dropped).
+bool convert(xmpp_stanza_t *s, XmlElement &out, const QString &parentNs, qsizetype &budget, int depth = 0)
 {
+    if (depth > kMaxDepth)
+        return false;
     out.name = fromUtf8(xmpp_stanza_get_name(s));
     const char *ns = xmpp_stanza_get_ns(s);
     out.ns = ns ? QString::fromUtf8(ns) : parentNs;
@@ -115,7 +121,7 @@ bool convert(xmpp_stanza_t *s, XmlElement &out, const QString &parentNs, qsizety
             out.text += QString::fromUtf8(t);
         } else if (xmpp_stanza_is_tag(c)) {
             XmlElement child;
-            if (!convert(c, child, out.ns, budget))
+            if (!convert(c, child, out.ns, budget, depth + 1))
                 return false;
             out.children.append(std::move(child));
         }
@@ -228,6 +234,7 @@ private:
     void send(const XmlElement &stanza);
     void flushOut();
     void clearMatch(bool tellPeer);
+    void withdraw();
     void forgetOccupants();
 
     void onConnect(xmpp_conn_t *conn);
@@ -295,6 +302,7 @@ private:
         Clock::time_point expires;
     };
     std::optional<Outgoing> m_outgoing;
+    QStringList m_withdrawn; // the last few invitations we took back
     std::optional<Pending> m_pending;
     std::optional<SealedChannel> m_channel;
     QHash<QString, Clock::time_point> m_lookedAt;
@@ -396,7 +404,8 @@ void XmppWorker::logIn(int gen, const XmppAccount &account, const XmppTimings &t
 
 void XmppWorker::logOut()
 {
-    ++m_gen;
+    // nothing said from now on belongs to a log-in of the road's
+    m_gen = -1;
     clearMatch(true);
     if (m_conn && m_phase == Phase::Online) {
         if (m_inRoom)
@@ -409,6 +418,8 @@ void XmppWorker::logOut()
         dropConnection();
     }
     m_phase = Phase::Idle;
+    // the next log-in is the player's choice, and so is a room after it
+    m_wantRoom = false;
     m_inRoom = false;
     m_occupants.clear();
     m_batch.clear();
@@ -713,7 +724,7 @@ int XmppWorker::onStanza(xmpp_stanza_t *stanza)
     XmlElement e;
     qsizetype budget = kMaxStanzaBytes;
     if (!convert(stanza, e, QStringLiteral("jabber:client"), budget)) {
-        qCInfo(lcNet).noquote() << "xmpp: dropped a stanza over" << kMaxStanzaBytes << "bytes from"
+        qCInfo(lcNet).noquote() << "xmpp: dropped a stanza over" << kMaxStanzaBytes << "bytes or nested too deep from"
                                 << escapedForLog(fromUtf8(xmpp_stanza_get_from(stanza)));
         return 1;
     }
@@ -817,8 +828,15 @@ void XmppWorker::onMatchStanza(const QString &from, const MatchStanza &stanza)
         return;
     }
     if (const auto *answer = std::get_if<AnswerStanza>(&stanza)) {
-        if (!m_outgoing || answer->match != m_outgoing->match || !sameJid(from, m_outgoing->to))
+        if (!m_outgoing || answer->match != m_outgoing->match || !sameJid(from, m_outgoing->to)) {
+            // an acceptance that crossed our withdrawal: the other side would wait for a match
+            // that is not there
+            if (answer->reply == Reply::Accept && m_withdrawn.contains(answer->match)) {
+                m_withdrawn.removeAll(answer->match);
+                send(matchMessage(from, LeaveStanza{answer->match}));
+            }
             return;
+        }
         const QString to = m_outgoing->shown;
         if (answer->reply != Reply::Accept) {
             const bool busy = answer->reply == Reply::Busy;
@@ -848,6 +866,10 @@ void XmppWorker::onMatchStanza(const QString &from, const MatchStanza &stanza)
             const QString shown = m_pending->shown;
             m_pending.reset();
             toRoad([shown](XmppRoad &r) { emit r.invitationWithdrawn(shown); });
+        } else if (m_channel && cancel->match == m_channel->match() && sameJid(from, m_channel->peerJid())) {
+            // withdrawn while our acceptance was on its way: the match never began over there
+            clearMatch(false);
+            toRoad([](XmppRoad &r) { r.workerMatchLost(); });
         }
         return;
     }
@@ -1000,7 +1022,7 @@ void XmppWorker::clearMatch(bool tellPeer)
     }
     m_channel.reset();
     if (m_outgoing && tellPeer)
-        send(matchMessage(m_outgoing->to, CancelStanza{m_outgoing->match}));
+        withdraw();
     m_outgoing.reset();
     if (m_pending && tellPeer)
         send(matchMessage(m_pending->from, AnswerStanza{m_pending->match, Reply::Decline, {}}));
@@ -1014,9 +1036,17 @@ void XmppWorker::endMatch()
         send(directedPresence(m_channel->peerJid(), false));
         m_channel.reset();
     } else if (m_outgoing) {
-        send(matchMessage(m_outgoing->to, CancelStanza{m_outgoing->match}));
-        m_outgoing.reset();
+        withdraw();
     }
+}
+
+void XmppWorker::withdraw()
+{
+    send(matchMessage(m_outgoing->to, CancelStanza{m_outgoing->match}));
+    m_withdrawn.append(m_outgoing->match);
+    while (m_withdrawn.size() > 8)
+        m_withdrawn.removeFirst();
+    m_outgoing.reset();
 }
 
 void XmppWorker::sendLine(const QByteArray &plain)
@@ -1123,8 +1153,7 @@ void XmppWorker::timers()
     }
     if (m_outgoing && now >= m_outgoing->deadline) {
         const QString shown = m_outgoing->shown;
-        send(matchMessage(m_outgoing->to, CancelStanza{m_outgoing->match}));
-        m_outgoing.reset();
+        withdraw();
         toRoad([shown](XmppRoad &r) { emit r.invitationUnanswered(shown); });
     }
     if (m_pending && now >= m_pending->expires) {

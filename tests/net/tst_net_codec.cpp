@@ -1,6 +1,7 @@
 #include "net/framing.h"
 #include "fuzz/match_receive_check.h"
 #include "fuzz/receive_check.h"
+#include "fuzz/xmpp_receive_check.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,6 +58,9 @@ private slots:
     void memoryStaysFlat();
     void corpusHoldsItsInvariants();
     void matchCorpusHoldsItsInvariants();
+    void xmppCorpusHoldsItsInvariants();
+    void xmppSeedsReachTheMatch_data();
+    void xmppSeedsReachTheMatch();
 };
 
 void TestNetCodec::encodesTextAndLineFeed_data()
@@ -291,6 +295,49 @@ void TestNetCodec::matchCorpusHoldsItsInvariants()
         const QString broken = checkMatchReceive(file.readAll());
         QVERIFY2(broken.isEmpty(), qPrintable(name + QStringLiteral(": ") + broken));
     }
+}
+
+void TestNetCodec::xmppCorpusHoldsItsInvariants()
+{
+    // The seeds of the XMPP fuzzer and what it found, replayed on every run.
+    const QDir dir(QStringLiteral(KODAVCI_NET_XMPP_CORPUS));
+    const QStringList files = dir.entryList(QDir::Files, QDir::Name);
+    QVERIFY(files.size() >= 4);
+    for (const QString &name : files) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString broken = checkXmppReceive(file.readAll());
+        QVERIFY2(broken.isEmpty(), qPrintable(name + QStringLiteral(": ") + broken));
+    }
+}
+
+void TestNetCodec::xmppSeedsReachTheMatch_data()
+{
+    // Seeds whose lines no longer open (the keys or the sealed data changed) would leave the
+    // fuzzer outside the match: what each one hands on is fixed here.
+    QTest::addColumn<QString>("seed");
+    QTest::addColumn<int>("opened");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("in order") << "lines_in_order" << 3 << 3;
+    QTest::newRow("replayed and out of order") << "lines_replayed" << 3 << 3;
+    QTest::newRow("senders, the address's case") << "lines_senders" << 2 << 2;
+    QTest::newRow("sealed for another match or number") << "lines_other_match" << 1 << 1;
+    QTest::newRow("one flipped bit") << "line_tampered" << 1 << 1;
+    QTest::newRow("sealed by the harness, overlong") << "sealed_here_lines" << 3 << 4;
+    QTest::newRow("over the stanza cap, and just under it") << "lines_near_the_cap" << 2 << 1;
+}
+
+void TestNetCodec::xmppSeedsReachTheMatch()
+{
+    QFETCH(QString, seed);
+    QFETCH(int, opened);
+    QFETCH(int, messages);
+    QFile file(QDir(QStringLiteral(KODAVCI_NET_XMPP_CORPUS)).filePath(seed));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    XmppReceiveCounts counts;
+    QCOMPARE(checkXmppReceive(file.readAll(), &counts), QString());
+    QCOMPARE(counts.opened, opened);
+    QCOMPARE(counts.messages, messages);
 }
 
 QTEST_GUILESS_MAIN(TestNetCodec)

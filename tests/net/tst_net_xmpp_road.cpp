@@ -87,6 +87,12 @@ private slots:
             XmppRoad road;
             road.send(PeerChat{QStringLiteral("nobody")});
             road.endMatch();
+            road.joinRoom(QStringLiteral("lobby@conference.example"), QStringLiteral("me"));
+            road.setLobbyState(LobbyState::Looking, 1500);
+            road.sayInRoom(QStringLiteral("hello"));
+            road.acceptInvitation();
+            road.declineInvitation();
+            road.invite(QStringLiteral("bob@example"));
             road.leaveRoom();
             QCOMPARE(threads(), before);
             QCOMPARE(road.state(), XmppState::Offline);

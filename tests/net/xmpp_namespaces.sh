@@ -176,13 +176,15 @@ for _ in $(seq 100); do [ "$(cat "$W/c.out" "$W/d.out" | grep -c '^connected')" 
 m0=$(mem a 1)
 to c "raw <message type='headline' to='alice@kodavci.test/kodavci'><line xmlns='urn:x-kodavci:line:0' match='abc' seq='2'>AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA</line></message>"
 to c "big alice@kodavci.test/kodavci 100000"
+to c "raw <message type='headline' to='alice@kodavci.test/kodavci'>$(printf '<x>%.0s' $(seq 300))$(printf '</x>%.0s' $(seq 300))</message>"
 to c "repeat 3000 <message type='headline' to='alice@kodavci.test/kodavci'><line xmlns='urn:x-kodavci:line:0' match='abc' seq='%n'>AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA</line></message>"
 for _ in $(seq 250); do [ "$(grep -c 'not from the peer' "$W/a.err")" -ge 3001 ] && break; sleep 0.02; done
 m1=$(mem a 2)
 to b "send *still here"
 seen a "received \*still here$" && [ "$(count a 'received')" -eq 3 ] \
     && pass "3,001 forged lines dropped and none shown; the match goes on" || { show a; fail "forged lines"; }
-grep -q "dropped a stanza over 65536 bytes" "$W/a.err" && pass "a stanza of 100,000 characters dropped unread" || fail "huge stanza"
+[ "$(grep -c "dropped a stanza over 65536 bytes" "$W/a.err")" = 2 ] \
+    && pass "a stanza of 100,000 characters and one nested 300 deep dropped unread" || fail "huge or deep stanza"
 [ "$(grep -c 'not from the peer' "$W/a.err")" -ge 3001 ] || fail "not every forged line was logged as dropped"
 grep -q "match='abc'" "$W/a.err" && fail "a forged line's markup reached the log unescaped"
 if [ -n "${KODAVCI_SANITIZED:-}" ]; then
@@ -210,6 +212,15 @@ seen d "answer bob@kodavci.test/kodavci busy d1" 3000 && [ "$(count b 'invited')
     && pass "with carol's box open: dave is answered busy, carol's other 49 not looked at" || { show b; show d; fail "one box"; }
 to b decline
 seen c "answer bob@kodavci.test/kodavci decline f1" 3000 && pass "the box's own answer goes to carol" || { show c; fail "flood decline"; }
+# an acceptance that crosses the inviter's withdrawal: the accepting side is told the match is off
+CJ=$(grep '^connected' "$W/c.out" | cut -d' ' -f2)
+to a "invite $CJ"
+if seen c "invite alice@kodavci.test/kodavci - " 3000 && seen c "cancel alice@kodavci.test/kodavci - " 3000; then
+    M=$(grep '^invite' "$W/c.out" | tail -1 | cut -d' ' -f4)
+    to c "raw <message type='headline' to='alice@kodavci.test/kodavci'><answer xmlns='urn:x-kodavci:match:0' match='$M' reply='accept' key='$KEY'/></message>"
+    seen c "leave alice@kodavci.test/kodavci - $M" 3000 && ! grep -q "established $CJ" "$W/a.out" \
+        && pass "an acceptance after the invitation was withdrawn is answered: the match is off" || { show c; show a; fail "late acceptance"; }
+else show c; fail "carol's invitation and its withdrawal"; fi
 bye c d
 
 echo "== the server frozen during a match"
@@ -244,6 +255,14 @@ seen a "state Online" 10000 3 && seen b "state Online" 10000 3 \
     && pass "after the restart both are back ($(( $(last a 'state Online') - $(at a 'mark restarted') )) ms)" || { show a; fail "restart"; }
 seen b "presence alice on" 4000 3 || fail "bob did not see alice again in the lobby"
 
+echo "== the server stopped in order (SIGTERM) and started again"
+to a "mark stopping"
+"$SRV" restart "$S" "$D/srv"
+seen a "failed ConnectionLost" 5000 3 && seen b "failed ConnectionLost" 5000 3 \
+    && pass "a stopped server: the loss is seen $(( $(last a 'failed ConnectionLost') - $(at a 'mark stopping') )) ms after the signal" || { show a; fail "stop"; }
+seen a "state Online" 10000 4 && seen b "state Online" 10000 4 && pass "and both are back after its start" || { show a; fail "start after stop"; }
+seen b "presence alice on" 4000 4 || fail "bob did not see alice again in the lobby after the stop"
+
 echo "== a game that dies in the lobby"
 gone=$(count a "presence bob off"); to a "mark bob-killed"; kill -9 "${PIDS[b]}"; wait "${PIDS[b]}" 2>/dev/null; exec {FD[b]}>&-; unset "FD[b]" "PIDS[b]"
 seen a "presence bob off" 3000 $((gone + 1)) && pass "bob's game killed: he leaves alice's list $(( $(last a 'presence bob off') - $(at a 'mark bob-killed') )) ms later (no stream management)" \
@@ -277,6 +296,16 @@ probe h "$A"; to h "login alice@kodavci.test alice-pass 192.168.81.1"
 seen h "state Online" && seen a "failed AccountInUse " 3000 && seen a "state Offline" 1000 \
     && pass "alice's account logged in by another copy: the first hears it is in use and stays offline" || { show a; show h; fail "account in use"; }
 bye h
+
+echo "== quitting in the middle of a log-in"
+# the thread nothing waits for may be inside the TLS library as the program ends
+codes=
+for i in $(seq 24); do
+    (echo "login bob@kodavci.test bob-pass 192.168.81.1"; sleep "0.00$((i % 10))"; echo quit) \
+        | ip netns exec "$A" env SSL_CERT_FILE="$CA" "$PROBE" >/dev/null 2>&1
+    codes="$codes$? "
+done
+[ -z "$(echo "$codes" | tr -d '0 ')" ] && pass "24 games quit at every moment of a log-in, each with status 0" || fail "exit statuses: $codes"
 
 echo "== the window thread"
 bye a

@@ -4,7 +4,8 @@
 //
 // usage:  xmpp_raw_client JID PASSWORD HOST     (SSL_CERT_FILE names the test CA)
 // stdin:  raw XML | repeat N XML ("%n" in XML becomes 1..N) | big TO CHARACTERS | mark TEXT | quit
-// stdout: connected JID | answer FROM REPLY MATCH | sent N | mark TEXT | disconnected
+// stdout: connected JID | invite|answer|cancel|leave FROM REPLY|- MATCH | sent N | mark TEXT |
+//         disconnected
 #include <strophe.h>
 
 #include <chrono>
@@ -29,12 +30,16 @@ void say(const std::string &s)
 
 int onMessage(xmpp_conn_t *, xmpp_stanza_t *s, void *)
 {
-    xmpp_stanza_t *a = xmpp_stanza_get_child_by_name_and_ns(s, "answer", "urn:x-kodavci:match:0");
-    if (a) {
+    // every element of the game's match namespace: invite, answer, cancel, leave
+    for (xmpp_stanza_t *c = xmpp_stanza_get_children(s); c; c = xmpp_stanza_get_next(c)) {
+        const char *ns = xmpp_stanza_is_tag(c) ? xmpp_stanza_get_ns(c) : nullptr;
+        if (!ns || std::strcmp(ns, "urn:x-kodavci:match:0") != 0)
+            continue;
         const char *from = xmpp_stanza_get_from(s);
-        const char *reply = xmpp_stanza_get_attribute(a, "reply");
-        const char *match = xmpp_stanza_get_attribute(a, "match");
-        say(std::string("answer ") + (from ? from : "-") + " " + (reply ? reply : "-") + " " + (match ? match : "-"));
+        const char *reply = xmpp_stanza_get_attribute(c, "reply");
+        const char *match = xmpp_stanza_get_attribute(c, "match");
+        say(std::string(xmpp_stanza_get_name(c)) + " " + (from ? from : "-") + " " + (reply ? reply : "-") + " " +
+            (match ? match : "-"));
     }
     return 1;
 }
