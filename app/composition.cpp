@@ -167,6 +167,9 @@ void Composition::buildSecondaryWindows()
     addXmppItems(window->internetMenu(), m_xmpp->screens());
     connect(&m_xmpp->screens(), &XmppScreens::statusLine, this,
             [this](const QString &text) { m_statusLine->connectionSays(text); });
+    // a match over XMPP is the connection's peer: the match does not learn which road it takes
+    connect(m_xmpp.get(), &XmppWiring::roadMade, connection,
+            [connection](XmppRoad &road) { connection->setXmppRoad(&road); });
 }
 
 void Composition::NoticingSink::saveStatistics(const TStatistics &stats)

@@ -7,6 +7,7 @@
 #include "net/log.h"
 #include "net/peer_link.h"
 #include "net/port_mapper.h"
+#include "net/xmpp/xmpp_road.h"
 
 #include <utility>
 
@@ -193,6 +194,13 @@ void ConnectionManager::MyIpAddress1Click()
 
 PeerPort::InternetStart ConnectionManager::startInternetMatch()
 {
+    if (m_overXmpp) {
+        // the peer over XMPP stays for the next match and is sent the new code
+        InternetStart start;
+        start.listening = false;
+        start.peerStaysConnected = true;
+        return start;
+    }
     // A peer whose code came played the match before: it stays for the next one, which our
     // new code starts on its side too. Anything else connected is let go, as before.
     const bool keepClient = m_link.isClientConnected() && m_link.clientHasSpoken();
@@ -220,12 +228,72 @@ PeerPort::InternetStart ConnectionManager::startInternetMatch()
 
 void ConnectionManager::send(const PeerMessage &message)
 {
-    m_link.sendToPeer(formatPeerMessage(message));
+    if (m_overXmpp)
+        m_xmpp->send(message);
+    else
+        m_link.sendToPeer(formatPeerMessage(message));
 }
 
 void ConnectionManager::closeClient()
 {
+    if (m_overXmpp) {
+        // as a closed client socket: the peer is let go and the match hears it is gone
+        m_xmpp->endMatch();
+        xmppLost();
+        return;
+    }
     m_link.closeClient();
+}
+
+void ConnectionManager::setXmppRoad(XmppRoad *road)
+{
+    if (m_xmpp)
+        disconnect(m_xmpp, nullptr, this, nullptr);
+    m_xmpp = road;
+    m_overXmpp = false;
+    if (!m_xmpp)
+        return;
+    connect(m_xmpp, &XmppRoad::peerEstablished, this, &ConnectionManager::xmppEstablished);
+    connect(m_xmpp, &XmppRoad::peerLost, this, &ConnectionManager::xmppLost);
+    connect(m_xmpp, &XmppRoad::messageReceived, this, [this](const PeerMessage &message) {
+        if (m_overXmpp)
+            emit messageReceived(message);
+    });
+    connect(m_xmpp, &QObject::destroyed, this, [this] {
+        m_xmpp = nullptr;
+        m_overXmpp = false;
+    });
+}
+
+void ConnectionManager::xmppEstablished()
+{
+    // one match at a time: the TCP sockets let go, without a word to the match
+    m_link.closeClient();
+    if (m_link.isListening()) {
+        m_link.stopListening();
+        setListenMark(false);
+        syncMapping();
+    }
+    m_overXmpp = true;
+    m_view.setStatusText(tr("Connected over XMPP: %1").arg(m_xmpp->peerJid()));
+    emit peerEstablished();
+}
+
+void ConnectionManager::xmppLost()
+{
+    if (!m_overXmpp)
+        return;
+    m_overXmpp = false;
+    m_view.setStatusText(tr("Disconnected."));
+    emit peerLost();
+}
+
+void ConnectionManager::leaveXmppMatch()
+{
+    if (!m_overXmpp)
+        return;
+    m_xmpp->endMatch();
+    xmppLost();
 }
 
 void ConnectionManager::shutdown()
@@ -240,6 +308,7 @@ void ConnectionManager::shutdown()
 
 void ConnectionManager::ServerSocketClientConnect(const QString &address)
 {
+    leaveXmppMatch();
     m_view.setStatusText(tr("Connected: ") + address);
     emit peerEstablished();
 }
@@ -256,6 +325,7 @@ void ConnectionManager::ServerSocketClientDisconnect()
 
 void ConnectionManager::ClientSocketConnect(const QString &hostName)
 {
+    leaveXmppMatch();
     m_pickedGame.clear();
     m_view.setStatusText(tr("Connected: ") + hostName);
     emit peerEstablished();

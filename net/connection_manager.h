@@ -15,6 +15,7 @@ namespace kodavci {
 
 class FoundGames;
 class OwnAddresses;
+class XmppRoad;
 class PeerLink;
 class PortMapper;
 class Prompts;
@@ -79,6 +80,13 @@ public:
     // The facts the listening and router texts are made of, as they are now.
     ListeningFacts facts() const;
 
+    // The XMPP road, once the player has used it: a match it starts is this port's peer until
+    // it ends, and the match does not learn which road it is on. The TCP sockets are let go
+    // meanwhile; a TCP peer the player connects to or accepts ends the XMPP match first.
+    void setXmppRoad(XmppRoad *road);
+    // The running match goes over the XMPP road.
+    bool overXmpp() const { return m_overXmpp; }
+
 signals:
     // A peer is connected (either role): send it the own code.
     void peerEstablished();
@@ -101,6 +109,10 @@ private:
     void socketError(const QString &detail);
     void listenFailed(const QString &errorText);
     void notAGame();
+    void xmppEstablished();
+    void xmppLost();
+    // A TCP peer comes while an XMPP match runs: that match ends first.
+    void leaveXmppMatch();
 
     PeerLink &m_link;
     Prompts &m_prompts;
@@ -115,6 +127,8 @@ private:
     FoundGames *m_foundGames = nullptr;
     QString m_pickedGame;  // the found game being connected to, until it answers
     bool m_listenChecked = false;
+    XmppRoad *m_xmpp = nullptr;
+    bool m_overXmpp = false;
 };
 
 } // namespace kodavci

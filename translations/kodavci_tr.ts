@@ -582,6 +582,10 @@ Karşı tarafın dört farklı rakamlı sayısını bulun: &quot;+&quot; doğru 
         <source>If your friend is waiting for you, choose Connect in the Internet menu.</source>
         <translation>Arkadaşınız sizi bekliyorsa Internet menüsünden Bağlan'ı seçin.</translation>
     </message>
+    <message>
+        <source>Connected over XMPP: %1</source>
+        <translation>XMPP üzerinden bağlandı: %1</translation>
+    </message>
 </context>
 <context>
     <name>kodavci::XmppRoad</name>

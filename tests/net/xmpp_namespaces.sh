@@ -118,7 +118,8 @@ if ! ip netns exec "$A" timeout 2 bash -c 'echo >/dev/tcp/192.168.82.2/1024' 2>/
 else fail "A's routes: $(ip -n "$A" route | tr '\n' ' ')"; fi
 
 echo "== log-in"
-probe a "$A" "${OPTS[@]}"; probe b "$B" "${OPTS[@]}"
+# both through the connection, the peer port a match has whichever road it takes
+probe a "$A" "${OPTS[@]}" --manager; probe b "$B" "${OPTS[@]}" --manager
 to a "login alice@kodavci.test alice-pass 192.168.81.1"; to b "login bob@kodavci.test bob-pass 192.168.82.1"
 if seen a "online alice@kodavci.test/kodavci$" && seen b "online bob@kodavci.test/kodavci$"; then
     pass "alice and bob online over TLS with the game's resource ($(at a ' state Online') and $(at b ' state Online') ms)"
@@ -163,6 +164,9 @@ seen b "received !1234$" && seen a "received !5678$" && pass "the codes crossed"
 to a "send 5678"; seen b "received 5678$" && pass "a guess arrives" || fail "guess"
 to b "send *merhaba secret-chat-words <i>"
 seen a "received \*merhaba secret-chat-words <i>$" && pass "a chat line arrives" || { show a; fail "chat"; }
+grep -q "status Connected over XMPP: bob@kodavci.test/kodavci$" "$W/a.out" && pass "the status line names the road" || fail "status line"
+to a rematch
+seen a "rematch listening=0 stays=1$" 2000 && pass "a new match keeps the XMPP peer, which is sent the new code" || fail "rematch"
 sleep 0.3
 clear=$(grep -c "secret-chat-words" "$D/srv/prosody.log"); lines=$(grep -c "urn:x-kodavci:line:0" "$D/srv/prosody.log")
 if [ "$clear" = 0 ] && [ "$lines" -gt 0 ]; then

@@ -12,8 +12,15 @@
 //         room-line NICK TEXT | room-failed FAILURE text | mem KIB | and at quit: stall-max MS
 // options: --ping MS --invite-timeout MS --deadline MS --reconnect MS --accept (accept every
 //          invitation at once) --echo (send back every guess received as "*echo GUESS")
+//          --manager: the match's side through the connection (ConnectionManager, the peer port
+//          both roads serve): "send" goes to its send(), and established, lost and received come
+//          from its signals, with its status lines as "status TEXT"
+#include "match/match_view.h"
+#include "net/connection_manager.h"
+#include "net/peer_link.h"
 #include "net/xmpp/xmpp_road.h"
 #include "net/xmpp/xmpp_xml.h"
+#include "scripted_prompts.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -108,6 +115,12 @@ const char *lobbyName(LobbyState s)
     return "?";
 }
 
+class PrintedView : public NetworkView {
+public:
+    void setStatusText(const QString &text) override { say(QStringLiteral("status ") + text); }
+    void setListenChecked(bool) override {}
+};
+
 long residentKiB()
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -135,6 +148,7 @@ int main(int argc, char **argv)
     parser.addOption(ms("reconnect", "the first pause before a reconnect"));
     parser.addOption({QStringLiteral("accept"), QStringLiteral("accept every invitation")});
     parser.addOption({QStringLiteral("echo"), QStringLiteral("answer every guess with a chat line")});
+    parser.addOption({QStringLiteral("manager"), QStringLiteral("the match's side through the connection")});
     parser.process(app);
 
     XmppRoad road;
@@ -175,17 +189,40 @@ int main(int argc, char **argv)
                      [](const QString &j) { say(QStringLiteral("busy ") + xmpp::escapedForLog(j)); });
     QObject::connect(&road, &XmppRoad::invitationUnanswered, &app,
                      [](const QString &j) { say(QStringLiteral("unanswered ") + xmpp::escapedForLog(j)); });
-    QObject::connect(&road, &XmppRoad::peerEstablished, &app,
-                     [&road] { say(QStringLiteral("established ") + road.peerJid()); });
-    QObject::connect(&road, &XmppRoad::checkCode, &app, [](const QString &c) { say(QStringLiteral("code ") + c); });
-    QObject::connect(&road, &XmppRoad::peerLost, &app, [] { say(QStringLiteral("lost")); });
-    QObject::connect(&road, &XmppRoad::lineDropped, &app, [] { say(QStringLiteral("line-dropped")); });
-    QObject::connect(&road, &XmppRoad::messageReceived, &app, [&](const PeerMessage &m) {
+    // the match's side: the road's own signals, or the connection's that both roads serve
+    const bool viaManager = parser.isSet(QStringLiteral("manager"));
+    PeerLink link(0);
+    ScriptedPrompts prompts;
+    PrintedView view;
+    ConnectionManager manager(link, prompts, view);
+    if (viaManager)
+        manager.setXmppRoad(&road);
+    QObject *matchSide = viaManager ? static_cast<QObject *>(&manager) : &road;
+    const auto sendToPeer = [&](const PeerMessage &m) {
+        if (viaManager)
+            manager.send(m);
+        else
+            road.send(m);
+    };
+    const auto established = [&road] { say(QStringLiteral("established ") + road.peerJid()); };
+    const auto lost = [] { say(QStringLiteral("lost")); };
+    const auto received = [&](const PeerMessage &m) {
         say(QStringLiteral("received ") + xmpp::escapedForLog(formatPeerMessage(m)));
         if (echo)
             if (const auto *g = std::get_if<PeerGuess>(&m))
-                road.send(PeerChat{QStringLiteral("echo ") + codeText(g->guess)});
-    });
+                sendToPeer(PeerChat{QStringLiteral("echo ") + codeText(g->guess)});
+    };
+    if (viaManager) {
+        QObject::connect(&manager, &ConnectionManager::peerEstablished, matchSide, established);
+        QObject::connect(&manager, &ConnectionManager::peerLost, matchSide, lost);
+        QObject::connect(&manager, &ConnectionManager::messageReceived, matchSide, received);
+    } else {
+        QObject::connect(&road, &XmppRoad::peerEstablished, matchSide, established);
+        QObject::connect(&road, &XmppRoad::peerLost, matchSide, lost);
+        QObject::connect(&road, &XmppRoad::messageReceived, matchSide, received);
+    }
+    QObject::connect(&road, &XmppRoad::checkCode, &app, [](const QString &c) { say(QStringLiteral("code ") + c); });
+    QObject::connect(&road, &XmppRoad::lineDropped, &app, [] { say(QStringLiteral("line-dropped")); });
     QObject::connect(&road, &XmppRoad::roomJoined, &app, [] { say(QStringLiteral("room-joined")); });
     QObject::connect(&road, &XmppRoad::roomPresences, &app, [](const QList<LobbyPresence> &list) {
         for (const LobbyPresence &p : list)
@@ -237,10 +274,17 @@ int main(int argc, char **argv)
             } else if (word == u"decline") {
                 road.declineInvitation();
             } else if (word == u"end") {
-                road.endMatch();
+                if (viaManager)
+                    manager.closeClient();
+                else
+                    road.endMatch();
+            } else if (word == u"rematch") {
+                // a new internet match with the same peer: the port says whether it stays
+                const PeerPort::InternetStart start = manager.startInternetMatch();
+                say(QStringLiteral("rematch listening=%1 stays=%2").arg(start.listening).arg(start.peerStaysConnected));
             } else if (word == u"send") {
                 if (const auto m = parsePeerMessage(rest))
-                    road.send(*m);
+                    sendToPeer(*m);
             } else if (word == u"join" && w.size() >= 3) {
                 road.joinRoom(w[1], line.section(QLatin1Char(' '), 2));
             } else if (word == u"leave") {
