@@ -13,6 +13,27 @@
 
 namespace kodavci {
 
+namespace {
+
+NewGameResult internetMatchFor(TOpponentLevel level, RandomSource &random)
+{
+    NewGameResult result;
+    result.level = level;
+    MatchSetup setup;
+    setup.mode = TGameMode::internet;
+    setup.level = level;
+    setup.firstSecret = drawRandomCode(random);
+    result.start = setup;
+    return result;
+}
+
+} // namespace
+
+bool Composition::inInternetMatch() const
+{
+    return m_controller->matchStarted() && m_controller->state().isInternet() && !m_controller->state().matchOver();
+}
+
 Composition::Composition(const AppServices &services, QObject *parent)
     : QObject(parent), m_services(services)
 {
@@ -33,8 +54,15 @@ Composition::Composition(const AppServices &services, QObject *parent)
     m_connection = std::make_unique<ConnectionManager>(*m_link, *services.prompts, *m_networkScreen);
     m_controller->setPeerPort(m_connection.get());
 
-    connect(m_connection.get(), &ConnectionManager::peerEstablished, m_controller.get(),
-            &MatchController::peerConnected);
+    connect(m_connection.get(), &ConnectionManager::peerEstablished, m_controller.get(), [this] {
+        // An accepted invitation starts the internet match on both sides: a copy that is not in
+        // one begins it, its own code drawn as the dialog's "?" draws it; starting it sends that
+        // code to the peer, who stays. Over TCP a peer comes only to a match that listens.
+        if (m_connection->overXmpp() && !inInternetMatch())
+            m_controller->applyNewGame(internetMatchFor(m_controller->state().level, *m_services.random));
+        else
+            m_controller->peerConnected();
+    });
     connect(m_connection.get(), &ConnectionManager::messageReceived, this, &Composition::route);
     // after the connection's own report of it, so the match's word on it is the last
     connect(m_connection.get(), &ConnectionManager::peerLost, m_controller.get(),

@@ -77,6 +77,8 @@ signals:
     void firstDialogDrawn();
 
 private:
+    // An internet match is being played (not over): a peer that comes joins it.
+    bool inInternetMatch() const;
     // The connection's view of the screen: its words on the status line, and the Listen
     // check mark.
     class NetworkScreen : public NetworkView {

@@ -1,4 +1,5 @@
 #include "net/peer_link.h"
+#include "net/xmpp/xmpp_road.h"
 #include "ui/chat_window.h"
 #include "ui/review_window.h"
 #include "window_fixture.h"
@@ -23,6 +24,7 @@ private slots:
     void peerQuitEndsTheMatch();
     void rematchOnTheSameConnection();
     void friendConnectingAgainIsToldSo();
+    void acceptedInvitationStartsTheMatch();
 
 private:
     // A listening server and a client connected to it, each in an internet match.
@@ -277,6 +279,31 @@ void TestInternetGame::friendConnectingAgainIsToldSo()
     QTRY_COMPARE(server.messages().mid(serverMessages),
                  QStringList{"Your opponent connected again, and the game has been restarted."});
     QVERIFY(server.lines(1).isEmpty() && server.lines(2).isEmpty());
+}
+
+void TestInternetGame::acceptedInvitationStartsTheMatch()
+{
+    // A copy playing the computer accepts an invitation over XMPP: the internet match starts
+    // at once, with a code of its own sent to the peer; the peer's code opens the guess box.
+    WindowFixture game(m_dir.filePath(QStringLiteral("xmpp.ini")), 0, 3);
+    game.startUp();
+    QVERIFY(!game.state().isInternet());
+    XmppRoad road;  // no log-in: its thread never starts, the test speaks for it
+    game.game->connection().setXmppRoad(&road);
+
+    emit road.peerEstablished();
+    QVERIFY(game.state().isInternet());
+    QVERIFY(game.game->controller().matchStarted());
+    QVERIFY(game.state().firstSecret);
+    QVERIFY(!game.state().matchOver());
+
+    emit road.messageReceived(PeerCode{codeFromText(QStringLiteral("5678"))});
+    QTRY_VERIFY(game.box(1)->isEnabled());
+    QCOMPARE(codeOrNone(game.state().secondSecret), std::string("5678"));
+    // the peer starting again later is a restart of this match, not another start
+    const TCode own = *game.state().firstSecret;
+    emit road.peerEstablished();
+    QCOMPARE(*game.state().firstSecret, own);
 }
 
 QTEST_MAIN(TestInternetGame)
