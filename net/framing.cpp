@@ -72,6 +72,14 @@ void MessageDecoder::feed(QByteArrayView chunk, bool endOfRead)
     }
 }
 
+bool MessageDecoder::nextMessage(QString &text, std::optional<PeerMessage> &message)
+{
+    if (!next(text))
+        return false;
+    message = parsePeerMessage(text);
+    return true;
+}
+
 bool MessageDecoder::next(QString &message)
 {
     for (;;) {

@@ -3,6 +3,7 @@
 // that does not. Pure framing; no sockets here.
 #pragma once
 
+#include "match/peer_message.h"
 #include "match/win1254.h"
 
 #include <QByteArray>
@@ -47,6 +48,9 @@ public:
     void feed(QByteArrayView chunk, bool endOfRead = true);
     // Takes the next whole message out of the buffer; false when none is complete.
     bool next(QString &message);
+    // The same, with what the text says as a message (nothing for an empty text): the one
+    // reading of a peer's words, whichever road they came by.
+    bool nextMessage(QString &text, std::optional<PeerMessage> &message);
 
     bool overflowed() const { return m_overflow; }
     // True when a line feed from the peer has been seen.

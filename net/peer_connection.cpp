@@ -242,8 +242,8 @@ void PeerConnection::drain()
         }
         QString text;
         for (;;) {
-            if (m_decoder.next(text)) {
-                const std::optional<PeerMessage> message = parsePeerMessage(text);
+            std::optional<PeerMessage> message;
+            if (m_decoder.nextMessage(text, message)) {
                 if (m_opening == Opening::awaitingCode || m_opening == Opening::codeFirst) {
                     if (!opensAMatch(text, message)) {
                         // an accepted stranger's words before its code are not the match's;

@@ -206,13 +206,12 @@ void XmppRoad::workerMatchLost()
     emit peerLost();
 }
 
-void XmppRoad::workerLines(const QStringList &texts)
+void XmppRoad::workerMessages(const QList<PeerMessage> &messages)
 {
-    for (const QString &text : texts) {
+    for (const PeerMessage &message : messages) {
         if (!m_inMatch)
             return;
-        if (const std::optional<PeerMessage> message = parsePeerMessage(text))
-            emit messageReceived(*message);
+        emit messageReceived(message);
     }
 }
 

@@ -171,7 +171,7 @@ private:
     void workerFailed(int gen, XmppFailure failure, const QString &detail, XmppState after);
     void workerMatchStarted(const QString &peer, const QString &code);
     void workerMatchLost();
-    void workerLines(const QStringList &texts);
+    void workerMessages(const QList<PeerMessage> &messages);
     void logInDeadline(int gen);
 
     std::shared_ptr<Shared> m_shared;

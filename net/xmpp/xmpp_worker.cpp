@@ -791,16 +791,18 @@ void XmppWorker::onMatchStanza(const QString &from, const MatchStanza &stanza)
         // the same limits as on the TCP road: a line break splits, an overlong line is dropped
         MessageDecoder decoder;
         decoder.feed(plain, true);
-        QStringList texts;
+        QList<PeerMessage> messages;
         QString text;
-        while (decoder.next(text))
-            texts << text;
+        std::optional<PeerMessage> message;
+        while (decoder.nextMessage(text, message))
+            if (message)
+                messages << *message;
         if (decoder.overflowed()) {
             qCInfo(lcNet).noquote() << "xmpp: dropped an overlong line from" << escapedForLog(from);
             return;
         }
-        if (!texts.isEmpty())
-            toRoad([texts](XmppRoad &r) { r.workerLines(texts); });
+        if (!messages.isEmpty())
+            toRoad([messages](XmppRoad &r) { r.workerMessages(messages); });
         return;
     }
     if (const auto *invite = std::get_if<InviteStanza>(&stanza)) {
