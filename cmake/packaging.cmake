@@ -33,8 +33,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # the windows ask for DejaVu faces; any other font still works, so only recommended; without
-# Qt's Wayland plugin a Wayland session runs the game through XWayland
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, qt6-wayland")
+# Qt's Wayland plugin a Wayland session runs the game through XWayland; without Qt's own
+# catalogues Qt's buttons and errors stay English in Turkish; QtKeychain reaches the desktop's
+# secret service only through libsecret, loaded when a password is kept, so no scan finds it
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, qt6-wayland, qt6-translations-l10n, libsecret-1-0")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 if(KODAVCI_WEBSITE)

@@ -504,13 +504,14 @@ void MatchController::computerTurn()
 
 void MatchController::abandonUnscoredMatch()
 {
-    // The score dialog stays until it is answered, so it comes back empty only when it
-    // is torn down (the program is closing). A missing answer is no answer: it is not
-    // taken for 0 and 0, which could only make a false contradiction and a saved loss;
-    // the match stops undecided, with nothing counted.
+    // The score dialog comes back empty when the player leaves it unanswered or quits from
+    // it. A missing answer is no answer: it is not taken for 0 and 0, which could only make
+    // a false contradiction and a saved loss; the match stops undecided, with nothing counted,
+    // and the status line says so, since no verdict box will.
     endUndecided(m_state);
     closeGuessBoxes();
     m_view.showMatchOver(QStringLiteral("****"), QStringLiteral("****"));
+    m_view.setStatusText(tr("Match left unscored, nothing counted: press F2 to start a new one."));
 }
 
 void MatchController::declare(const TMove &move)

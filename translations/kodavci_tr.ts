@@ -22,6 +22,10 @@
 <context>
     <name>kodavci::MatchController</name>
     <message>
+        <source>Match left unscored, nothing counted: press F2 to start a new one.</source>
+        <translation>Oyun puanlanmadan bırakıldı, hiçbir şey sayılmadı: yeni bir oyun için F2'ye basın.</translation>
+    </message>
+    <message>
         <source>You lost: your answers to my guesses contradict each other, so no code fits them all.
 
 The Review (Game &gt; Review) names the answers that cannot all be right.

@@ -1,7 +1,9 @@
 #include "core/rating.h"
+#include "net/network_status.h"
 #include "ui/notepad_window.h"
 #include "ui/score_dialog.h"
 #include "ui/statistics_window.h"
+#include "ui/status_label.h"
 #include "window_fixture.h"
 
 #include <QAction>
@@ -49,6 +51,8 @@ private slots:
     void statusBarShowsOneLine();
     void statusKeepsTheSentenceThatMatters_data();
     void statusKeepsTheSentenceThatMatters();
+    void statusTurnsOverToWhatItCuts_data();
+    void statusTurnsOverToWhatItCuts();
     void recordHasTooltips_data();
     void recordHasTooltips();
     void menusHaveMnemonics_data();
@@ -486,6 +490,74 @@ void TestMainWindow::statusKeepsTheSentenceThatMatters()
     QVERIFY2(panel->text().endsWith(kept), qPrintable(panel->text()));
     QVERIFY2(panel->text().startsWith(text.left(4)), qPrintable(panel->text()));
     QVERIFY(panel->fontMetrics().horizontalAdvance(panel->text()) <= panel->contentsRect().width());
+}
+
+void TestMainWindow::statusTurnsOverToWhatItCuts_data()
+{
+    QTest::addColumn<bool>("turkish");
+    QTest::addColumn<bool>("mapped");
+    QTest::newRow("English, mapped") << false << true;
+    QTest::newRow("English, no router") << false << false;
+    QTest::newRow("Turkish, mapped") << true << true;
+    QTest::newRow("Turkish, no router") << true << false;
+}
+
+// A router line too long for the bar is read whole in turn, without pointing at it: the line
+// turns over to what its first line cut, one line at a time, each within the bar, every word
+// in its order (the address to give a friend among them), and back to the first line.
+void TestMainWindow::statusTurnsOverToWhatItCuts()
+{
+    QFETCH(bool, turkish);
+    QFETCH(bool, mapped);
+    WindowFixture f(storePath());
+    f.next.start = false;
+    f.startUp();
+    f.get<QAction>(turkish ? QStringLiteral("turkce") : QStringLiteral("english"))->trigger();
+    ListeningFacts facts;
+    facts.listening = true;
+    facts.listenPort = 1024;
+    facts.addresses = {QStringLiteral("192.168.1.23"), QStringLiteral("10.8.0.2")};
+    PortMapping mapping;
+    mapping.port = 1024;
+    mapping.lanAddress = QStringLiteral("192.168.1.23");
+    if (mapped) {
+        mapping.failure = MappingFailure::None;
+        mapping.publicAddress = QStringLiteral("203.0.113.45");
+        mapping.publicPort = 40123;
+        mapping.permanent = true;
+        facts.router = RouterSnapshot{1024, false, mapping, {}, {}, QStringLiteral("192.168.1.23")};
+    } else {
+        facts.router = RouterSnapshot{1024, false, {}, {}, mapping, {}};
+    }
+    const QString text = NetworkStatus::listeningText(facts);
+    const QString key = mapped ? QStringLiteral("203.0.113.45:40123") : QStringLiteral("192.168.1.23");
+    QVERIFY2(text.contains(key), qPrintable(text));
+
+    auto *panel = f.get<StatusLabel>(QStringLiteral("statuspanel"));
+    panel->setPageTimes(40, 20);
+    f.window->setStatusText(text);
+    const QStringList pages = panel->pages();
+    QVERIFY2(pages.size() > 1, qPrintable(text));
+    QCOMPARE(panel->toolTip(), text);
+    // each line in turn, then the first again
+    for (int i = 0; i <= pages.size(); ++i) {
+        const QString page = pages.at(i % pages.size());
+        QTRY_COMPARE(panel->text(), page);
+        QVERIFY2(panel->fontMetrics().horizontalAdvance(page) <= panel->contentsRect().width(), qPrintable(page));
+    }
+    // the lines hold every word of the text, once the cut marks are taken out, and the
+    // address that matters whole on one line
+    QString read;
+    for (const QString &page : pages)
+        read += QLatin1Char(' ') + QString(page).replace(QChar(0x2026), QLatin1Char(' '));
+    const QStringList got = read.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        QVERIFY2(got.contains(word), qPrintable(word + QStringLiteral(" missing from: ") + pages.join(QLatin1Char('|'))));
+    QVERIFY2(std::any_of(pages.begin(), pages.end(), [&](const QString &p) { return p.contains(key); }),
+             qPrintable(pages.join(QLatin1Char('|'))));
+    // the window never grows for it
+    QCOMPARE(f.window->centralWidget()->size() + QSize(0, f.window->statusBar()->height()), QSize(339, 368));
+    installLanguage(TLanguage::english);
 }
 
 void TestMainWindow::recordHasTooltips_data()

@@ -595,6 +595,8 @@ void TestMatch::unansweredScoreIsNoAnswer()
     QCOMPARE(side.messages(), QStringList{QStringLiteral("Game is starting, please take your code.")});
     QCOMPARE(side.stats.losses, TStatistics{}.losses);
     QCOMPARE(int(side.state().winTally1 + side.state().winTally2), 0);
+    // the status line is left with a word of what happened
+    QCOMPARE(side.view.status, QStringLiteral("Match left unscored, nothing counted: press F2 to start a new one."));
     side.guess1(QStringLiteral("9875"));
     QCOMPARE(side.prompts.texts(QStringLiteral("score")).size(), 1);
 }
