@@ -1,17 +1,12 @@
 #include "match/peer_message.h"
 
+#include "core/overloaded.h"
+
 namespace kodavci {
 
 namespace {
 constexpr QChar kCodeMark = u'!';
 constexpr QChar kChatMark = u'*';
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 } // namespace
 
 QString codeText(const TCode &code)

@@ -1,5 +1,7 @@
 #include "net/xmpp/xmpp_stanzas.h"
 
+#include "core/overloaded.h"
+
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -38,12 +40,6 @@ QString replyName(Reply r)
 
 constexpr int kPublicKeyBytes = 32;
 
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 } // namespace
 
 XmlElement matchMessage(const QString &to, const MatchStanza &stanza)

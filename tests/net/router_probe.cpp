@@ -8,6 +8,7 @@
 //         "received TEXT", "myaddress TEXT", and at quit "stall-max MS" (the longest any one
 //         event took on the main thread), "gap-max MS" (the longest a 5 ms timer came late,
 //         which a loaded machine adds to) and "quit-ms MS".
+#include "../support/timed_application.h"
 #include "match/match_view.h"
 #include "net/connection_manager.h"
 #include "net/peer_link.h"
@@ -34,29 +35,6 @@ void say(const QString &line)
     std::fflush(stdout);
 }
 
-// Times every event the main thread handles.
-class TimedApplication : public QCoreApplication {
-public:
-    using QCoreApplication::QCoreApplication;
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        if (m_depth++ > 0) {
-            const bool r = QCoreApplication::notify(receiver, event);
-            --m_depth;
-            return r;
-        }
-        QElapsedTimer t;
-        t.start();
-        const bool r = QCoreApplication::notify(receiver, event);
-        --m_depth;
-        longest = std::max(longest, t.elapsed());
-        return r;
-    }
-    qint64 longest = 0;
-
-private:
-    int m_depth = 0;
-};
 
 class PrintedView : public NetworkView {
 public:

@@ -15,6 +15,7 @@
 //          --manager: the match's side through the connection (ConnectionManager, the peer port
 //          both roads serve): "send" goes to its send(), and established, lost and received come
 //          from its signals, with its status lines as "status TEXT"
+#include "../support/timed_application.h"
 #include "match/match_view.h"
 #include "net/connection_manager.h"
 #include "net/peer_link.h"
@@ -43,29 +44,6 @@ void say(const QString &line)
     std::fflush(stdout);
 }
 
-// Times every event the main thread handles.
-class TimedApplication : public QCoreApplication {
-public:
-    using QCoreApplication::QCoreApplication;
-    bool notify(QObject *receiver, QEvent *event) override
-    {
-        if (m_depth++ > 0) {
-            const bool r = QCoreApplication::notify(receiver, event);
-            --m_depth;
-            return r;
-        }
-        QElapsedTimer t;
-        t.start();
-        const bool r = QCoreApplication::notify(receiver, event);
-        --m_depth;
-        longest = std::max(longest, t.elapsed());
-        return r;
-    }
-    qint64 longest = 0;
-
-private:
-    int m_depth = 0;
-};
 
 const char *failureName(XmppFailure f)
 {
