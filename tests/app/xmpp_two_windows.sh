@@ -8,7 +8,8 @@
 #
 # Each logs in through the account dialog without a keyring (the password not remembered), alice
 # invites bob by address from Invite…, bob accepts in the invitation box, both play until alice
-# finds bob's code, a chat line goes each way, and both end with the result and one check code.
+# finds bob's code, a chat line goes each way, and both end with the result and one check code;
+# then both join the lobby from its window and list each other.
 #
 # usage: xmpp_two_windows.sh XMPP_WINDOW_PLAYER     (root; skips with one line otherwise)
 set -u
@@ -98,7 +99,8 @@ player a "$A" 11; player b "$B" 12
 seen a "ready$" 15000 && seen b "ready$" 15000 || { show a; show b; fail "the games did not start"; exit 1; }
 
 echo "== log-in through the account dialog"
-to a "login alice@kodavci.test alice-pass"; to b "login bob@kodavci.test bob-pass"
+ROOM=lobby-v1@conference.kodavci.test
+to a "login alice@kodavci.test alice-pass $ROOM"; to b "login bob@kodavci.test bob-pass $ROOM"
 if seen a "state Online$" 15000 && seen b "state Online$" 15000 \
     && seen a "account Logged in as alice@kodavci.test\.$" 2000 && seen b "account Logged in as bob@kodavci.test\.$" 2000; then
     pass "both logged in over TLS; the dialogs say as whom"
@@ -145,6 +147,13 @@ to a "chat İyi oyundu & teşekkürler"
 seen b "chat .*İyi oyundu & teşekkürler" 8000 && pass "alice's chat line reaches bob's chat window" || { show b; fail "chat alice -> bob"; }
 [ "$(value a check)" = "$(value b check)" ] && [ "$(count a '^[0-9]+ check ')" = 1 ] && [ "$(count b '^[0-9]+ check ')" = 1 ] \
     && pass "both end with the check code they began with" || fail "the check codes changed: $(value a check) $(value b check)"
+
+echo "== the lobby"
+to a "lobby alice"; to b "lobby bob"
+seen a "lobby alice \\(you\\):open for a match bob:open for a match$" 8000 \
+    && seen b "lobby alice:open for a match bob \\(you\\):open for a match$" 8000 \
+    && pass "each sees the other in the lobby's list: $(value a lobby)" \
+    || { show a; show b; fail "the lobby's list"; }
 
 if grep -c "^[0-9]* error" "$W/a.out" "$W/b.out" | grep -qv ':0$'; then
     grep -h "^[0-9]* error" "$W/a.out" "$W/b.out"; fail "the players could not do what they were told"

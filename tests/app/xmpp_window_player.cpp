@@ -3,11 +3,14 @@
 // window. What the windows show is printed as it changes, each line after the milliseconds
 // since the start, for xmpp_two_windows.sh to read.
 //
-// stdin:  login JID PASSWORD | invite JID | accept | guess hit|miss | chat TEXT | quit
+// stdin:  login JID PASSWORD [ROOM] | logout | close-account | invite JID | accept | decline
+//         | guess hit|miss | chat TEXT | menu ITEM | lobby NICK | lobby-invite NICK | quit
 // stdout: state S | account TEXT | keyring TEXT | invite-line TEXT | invitation TEXT
 //         | match internet own=CODE peer=CODE | lines OWN PEER | status TEXT | chat TEXT
-//         | check DIGITS | over MESSAGE | revealed CODE | error TEXT
+//         | check DIGITS | over MESSAGE | revealed CODE | lobby NICK:STATE... | lobby-line TEXT
+//         | error TEXT
 #include "ui/chat_window.h"
+#include "ui/xmpp/lobby_window.h"
 #include "ui/xmpp/xmpp_dialogs.h"
 #include "window_fixture.h"
 #include "app/xmpp_wiring.h"
@@ -15,6 +18,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
+#include <QTableView>
 #include <QTimer>
 #include <cstdio>
 #include <unistd.h>
@@ -110,6 +114,16 @@ int main(int argc, char **argv)
                     say(QStringLiteral("chat ") + plain(lines[chatSeen]));
             }
         }
+        if (LobbyWindow *lobby = screens.lobbyWindow()) {
+            // each row as NICK:STATE, in the list's order
+            QStringList rows;
+            const QAbstractItemModel *m = lobby->list()->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                rows << plain(m->index(r, 0).data().toString()) + QLatin1Char(':')
+                        + plain(m->index(r, 1).data().toString());
+            watch(QStringLiteral("lobby"), rows.isEmpty() ? QStringLiteral("-") : rows.join(QLatin1Char(' ')));
+            watch(QStringLiteral("lobby-line"), plain(lobby->lineText()));
+        }
         if (CheckCodeBox *box = screens.checkCodeBox()) {
             auto *digits = box->findChild<QLabel *>(QStringLiteral("xmppCheckCode"));
             watch(QStringLiteral("check"), digits ? plain(digits->text()).remove(QLatin1Char(' ')) : QString());
@@ -148,7 +162,7 @@ int main(int argc, char **argv)
                 continue;
             const QString word = w[0];
             const QString rest = line.section(QLatin1Char(' '), 1);
-            if (word == u"login" && w.size() == 3) {
+            if (word == u"login" && (w.size() == 3 || w.size() == 4)) {
                 f.get<QAction>(QStringLiteral("XmppAccountItem"))->trigger();
                 XmppAccountDialog *d = screens.accountDialog();
                 // typed in, as a player does; the password is not to be remembered
@@ -159,8 +173,39 @@ int main(int argc, char **argv)
                 auto *remember = d->findChild<QCheckBox *>(QStringLiteral("xmppRemember"));
                 if (remember->isChecked())
                     QTest::mouseClick(remember, Qt::LeftButton);
-                d->findChild<QLineEdit *>(QStringLiteral("xmppLobbyRoom"))->clear();
+                auto *room = d->findChild<QLineEdit *>(QStringLiteral("xmppLobbyRoom"));
+                room->clear();
+                QTest::keyClicks(room, w.value(3));
                 click(d->findChild<QPushButton *>(QStringLiteral("xmppLogIn")));
+            } else if (word == u"menu" && w.size() == 2) {
+                auto *item = f.get<QAction>(w[1]);
+                if (item && item->isEnabled())
+                    item->trigger();
+                else
+                    say(QStringLiteral("error no item ") + w[1]);
+            } else if (word == u"lobby" && w.size() == 2) {
+                f.get<QAction>(QStringLiteral("XmppLobbyItem"))->trigger();
+                LobbyWindow *lobby = screens.lobbyWindow();
+                auto *nick = lobby->findChild<QLineEdit *>(QStringLiteral("lobbyNick"));
+                nick->clear();
+                QTest::keyClicks(nick, w[1]);
+                click(lobby->findChild<QPushButton *>(QStringLiteral("lobbyJoin")));
+            } else if (word == u"lobby-invite" && w.size() == 2) {
+                LobbyWindow *lobby = screens.lobbyWindow();
+                QTableView *list = lobby ? lobby->list() : nullptr;
+                const QModelIndexList rows = list ? list->model()->match(list->model()->index(0, 0), LobbyModel::NickRole, w[1], 1,
+                                                                         Qt::MatchExactly)
+                                                  : QModelIndexList();
+                if (rows.isEmpty()) {
+                    say(QStringLiteral("error no row for ") + w[1]);
+                    continue;
+                }
+                // the row picked by a click, then the button
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows[0]).center());
+                click(lobby->findChild<QPushButton *>(QStringLiteral("lobbyInvite")));
+            } else if (word == u"logout") {
+                f.get<QAction>(QStringLiteral("XmppAccountItem"))->trigger();
+                click(screens.accountDialog()->findChild<QPushButton *>(QStringLiteral("xmppLogOut")));
             } else if (word == u"close-account") {
                 if (XmppAccountDialog *d = screens.accountDialog())
                     click(d->findChild<QPushButton *>(QStringLiteral("xmppClose")));
