@@ -169,7 +169,9 @@ int main(int argc, char **argv)
                 auto *address = d->findChild<QLineEdit *>(QStringLiteral("xmppAddress"));
                 address->clear();
                 QTest::keyClicks(address, w[1]);
-                QTest::keyClicks(d->findChild<QLineEdit *>(QStringLiteral("xmppPassword")), w[2]);
+                auto *password = d->findChild<QLineEdit *>(QStringLiteral("xmppPassword"));
+                password->clear();
+                QTest::keyClicks(password, w[2]);
                 auto *remember = d->findChild<QCheckBox *>(QStringLiteral("xmppRemember"));
                 if (remember->isChecked())
                     QTest::mouseClick(remember, Qt::LeftButton);
