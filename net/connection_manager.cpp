@@ -179,6 +179,8 @@ void ConnectionManager::FileConnectItemClick()
 
 void ConnectionManager::FileDisconnectItemClick()
 {
+    // a match over XMPP is left as a TCP one is: the peer is told, the match hears it is lost
+    leaveXmppMatch();
     m_link.closeClient();
     FileListenItemClick();
 }

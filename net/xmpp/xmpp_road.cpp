@@ -124,16 +124,17 @@ void XmppRoad::logInDeadline(int gen)
 void XmppRoad::logOut()
 {
     ++m_generation;
-    if (m_inMatch) {
-        m_inMatch = false;
-        m_checkCode.clear();
-        emit peerLost();
-    }
+    const bool wasInMatch = m_inMatch;
+    m_inMatch = false;
+    m_checkCode.clear();
     m_roomJid.clear();
     m_boundJid.clear();
     if (m_shared)
         post([](XmppWorker &w) { xmppCommandLogOut(w); });
+    // offline before the match hears it is lost, so nothing it does then speaks to the room
     setState(XmppState::Offline);
+    if (wasInMatch)
+        emit peerLost();
 }
 
 void XmppRoad::workerOnline(int gen, const QString &jid)
@@ -162,8 +163,13 @@ void XmppRoad::workerFailed(int gen, XmppFailure failure, const QString &detail,
 
 void XmppRoad::invite(const QString &jid)
 {
-    if (m_state != XmppState::Online || m_inMatch)
+    if (m_state != XmppState::Online)
         return;
+    if (m_inMatch) {
+        // inviting another player leaves the match with the one before, as Disconnect would
+        endMatch();
+        emit peerLost();
+    }
     post([jid](XmppWorker &w) { xmppCommandInvite(w, jid); });
 }
 

@@ -304,6 +304,11 @@ void TestInternetGame::acceptedInvitationStartsTheMatch()
     const TCode own = *game.state().firstSecret;
     emit road.peerEstablished();
     QCOMPARE(*game.state().firstSecret, own);
+
+    // Disconnect leaves the XMPP match as it leaves a TCP one
+    game.get<QAction>(QStringLiteral("FileDisconnectItem"))->trigger();
+    QVERIFY(!game.game->connection().overXmpp());
+    QTRY_VERIFY(game.state().matchOver());
 }
 
 QTEST_MAIN(TestInternetGame)
