@@ -137,9 +137,11 @@ QString Session::stanza(QByteArrayView bytes)
         if (type == u"get" && e.child(QStringLiteral("ping"), kNsPing))
             return reply(iqResult(id, from), id, from);
         if (const XmlElement *q = e.child(QStringLiteral("query"), kNsDiscoInfo); type == u"get" && q) {
-            const XmlElement answer = discoInfoResult(id, from, q->attribute(QStringLiteral("node")));
+            const XmlElement answer = discoInfoAnswer(id, from, q->attribute(QStringLiteral("node")));
             if (const QString broken = reply(answer, id, from); !broken.isEmpty())
                 return broken;
+            if (answer.attribute(QStringLiteral("type")) == u"error")
+                return {};  // a node longer than any of ours is not sent back
             const std::optional<XmlElement> back = parseXml(toXml(answer));
             const XmlElement *query = back->child(QStringLiteral("query"), kNsDiscoInfo);
             if (!query || query->attribute(QStringLiteral("node")) != q->attribute(QStringLiteral("node")))

@@ -348,6 +348,15 @@ XmlElement discoInfoResult(const QString &id, const QString &to, const QString &
     return iq;
 }
 
+XmlElement discoInfoAnswer(const QString &id, const QString &to, const QString &node)
+{
+    // our own node and version are a few dozen characters
+    constexpr qsizetype kLongestNode = 256;
+    if (node.size() > kLongestNode)
+        return iqError(id, to, QStringLiteral("item-not-found"));
+    return discoInfoResult(id, to, node);
+}
+
 XmlElement pingRequest(const QString &id, const QString &to)
 {
     XmlElement iq = element(QStringLiteral("iq"));

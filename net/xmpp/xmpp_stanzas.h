@@ -102,6 +102,9 @@ XmlElement directedPresence(const QString &to, bool available);
 QString capsVersion();
 // The answer to a service-discovery query (id, from) about us.
 XmlElement discoInfoResult(const QString &id, const QString &to, const QString &node);
+// The answer to a disco#info query about node: the result, or item-not-found for a node longer
+// than any of ours, so a stranger cannot have a long node sent back to it.
+XmlElement discoInfoAnswer(const QString &id, const QString &to, const QString &node);
 XmlElement pingRequest(const QString &id, const QString &to);
 XmlElement iqResult(const QString &id, const QString &to);
 XmlElement iqError(const QString &id, const QString &to, const QString &condition);

@@ -752,7 +752,7 @@ void XmppWorker::onIq(const XmlElement &iq)
     if (type == u"get" && iq.child(QStringLiteral("ping"), kNsPing))
         send(iqResult(id, from));
     else if (const XmlElement *q = iq.child(QStringLiteral("query"), kNsDiscoInfo); type == u"get" && q)
-        send(discoInfoResult(id, from, q->attribute(QStringLiteral("node"))));
+        send(discoInfoAnswer(id, from, q->attribute(QStringLiteral("node"))));
     else
         send(iqError(id, from, QStringLiteral("service-unavailable")));
 }

@@ -225,6 +225,12 @@ private slots:
         QVERIFY(vars.contains(kNsPing));
         // the capabilities hash is the one of these features (XEP-0115's example form)
         QCOMPARE(capsVersion().size(), 28);
+        // our own node is answered; a stranger's long one is not sent back to it
+        QCOMPARE(discoInfoAnswer("q1", "c@d/e", kCapsNode + u'#' + capsVersion()).attribute(QStringLiteral("type")),
+                 QStringLiteral("result"));
+        const XmlElement refused = discoInfoAnswer("q2", "c@d/e", QString(6000, u'n'));
+        QCOMPARE(refused.attribute(QStringLiteral("type")), QStringLiteral("error"));
+        QVERIFY(toXml(refused).size() < 1024);
     }
 
     void addresses()
